@@ -1,0 +1,18 @@
+#ifndef SHIPOPT_APP_COMMAND_LINE_H_
+#define SHIPOPT_APP_COMMAND_LINE_H_
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion, kBadUsage };
+
+  Action action = Action::kRun;
+  std::string error;  // for kBadUsage
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+std::string versionText();
+
+#endif  // SHIPOPT_APP_COMMAND_LINE_H_

@@ -1,0 +1,22 @@
+#ifndef SHIPOPT_QP_CONSTANTS_H_
+#define SHIPOPT_QP_CONSTANTS_H_
+
+// Fixed lists of a tableau; index 0 is unused, so 49 entries fit.
+constexpr int kTableauCapacity = 50;
+// A Phase-I tableau of N KKT rows has lastCol = 2N + 1 ≤ 49.
+constexpr int kMaxKktRows = 24;
+
+// Pivoting compares and stores values rounded to five decimals, so that ties are decided on
+// rounded values and round-off never builds up below the fifth decimal.
+constexpr double kRoundingScale = 100000.0;
+// Starting minimum of the ratio test: a ratio must be below it to start a row list.
+constexpr double kNoRatioYet = 99999.0;
+
+// A child is Phase-I feasible when the artificial sum is below this in magnitude.
+constexpr double kFeasibilityThreshold = 0.2;
+
+// The search gives up after a generation when either count has passed its limit.
+constexpr int kMaxGenerations = 10000;
+constexpr int kMaxMatrices = 100000;
+
+#endif  // SHIPOPT_QP_CONSTANTS_H_

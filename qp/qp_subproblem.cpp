@@ -1,0 +1,115 @@
+#include "qp/qp_subproblem.h"
+
+#include <cmath>
+
+const char* searchStatusText(SearchStatus status) {
+  switch (status) {
+    case SearchStatus::kComplementary:
+      return "complementary solution found";
+    case SearchStatus::kExhausted:
+      return "no complementary solution: the search ran out of tableaux";
+    case SearchStatus::kGaveUp:
+      return "the search exceeded its limits";
+    case SearchStatus::kTooLarge:
+      return "subproblem too large for the tableau";
+  }
+  return "unknown search status";
+}
+
+void QpSubproblem::buildKkt() {
+  const int n = numVars;
+  const int m = numCons;
+  kktCols = 2 * (n + m);
+  kktRows = n + m;
+  kktMatrix.assign(static_cast<std::size_t>(kktRows),
+                   std::vector<double>(static_cast<std::size_t>(kktCols), 0.0));
+  kktRhs.assign(static_cast<std::size_t>(kktRows), 0.0);
+  for (int i = 0; i < kktRows; ++i) {
+    std::vector<double>& row = kktMatrix[i];
+    for (int j = 0; j < kktCols; ++j) {
+      if (i < n) {
+        if (j < n) {
+          row[j] = hessian[i][j];
+        } else if (j < 2 * n) {
+          row[j] = -hessian[i][j - n];
+        } else if (j < 2 * n + m) {
+          row[j] = conGrad[i][j - 2 * n];
+        } else {
+          row[j] = 0;
+        }
+      } else {
+        const int k = i - n;
+        if (j < n) {
+          row[j] = conGrad[j][k];
+        } else if (j < 2 * n) {
+          row[j] = -conGrad[j - n][k];
+        } else if (j < 2 * n + m) {
+          row[j] = 0;
+        } else {
+          row[j] = j == 2 * n + m + k ? 1.0 : 0;
+        }
+      }
+    }
+    kktRhs[i] = i < n ? negObjGrad[i] : conRhs[i - n];
+  }
+}
+
+void QpSubproblem::buildPhaseOne(Tableau& target) {
+  const int rows = kktRows;
+  const int cols = kktCols;
+  for (int i = 0; i < rows; ++i) {
+    if (kktRhs[i] < 0) {
+      kktRhs[i] = -kktRhs[i];
+      for (int j = 0; j < cols; ++j) kktMatrix[i][j] = -kktMatrix[i][j];
+    }
+  }
+  std::vector<std::vector<double>> tableauRows(static_cast<std::size_t>(rows) + 2,
+                                               std::vector<double>(cols + 2, 0.0));
+  std::vector<double> columnSums(static_cast<std::size_t>(cols) + 2, 0.0);
+  for (int r = 1; r <= rows; ++r) {
+    std::vector<double>& row = tableauRows[r];
+    row[0] = kktRhs[r - 1];
+    for (int k = 1; k <= cols; ++k) row[k] = kktMatrix[r - 1][k - 1];
+    row[cols + 1] = 1.0;
+    for (int k = 0; k <= cols + 1; ++k) columnSums[k] += row[k];
+  }
+  for (int k = 0; k <= cols + 1; ++k) tableauRows[rows + 1][k] = -columnSums[k];
+  target.loadRows(rows + 1, cols + 1, tableauRows);
+}
+
+int QpSubproblem::phaseOneDone() const {
+  return std::fabs(phaseOneValue) < kFeasibilityThreshold ? 1 : 0;
+}
+
+void QpSubproblem::readSolution(const Tableau& tableau, std::vector<double>& x,
+                                int count) const {
+  for (int k = 0; k <= count; ++k) x[k] = 0;
+  for (int i = 1; i <= tableau.lastRow - 1; ++i) {
+    const int col = tableau.basis[i];
+    if (col <= count) x[col] = tableau.row(i)[0];
+  }
+}
+
+SearchReport QpSubproblem::solve() {
+  const int n = numVars;
+  const int m = numCons;
+  std::vector<double> solution(static_cast<std::size_t>(2 * (n + m)) + 1, 0.0);
+  std::vector<double> work(static_cast<std::size_t>(2 * n), 0.0);
+  SearchReport report;
+  if (kktRows > kMaxKktRows) {
+    report.status = SearchStatus::kTooLarge;
+    return report;
+  }
+  report = branchingSearch(solution, n, m);
+  for (int k = 1; k <= 2 * (n + m); ++k) {
+    if (k <= 2 * n) {
+      work[k - 1] = solution[k];
+    } else if (k <= 2 * n + m) {
+      multipliers[k - 2 * n - 1] = solution[k];
+    } else {
+      slacks[k - 2 * n - m - 1] = solution[k];
+    }
+  }
+  for (int i = 0; i < n; ++i) searchDir[i] = work[i] - work[i + n];
+  return report;
+}

@@ -1,0 +1,79 @@
+#ifndef SHIPOPT_QP_QP_SUBPROBLEM_H_
+#define SHIPOPT_QP_QP_SUBPROBLEM_H_
+
+#include <string>
+#include <vector>
+
+#include "qp/constants.h"
+#include "qp/tableau.h"
+
+// How one subproblem search ended.
+enum class SearchStatus {
+  kComplementary,  // a Phase-I feasible, complementary child was found
+  kExhausted,      // no child left to expand; the solution is the last feasible read-out
+  kGaveUp,         // the generation or matrix count passed its limit
+  kTooLarge,       // numVars + numCons exceeds the tableau's capacity; nothing was searched
+};
+
+const char* searchStatusText(SearchStatus status);
+
+struct SearchLimits {
+  int maxGenerations = kMaxGenerations;
+  int maxMatrices = kMaxMatrices;
+};
+
+struct SearchReport {
+  SearchStatus status = SearchStatus::kComplementary;
+  int matrixCount = 0;      // pivots made, that is children produced
+  int generationCount = 0;  // generations completed
+  bool dumpFailed = false;  // the initial tableau could not be written
+};
+
+// One direction-finding subproblem
+//   min ∇f·d + ½ dᵀHd   s.t.   Aᵀd ≤ b
+// solved through its KKT conditions in non-negative variables (d = d+ − d−):
+//   [ H  −H  A  0 ] [d+ d− u s]ᵀ = −∇f
+//   [ Aᵀ −Aᵀ 0  I ]                =  b,     u_k · s_k = 0.
+// KKT columns from 0: d+ (n), d− (n), u (m), s (m); rows: n stationarity, then m constraints.
+// Tableau columns and the solution array number the same variables from 1.
+class QpSubproblem {
+ public:
+  // KKT part; buildPhaseOne normalises it in place.
+  int kktRows = 0;  // n + m
+  int kktCols = 0;  // 2 (n + m)
+  std::vector<std::vector<double>> kktMatrix;
+  std::vector<double> kktRhs;
+  double phaseOneValue = 0.0;  // objective-row right-hand side of the last child pivoted
+
+  // Subproblem part, filled by the caller.
+  std::vector<std::vector<double>> hessian;  // n × n
+  std::vector<std::vector<double>> conGrad;  // n × m; column j is ∇g_j
+  std::vector<double> negObjGrad;            // n: −∇f
+  std::vector<double> conRhs;                // m: b
+  std::vector<double> searchDir;             // n: d, written by solve
+  std::vector<double> multipliers;           // m: u, written by solve
+  std::vector<double> slacks;                // m: s, written by solve
+  int numVars = 0;
+  int numCons = 0;
+
+  // Search settings. The dump receives the initial Phase-I tableau; empty means none.
+  SearchLimits limits;
+  std::string dumpPath = "output.txt";
+
+  void buildKkt();
+  // Splits the search's solution into searchDir, multipliers and slacks.
+  SearchReport solve();
+
+  void buildPhaseOne(Tableau& target);
+  // x: 2(n + m) + 1 entries, x[k] the value of tableau column k; left as it was when no
+  // child was ever feasible.
+  SearchReport branchingSearch(std::vector<double>& x, int n, int m);
+  int phaseOneDone() const;
+  void readSolution(const Tableau& tableau, std::vector<double>& x, int count) const;
+};
+
+// The initial tableau as output.txt holds it: %#.4f in fields of at least 8, two spaces
+// after each, a line per row.
+bool writeTableau(const Tableau& tableau, const std::string& path);
+
+#endif  // SHIPOPT_QP_QP_SUBPROBLEM_H_

@@ -1,0 +1,61 @@
+#ifndef SHIPOPT_QP_TABLEAU_H_
+#define SHIPOPT_QP_TABLEAU_H_
+
+#include <array>
+#include <vector>
+
+#include "qp/constants.h"
+
+// floor(100000 · x + 0.5) / 100000: halves go up, magnitudes below 0.000005 become 0.
+double round5(double x);
+
+// Phase-I simplex tableau of a KKT system with N rows and K = 2N columns:
+//   row 0             all zero (carried, never read)
+//   rows 1..N         [ b ≥ 0 | KKT row | 1 ]   constraint rows
+//   row N + 1         minus the column sums of rows 1..N: the Phase-I objective row
+//   column 0          right-hand side; columns 1..K the KKT variables; column K + 1 artificial
+// Pivot choices are never broken when tied: the selection rules list every tied entering
+// column and, for each, every tied pivot row, and the search tries all of them.
+class Tableau {
+ public:
+  Tableau();
+
+  bool hasRows() const { return !values_.empty(); }
+  double* row(int r) { return values_.data() + static_cast<std::size_t>(r) * stride(); }
+  const double* row(int r) const {
+    return values_.data() + static_cast<std::size_t>(r) * stride();
+  }
+
+  void freeRows();
+  // rows[r][c] for r = 0..lastRow, c = 0..lastCol; the basis starts as basis[k] = k.
+  void loadRows(int newLastRow, int newLastCol, const std::vector<std::vector<double>>& rows);
+  // Deep copy of everything but colHasRow, which stays the destination's own.
+  Tableau& copyFrom(const Tableau& source);
+
+  // Every column of `scanRow` (1..lastCol − 1) tied for the smallest rounded entry.
+  // 1 when that list is worth expanding: a new minimum or a tie was met, or column 1's
+  // entry alone is negative.
+  int selectEnteringColumns(int scanRow);
+  // For every candidate column, the constraint rows tied for the smallest rounded ratio.
+  // 1 when some candidate has a pivot row.
+  int selectPivotRows();
+  // Exchange on (col, row); every changed entry is stored rounded.
+  void pivot(int col, int pivotRow);
+
+  int lastCol = 0;
+  int lastRow = 0;
+  std::array<int, kTableauCapacity> candCols{};  // candCols[1..numCandCols], increasing
+  // candRows[k][1..numCandRows[k]]: tied pivot rows of candidate k, increasing
+  std::array<std::array<int, kTableauCapacity>, kTableauCapacity> candRows{};
+  int numCandCols = 0;
+  std::array<int, kTableauCapacity> numCandRows{};
+  std::array<int, kTableauCapacity> basis{};      // basis[r]: column basic in row r
+  std::array<int, kTableauCapacity> colHasRow{};  // colHasRow[k]: candidate k has a row
+
+ private:
+  std::size_t stride() const { return static_cast<std::size_t>(lastCol) + 1; }
+
+  std::vector<double> values_;  // (lastRow + 1) × (lastCol + 1), row-major
+};
+
+#endif  // SHIPOPT_QP_TABLEAU_H_
