@@ -305,8 +305,24 @@ OptimizeResult Optimizer::optimize() {
       design[i] = trialDesign[i];
       out_->write("x[").write(i).write("] = ").write(design[i]).endLine();
     }
-    out_->write("Descent Function = ").write(descentFunction(design.data())).endLine();
+    const double phiAccepted = descentFunction(design.data());
+    out_->write("Descent Function = ").write(phiAccepted).endLine();
     ++result.passes;
+    if (onPass) {
+      PassRecord record;
+      record.pass = result.passes;
+      record.design = design;
+      record.maxViolation = maxViolation();
+      record.descentFunction = phiAccepted;
+      record.penalty = penalty;
+      record.stepSize = stepSize;
+      record.directionLength = length;
+      record.subproblemWork = search.matrixCount;
+      // The model's stored design is not relied on between evaluations, so this extra
+      // evaluation changes nothing that follows.
+      record.objective = evaluateObjective(design.data());
+      onPass(record);
+    }
     if (!moved) {
       result.end = OptimizeEnd::kStalled;
       iterating = false;

@@ -26,6 +26,19 @@ enum class OptimizeEnd {
   kSubproblemFailed  // the subproblem could not be set up or solved at all
 };
 
+// What one printed pass did, for histories and reports.
+struct PassRecord {
+  int pass = 0;                // from 1
+  std::vector<double> design;  // the accepted design
+  double objective = 0.0;
+  double maxViolation = 0.0;
+  double descentFunction = 0.0;
+  double penalty = 0.0;
+  double stepSize = 0.0;         // of the accepted trial
+  double directionLength = 0.0;  // ‖d‖ of the pass's direction
+  int subproblemWork = 0;        // pivots of the pass's subproblem search
+};
+
 struct OptimizeResult {
   OptimizeEnd end = OptimizeEnd::kConverged;
   int passes = 0;       // passes whose block was printed
@@ -80,6 +93,8 @@ class Optimizer {
   std::string dumpPath = "output.txt";
   // Conditions the run survives (a search that ran out of tableaux, an unwritable dump).
   std::function<void(const std::string&)> warn;
+  // Called after each printed pass.
+  std::function<void(const PassRecord&)> onPass;
 
  private:
   void warning(const std::string& text) const {

@@ -1,0 +1,78 @@
+#include "run_support.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string result = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      result += "'\\''";
+    } else {
+      result += c;
+    }
+  }
+  return result + "'";
+}
+
+}  // namespace
+
+RunOutcome runBinary(const std::string& directory, const std::vector<std::string>& args) {
+  const std::string capture = makeTemporaryDirectory();
+  std::string command = "cd " + quoted(directory) + " && " + quoted(SHIPOPT_BINARY);
+  for (const std::string& arg : args) command += " " + quoted(arg);
+  command += " >" + quoted(capture + "/stdout") + " 2>" + quoted(capture + "/stderr") +
+             " </dev/null";
+  const int raw = std::system(command.c_str());
+  RunOutcome outcome;
+  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  outcome.out = readFileBytes(capture + "/stdout");
+  outcome.err = readFileBytes(capture + "/stderr");
+  std::remove((capture + "/stdout").c_str());
+  std::remove((capture + "/stderr").c_str());
+  rmdir(capture.c_str());
+  return outcome;
+}
+
+std::string makeTemporaryDirectory() {
+  std::string pattern = "/tmp/shipopt-e2e-XXXXXX";
+  if (mkdtemp(&pattern[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+std::string readFileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void writeFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << bytes;
+}
+
+bool fileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> filesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(directory.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}

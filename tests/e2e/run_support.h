@@ -1,0 +1,22 @@
+#ifndef SHIPOPT_TESTS_E2E_RUN_SUPPORT_H_
+#define SHIPOPT_TESTS_E2E_RUN_SUPPORT_H_
+
+#include <string>
+#include <vector>
+
+struct RunOutcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the shipopt binary with `args` in `directory`.
+RunOutcome runBinary(const std::string& directory, const std::vector<std::string>& args = {});
+
+std::string makeTemporaryDirectory();
+std::string readFileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+std::vector<std::string> filesIn(const std::string& directory);
+
+#endif  // SHIPOPT_TESTS_E2E_RUN_SUPPORT_H_

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "qp/qp_subproblem.h"
+#include "test_support.h"
+
+namespace {
+
+// No design variables, two constraints: tableau columns 1, 2 are u1, u2 and 3, 4 are s1, s2,
+// so the complementary pairs are (1, 3) and (2, 4). Row A holds columns 1 and 2, row B 3 and 4.
+// The first generation ties all four columns; the first grandchild, basic in 1 and 3, is
+// feasible but not complementary; the next one, basic in 1 and 4, wins.
+QpSubproblem tiedSystem() {
+  QpSubproblem qp;
+  qp.numVars = 0;
+  qp.numCons = 2;
+  qp.kktRows = 2;
+  qp.kktCols = 4;
+  qp.kktMatrix = {{1, 1, 0, 0}, {0, 0, 1, 1}};
+  qp.kktRhs = {1, 1};
+  qp.dumpPath.clear();
+  return qp;
+}
+
+TEST(BranchingSearch, BreadthFirstAndTheFirstComplementaryChildWins) {
+  QpSubproblem qp = tiedSystem();
+  std::vector<double> x(5, 0.0);
+  const SearchReport report = qp.branchingSearch(x, 0, 2);
+  EXPECT_EQ(SearchStatus::kComplementary, report.status);
+  // Four children in the first generation, then two of the first parent's.
+  EXPECT_EQ(6, report.matrixCount);
+  EXPECT_EQ(1, report.generationCount);
+  EXPECT_EQ((std::vector<double>{0, 1, 0, 0, 1}), x);
+}
+
+TEST(BranchingSearch, LimitsAreTestedOnlyBetweenGenerations) {
+  QpSubproblem qp = tiedSystem();
+  qp.limits.maxMatrices = 3;
+  std::vector<double> x(5, 0.0);
+  const SearchReport report = qp.branchingSearch(x, 0, 2);
+  EXPECT_EQ(SearchStatus::kGaveUp, report.status);
+  EXPECT_EQ(4, report.matrixCount);
+  EXPECT_EQ(1, report.generationCount);
+}
+
+TEST(BranchingSearch, GenerationLimitGivesUp) {
+  QpSubproblem qp = tiedSystem();
+  qp.limits.maxGenerations = 0;
+  std::vector<double> x(5, 0.0);
+  EXPECT_EQ(SearchStatus::kGaveUp, qp.branchingSearch(x, 0, 2).status);
+}
+
+TEST(BranchingSearch, NoPivotRowMeansNoChildAndAnUntouchedSolution) {
+  // Phase-I row [−1, 1, 1, −1]: columns 1 and 2 tie, but neither has a positive entry.
+  QpSubproblem qp;
+  qp.numVars = 1;
+  qp.numCons = 0;
+  qp.kktRows = 1;
+  qp.kktCols = 2;
+  qp.kktMatrix = {{-1, -1}};
+  qp.kktRhs = {1};
+  qp.dumpPath.clear();
+  std::vector<double> x = {0, 3, 4};
+  const SearchReport report = qp.branchingSearch(x, 1, 0);
+  EXPECT_EQ(SearchStatus::kExhausted, report.status);
+  EXPECT_EQ(0, report.matrixCount);
+  EXPECT_EQ((std::vector<double>{0, 3, 4}), x);
+}
+
+TEST(BranchingSearch, ExhaustedSearchKeepsTheLastFeasibleReadOut) {
+  // Columns u1, u2, s1, s2; row A is u1 = 1 and row B is s1 = 1. Every feasible grandchild
+  // is basic in u1 and s1 with product 1, so all are dropped and the search runs out.
+  QpSubproblem qp;
+  qp.numVars = 0;
+  qp.numCons = 2;
+  qp.kktRows = 2;
+  qp.kktCols = 4;
+  qp.kktMatrix = {{1, 0, 0, 0}, {0, 0, 1, 0}};
+  qp.kktRhs = {1, 1};
+  qp.dumpPath.clear();
+  std::vector<double> x(5, 9.0);
+  const SearchReport report = qp.branchingSearch(x, 0, 2);
+  EXPECT_EQ(SearchStatus::kExhausted, report.status);
+  EXPECT_EQ(4, report.matrixCount);
+  EXPECT_EQ((std::vector<double>{0, 1, 0, 1, 0}), x);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "qp/formatted_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct DoubleCase {
+  std::string name;
+  double value;
+  bool fixed;
+  bool showPoint;
+  int precision;
+  std::string expected;
+};
+
+TEST(FormattedStream, DoublesAsPrintfWithThreeExponentDigits) {
+  const DoubleCase cases[] = {
+      {"default general", 4.03224, false, false, 6, "4.03224"},
+      {"integral general", 45, false, false, 6, "45"},
+      {"six significant", 274.0301, false, false, 6, "274.03"},
+      {"large exponent", 1.5e7, false, false, 6, "1.5e+007"},
+      {"small exponent", 2e-5, false, false, 6, "2e-005"},
+      {"three-digit exponent kept", 1e100, false, false, 6, "1e+100"},
+      {"negative exponent value", -3.25e-12, false, false, 6, "-3.25e-012"},
+      {"general showpoint", 45, false, true, 6, "45.0000"},
+      {"general showpoint exponent", 1.5e7, false, true, 6, "1.50000e+007"},
+      {"fixed showpoint", 45, true, true, 4, "45.0000"},
+      {"fixed rounds", 123.456789, true, true, 4, "123.4568"},
+      {"fixed large", 59127363.2, true, true, 4, "59127363.2000"},
+      {"fixed never uses exponent", 1.5e7, true, false, 2, "15000000.00"},
+      {"negative zero", -0.0, true, true, 4, "-0.0000"},
+      {"tiny negative", -0.00001, true, true, 4, "-0.0000"},
+      {"precision above 15 is 15", 0.1, true, false, 20, "0.100000000000000"},
+      {"precision above 15 general", 1.0 / 3, false, false, 40, "0.333333333333333"},
+      {"precision 0 fixed", 2.5, true, false, 0, "2"},
+  };
+  for (const DoubleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, FormattedStream::formatDouble(c.value, c.fixed, c.showPoint,
+                                                        c.precision));
+  }
+}
+
+TEST(FormattedStream, WidthPadsOnlyTheNextItem) {
+  std::ostringstream sink;
+  FormattedStream out(sink);
+  out.setWidth(5) << 42;
+  out << 7;
+  out.setWidth(4) << "ab";
+  out << "c";
+  out.setWidth(3) << 'x';
+  out.setWidth(2) << "long text";
+  EXPECT_EQ("   427  abc  xlong text", sink.str());
+}
+
+TEST(FormattedStream, PendingWidthPadsTheLineEnd) {
+  std::ostringstream sink;
+  FormattedStream out(sink);
+  out.setFixed(true).setShowPoint(true).setPrecision(4).setWidth(10).endLine();
+  out << "Building Cost = " << 59127363.2;
+  out.endLine();
+  EXPECT_EQ("         \nBuilding Cost = 59127363.2000\n", sink.str());
+}
+
+TEST(FormattedStream, FlagsAndPrecisionPersist) {
+  std::ostringstream sink;
+  FormattedStream out(sink);
+  out << 264.0 << ' ';
+  out.setFixed(true).setShowPoint(true).setPrecision(4);
+  out << 264.0 << ' ' << 0.7 << ' ' << 3;
+  EXPECT_EQ("264 264.0000 0.7000 3", sink.str());
+}
+
+TEST(FormattedStream, TableauFieldsAsTheDumpWritesThem) {
+  struct FieldCase {
+    double value;
+    std::string expected;
+  };
+  const FieldCase cases[] = {{0, "  0.0000"},      {1, "  1.0000"},
+                             {-1, " -1.0000"},     {-12.5, "-12.5000"},
+                             {123.456789, "123.4568"}, {1234.5, "1234.5000"},
+                             {-0.00001, " -0.0000"}};
+  for (const FieldCase& c : cases) {
+    std::ostringstream sink;
+    FormattedStream out(sink);
+    out.setFixed(true).setShowPoint(true).setPrecision(4).setWidth(8) << c.value;
+    EXPECT_EQ(c.expected, sink.str());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include "test_support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+QpSubproblem identitySubproblem(const std::vector<std::vector<double>>& conGrad,
+                                const std::vector<double>& negObjGrad,
+                                const std::vector<double>& conRhs) {
+  QpSubproblem qp;
+  const int n = static_cast<int>(negObjGrad.size());
+  const int m = static_cast<int>(conRhs.size());
+  qp.numVars = n;
+  qp.numCons = m;
+  qp.hessian.assign(n, std::vector<double>(n, 0.0));
+  for (int i = 0; i < n; ++i) qp.hessian[i][i] = 1.0;
+  qp.conGrad = conGrad;
+  if (qp.conGrad.empty()) qp.conGrad.assign(n, std::vector<double>());
+  qp.negObjGrad = negObjGrad;
+  qp.conRhs = conRhs;
+  qp.searchDir.assign(n, 0.0);
+  qp.multipliers.assign(m, 0.0);
+  qp.slacks.assign(m, 0.0);
+  qp.dumpPath.clear();
+  return qp;
+}
+
+QpSubproblem oneByOneSubproblem() { return identitySubproblem({{0.5}}, {-2}, {3}); }
+
+Tableau tableauFrom(const std::vector<std::vector<double>>& rows) {
+  Tableau tableau;
+  tableau.loadRows(static_cast<int>(rows.size()) - 1, static_cast<int>(rows[0].size()) - 1,
+                   rows);
+  return tableau;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string temporaryDirectory() {
+  std::string pattern = "/tmp/shipopt-test-XXXXXX";
+  if (mkdtemp(&pattern[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}

@@ -1,0 +1,25 @@
+#ifndef SHIPOPT_TESTS_QP_TEST_SUPPORT_H_
+#define SHIPOPT_TESTS_QP_TEST_SUPPORT_H_
+
+#include <string>
+#include <vector>
+
+#include "qp/qp_subproblem.h"
+#include "qp/tableau.h"
+
+// min −2 d + ½ d²  s.t.  0.5 d ≤ 3: the unconstrained minimiser d = 2 ... with ∇f = 2,
+// so d = −2 and the constraint is slack by 4.
+QpSubproblem oneByOneSubproblem();
+
+// A subproblem from given dense data, with the identity Hessian.
+QpSubproblem identitySubproblem(const std::vector<std::vector<double>>& conGrad,
+                                const std::vector<double>& negObjGrad,
+                                const std::vector<double>& conRhs);
+
+// A tableau loaded from rows given in full.
+Tableau tableauFrom(const std::vector<std::vector<double>>& rows);
+
+std::string readFile(const std::string& path);
+std::string temporaryDirectory();
+
+#endif  // SHIPOPT_TESTS_QP_TEST_SUPPORT_H_
