@@ -192,10 +192,9 @@ double Optimizer::constraintGradient(int i, int j) {
 
 double Optimizer::updatedPenalty(double sum) const { return penalty > sum ? penalty : sum; }
 
-SearchReport Optimizer::findDirection() {
+void Optimizer::buildSubproblem(QpSubproblem& subproblem) {
   const int n = numVars;
   const int m = numCons;
-  QpSubproblem subproblem;
   subproblem.hessian.assign(n, std::vector<double>(n, 0.0));
   subproblem.conGrad.assign(n, std::vector<double>(m, 0.0));
   subproblem.negObjGrad.assign(n, 0.0);
@@ -208,12 +207,20 @@ SearchReport Optimizer::findDirection() {
   subproblem.limits = searchLimits;
   subproblem.dumpPath = dumpPath;
 
+  // The right-hand sides first: the finite differences overwrite constraintValues.
   for (int j = 0; j < m; ++j) subproblem.conRhs[j] = -constraintValues[j];
   for (int i = 0; i < n; ++i) {
     for (int c = 0; c < n; ++c) subproblem.hessian[i][c] = i == c ? 1.0 : 0.0;
     for (int j = 0; j < m; ++j) subproblem.conGrad[i][j] = constraintGradient(i, j);
     subproblem.negObjGrad[i] = -objectiveGradient(i);
   }
+}
+
+SearchReport Optimizer::findDirection() {
+  const int n = numVars;
+  const int m = numCons;
+  QpSubproblem subproblem;
+  buildSubproblem(subproblem);
   subproblem.buildKkt();
   const SearchReport report = subproblem.solve();
   if (report.status == SearchStatus::kGaveUp || report.status == SearchStatus::kTooLarge) {

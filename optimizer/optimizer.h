@@ -70,6 +70,8 @@ class Optimizer {
   double objectiveGradient(int i);
   double constraintGradient(int i, int j);
   SearchReport findDirection();
+  // Fills the direction-finding subproblem at the current design (before buildKkt).
+  void buildSubproblem(QpSubproblem& subproblem);
   double updatedPenalty(double sum) const;
 
   double evaluateObjective(const double* point) const;

@@ -1,8 +1,10 @@
+#include <array>
+#include <cstdint>
 #include <fstream>
+#include <memory>
 
 #include "qp/formatted_stream.h"
 #include "qp/qp_subproblem.h"
-#include "qp/tableau_queue.h"
 
 namespace {
 
@@ -28,6 +30,93 @@ bool isComplementary(const std::vector<double>& x, int n, int m) {
   return true;
 }
 
+// A child is its parent pivoted once, so a generation is held as the (parent, column, row)
+// triples of its tableaux, not as the tableaux themselves: the ship problem's tied pivots make
+// generations of tens of thousands of tableaux.
+struct ChildRecord {
+  std::int32_t parent;  // index in the previous generation; kNoParent for the root
+  std::int16_t col;
+  std::int16_t row;
+};
+constexpr std::int32_t kNoParent = -1;
+constexpr int kNotHeld = -1;
+
+// Rebuilds the tableaux of a generation, as they stand when expanded (rows with a negative
+// right-hand side turned round), from the records of all generations so far. A generation's
+// records are in the order of their parents, so consecutive tableaux share their ancestors:
+// the tableau of each depth is kept and only the part of the path that changed is pivoted
+// again. Depths more than kWindow above the newest are kept only at multiples of kWindow,
+// which bounds the memory of a long search.
+class PathCache {
+ public:
+  static constexpr int kWindow = 32;
+
+  PathCache(const std::vector<std::vector<ChildRecord>>& generations, const Tableau& root)
+      : generations_(generations) {
+    slots_.push_back(std::make_unique<Slot>());
+    slots_[0]->id = 0;
+    slots_[0]->tableau.copyFrom(root);
+    negateNegativeRows(slots_[0]->tableau);
+  }
+
+  // Releases the depths that a search now at `depth` no longer keeps.
+  void advanceTo(int depth) {
+    while (static_cast<int>(slots_.size()) <= depth) slots_.push_back(std::make_unique<Slot>());
+    for (int d = 1; d < depth - kWindow; ++d) {
+      if (!kept(d, depth) && slots_[d]->id != kNotHeld) {
+        slots_[d]->id = kNotHeld;
+        slots_[d]->tableau.freeRows();
+      }
+    }
+  }
+
+  // The expanded tableau of node `id` of generation `depth`.
+  Tableau& tableauOf(int depth, int id) {
+    path_.clear();
+    int d = depth;
+    int node = id;
+    while (slots_[d]->id != node) {
+      path_.push_back({d, node});
+      node = generations_[d][node].parent;
+      --d;
+    }
+    Tableau* current = &slots_[d]->tableau;
+    int spare = 0;
+    for (auto step = path_.rbegin(); step != path_.rend(); ++step) {
+      const ChildRecord& record = generations_[step->depth][step->id];
+      Tableau* target;
+      if (kept(step->depth, depth)) {
+        target = &slots_[step->depth]->tableau;
+        slots_[step->depth]->id = step->id;
+      } else {
+        target = &scratch_[spare];
+        spare = 1 - spare;
+      }
+      target->pivotFrom(*current, record.col, record.row);
+      negateNegativeRows(*target);
+      current = target;
+    }
+    return *current;
+  }
+
+ private:
+  struct Slot {
+    int id = kNotHeld;
+    Tableau tableau;
+  };
+  struct Step {
+    int depth;
+    int id;
+  };
+
+  static bool kept(int d, int depth) { return d % kWindow == 0 || d >= depth - kWindow; }
+
+  const std::vector<std::vector<ChildRecord>>& generations_;
+  std::vector<std::unique_ptr<Slot>> slots_;  // by depth
+  Tableau scratch_[2];
+  std::vector<Step> path_;
+};
+
 }  // namespace
 
 bool writeTableau(const Tableau& tableau, const std::string& path) {
@@ -49,61 +138,67 @@ bool writeTableau(const Tableau& tableau, const std::string& path) {
 SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m) {
   SearchReport report;
   Tableau initialTableau;
-  Tableau workTableau;
-  TableauQueue currentGeneration;
-  TableauQueue nextGeneration;
-  bool keepSearching = true;
+  std::array<int, kTableauCapacity> childBasis{};
+  std::array<double, kTableauCapacity> childRhs{};
+  buildPhaseOne(initialTableau);
+  if (!dumpPath.empty()) report.dumpFailed = !writeTableau(initialTableau, dumpPath);
+
+  // generations[g]: the tableaux of generation g; generation 0 is the initial tableau.
+  std::vector<std::vector<ChildRecord>> generations;
+  generations.push_back({ChildRecord{kNoParent, 0, 0}});
+  auto cache = std::make_unique<PathCache>(generations, initialTableau);
+
+  const int objectiveRow = initialTableau.lastRow;
   int generationCount = 0;
   int matrixCount = 0;
   bool succeeded = false;
-
-  buildPhaseOne(initialTableau);
-  currentGeneration.append(initialTableau);
-  if (!dumpPath.empty()) report.dumpFailed = !writeTableau(initialTableau, dumpPath);
-
-  const int objectiveRow = initialTableau.lastRow;
-  while (keepSearching && !succeeded) {
-    while (!currentGeneration.empty() && !succeeded) {
-      Tableau& parent = currentGeneration.front();
-      negateNegativeRows(parent);
+  for (int depth = 0; !succeeded; ++depth) {
+    cache->advanceTo(depth);
+    std::vector<ChildRecord> next;
+    // A generation that ends past a limit gives up (unless a child succeeds first), so once
+    // that is certain its children need only be tested, not kept.
+    bool keepChildren = generationCount + 1 <= limits.maxGenerations;
+    const int size = static_cast<int>(generations[depth].size());
+    for (int id = 0; id < size && !succeeded; ++id) {
+      Tableau& parent = cache->tableauOf(depth, id);
       const int hasColumns = parent.selectEnteringColumns(objectiveRow);
       const int hasRows = parent.selectPivotRows();
-      if (hasColumns == 1 && hasRows == 1) {
-        for (int k = 1; k <= parent.numCandCols && !succeeded; ++k) {
-          if (parent.colHasRow[k] != 1) continue;
-          for (int t = 1; t <= parent.numCandRows[k] && !succeeded; ++t) {
-            workTableau.copyFrom(parent);
-            workTableau.pivot(parent.candCols[k], parent.candRows[k][t]);
-            ++matrixCount;
-            phaseOneValue = workTableau.row(objectiveRow)[0];
-            if (phaseOneDone() == 1) {
-              readSolution(workTableau, x, 2 * (n + m));
-              if (m == 0 || isComplementary(x, n, m)) keepSearching = false;
-            } else if (phaseOneValue < 0) {
-              nextGeneration.append(workTableau);
+      if (hasColumns != 1 || hasRows != 1) continue;
+      for (int k = 1; k <= parent.numCandCols && !succeeded; ++k) {
+        if (parent.colHasRow[k] != 1) continue;
+        for (int t = 1; t <= parent.numCandRows[k] && !succeeded; ++t) {
+          const int col = parent.candCols[k];
+          const int row = parent.candRows[k][t];
+          ++matrixCount;
+          if (matrixCount > limits.maxMatrices) keepChildren = false;
+          // The child is tested on its right-hand sides, computed as its pivot would leave
+          // them; the whole child is only rebuilt if it is kept and later expanded.
+          phaseOneValue = parent.pivotedRightHandSide(objectiveRow, col, row);
+          if (phaseOneDone() == 1) {
+            childBasis = parent.basis;
+            childBasis[row] = col;
+            for (int i = 1; i < objectiveRow; ++i) {
+              childRhs[i] = parent.pivotedRightHandSide(i, col, row);
             }
-            workTableau.freeRows();
-            if (!keepSearching) succeeded = true;
+            readSolution(childBasis, childRhs, objectiveRow, x, 2 * (n + m));
+            if (m == 0 || isComplementary(x, n, m)) succeeded = true;
+          } else if (phaseOneValue < 0 && keepChildren) {
+            next.push_back(ChildRecord{id, static_cast<std::int16_t>(col),
+                                       static_cast<std::int16_t>(row)});
           }
         }
       }
-      currentGeneration.removeFirst();
     }
     if (succeeded) break;
     ++generationCount;
     if (generationCount > limits.maxGenerations || matrixCount > limits.maxMatrices) {
-      nextGeneration.clear();
       report.status = SearchStatus::kGaveUp;
       report.matrixCount = matrixCount;
       report.generationCount = generationCount;
       return report;
     }
-    if (nextGeneration.empty()) {
-      keepSearching = false;
-    } else {
-      currentGeneration.assign(nextGeneration);
-      nextGeneration.clear();
-    }
+    if (next.empty()) break;
+    generations.push_back(std::move(next));
   }
   report.status = succeeded ? SearchStatus::kComplementary : SearchStatus::kExhausted;
   report.matrixCount = matrixCount;

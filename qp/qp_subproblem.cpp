@@ -83,10 +83,19 @@ int QpSubproblem::phaseOneDone() const {
 
 void QpSubproblem::readSolution(const Tableau& tableau, std::vector<double>& x,
                                 int count) const {
+  std::array<double, kTableauCapacity> rhs{};
+  for (int i = 1; i <= tableau.lastRow - 1; ++i) rhs[i] = tableau.row(i)[0];
+  readSolution(tableau.basis, rhs, tableau.lastRow, x, count);
+}
+
+void QpSubproblem::readSolution(const std::array<int, kTableauCapacity>& basis,
+                                const std::array<double, kTableauCapacity>& rhs, int lastRow,
+                                std::vector<double>& x, int count) const {
   for (int k = 0; k <= count; ++k) x[k] = 0;
-  for (int i = 1; i <= tableau.lastRow - 1; ++i) {
-    const int col = tableau.basis[i];
-    if (col <= count) x[col] = tableau.row(i)[0];
+  // A later row that names the same column overwrites an earlier one.
+  for (int i = 1; i <= lastRow - 1; ++i) {
+    const int col = basis[i];
+    if (col <= count) x[col] = rhs[i];
   }
 }
 

@@ -1,6 +1,7 @@
 #ifndef SHIPOPT_QP_QP_SUBPROBLEM_H_
 #define SHIPOPT_QP_QP_SUBPROBLEM_H_
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ class QpSubproblem {
   SearchReport branchingSearch(std::vector<double>& x, int n, int m);
   int phaseOneDone() const;
   void readSolution(const Tableau& tableau, std::vector<double>& x, int count) const;
+  // The same from a basis and the right-hand sides of rows 1..lastRow − 1.
+  void readSolution(const std::array<int, kTableauCapacity>& basis,
+                    const std::array<double, kTableauCapacity>& rhs, int lastRow,
+                    std::vector<double>& x, int count) const;
 };
 
 // The initial tableau as output.txt holds it: %#.4f in fields of at least 8, two spaces

@@ -1,8 +1,8 @@
 #include "qp/tableau.h"
 
+#include <algorithm>
 #include <cmath>
 
-double round5(double x) { return std::floor(kRoundingScale * x + 0.5) / kRoundingScale; }
 
 Tableau::Tableau() = default;
 
@@ -81,6 +81,41 @@ int Tableau::selectPivotRows() {
   return result;
 }
 
+namespace {
+
+// round5 with floor(y) done without a library call for |y| < 2^51: adding and subtracting
+// 1.5 · 2^52 rounds y to the nearest integer, and one comparison turns that into the floor.
+// Exact, as std::floor is; larger, infinite and NaN values take std::floor.
+constexpr double kRintShift = 6755399441055744.0;       // 1.5 · 2^52
+constexpr double kFastFloorLimit = 2251799813685248.0;  // 2^51
+
+inline double round5Inline(double x) {
+  const double y = kRoundingScale * x + 0.5;
+  if (!(std::fabs(y) < kFastFloorLimit)) return std::floor(y) / kRoundingScale;
+  const double nearest = (y + kRintShift) - kRintShift;
+  return (nearest > y ? nearest - 1.0 : nearest) / kRoundingScale;
+}
+
+// dst[j] = round5(src[j] / a); dst may be src.
+void divideRow(const double* src, double* dst, double a, int count) {
+  for (int j = 0; j < count; ++j) dst[j] = round5Inline(src[j] / a);
+}
+
+// dst[j] = round5(src[j] − (a · p[j]) / divisor); dst may be src, but not p.
+void eliminateRow(const double* src, double* dst, const double* p, double a, double divisor,
+                  int count) {
+  if (divisor == 1.0) {
+    // Division by exactly 1 changes no value, so it is left out.
+    for (int j = 0; j < count; ++j) dst[j] = round5Inline(src[j] - a * p[j]);
+  } else {
+    for (int j = 0; j < count; ++j) dst[j] = round5Inline(src[j] - (a * p[j]) / divisor);
+  }
+}
+
+}  // namespace
+
+double round5(double x) { return round5Inline(x); }
+
 void Tableau::pivot(int col, int pivotRow) {
   basis[pivotRow] = col;
   double* pivotValues = row(pivotRow);
@@ -89,13 +124,49 @@ void Tableau::pivot(int col, int pivotRow) {
     const double a = values[col];
     if (a == 0) continue;
     if (i == pivotRow) {
-      for (int j = 0; j < lastCol; ++j) values[j] = round5(values[j] / a);
+      divideRow(values, values, a, lastCol);
+    } else {
+      // Rows above the pivot row see it as it was; rows below see it divided and rounded.
+      eliminateRow(values, values, pivotValues, a, pivotValues[col], lastCol);
+    }
+  }
+}
+
+double Tableau::pivotedRightHandSide(int r, int col, int pivotRow) const {
+  const double* pivotValues = row(pivotRow);
+  const double p = pivotValues[col];
+  const double a = row(r)[col];
+  const double rhs = row(r)[0];
+  if (a == 0) return rhs;
+  if (r == pivotRow) return round5(rhs / a);
+  if (r < pivotRow) return round5(rhs - (a * pivotValues[0]) / p);
+  return round5(rhs - (a * round5(pivotValues[0] / p)) / round5(p / p));
+}
+
+void Tableau::pivotFrom(const Tableau& parent, int col, int pivotRow) {
+  lastRow = parent.lastRow;
+  lastCol = parent.lastCol;
+  basis = parent.basis;
+  basis[pivotRow] = col;
+  values_.resize(parent.values_.size());
+  const std::size_t width = stride();
+  const double* oldPivot = parent.row(pivotRow);
+  double* newPivot = row(pivotRow);
+  for (int i = 0; i <= lastRow; ++i) {
+    const double* src = parent.row(i);
+    double* dst = row(i);
+    const double a = src[col];
+    if (a == 0) {
+      std::copy(src, src + width, dst);
       continue;
     }
-    // Rows above the pivot row see it as it was; rows below see it divided and rounded.
-    const double divisor = pivotValues[col];
-    for (int j = 0; j < lastCol; ++j) {
-      values[j] = round5(values[j] - (a * pivotValues[j]) / divisor);
+    if (i == pivotRow) {
+      divideRow(src, dst, a, lastCol);
+    } else if (i < pivotRow) {
+      eliminateRow(src, dst, oldPivot, a, oldPivot[col], lastCol);
+    } else {
+      eliminateRow(src, dst, newPivot, a, newPivot[col], lastCol);
     }
+    dst[lastCol] = src[lastCol];
   }
 }

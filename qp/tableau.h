@@ -41,6 +41,13 @@ class Tableau {
   int selectPivotRows();
   // Exchange on (col, row); every changed entry is stored rounded.
   void pivot(int col, int pivotRow);
+  // This tableau becomes `parent` pivoted on (col, row): the same values as copyFrom followed
+  // by pivot, in one pass. Only the sizes, the rows and the basis are written; the candidate
+  // lists are left as they are (the search recomputes them before it reads them).
+  void pivotFrom(const Tableau& parent, int col, int pivotRow);
+  // Column 0 of row r as pivot(col, pivotRow) would leave it, computed from this tableau
+  // without pivoting: the search tests most children on their right-hand sides alone.
+  double pivotedRightHandSide(int r, int col, int pivotRow) const;
 
   int lastCol = 0;
   int lastRow = 0;

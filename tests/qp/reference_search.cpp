@@ -1,0 +1,91 @@
+#include "reference_search.h"
+
+#include "qp/tableau_queue.h"
+
+// The search exactly as first written: every queue node a deep copy of a whole tableau, each
+// generation copied by assign. It needs gigabytes on the heavy subproblems of the ship problem,
+// so it lives here, as the yardstick that the program's search must match bit for bit.
+
+namespace {
+
+void negateNegativeRows(Tableau& tableau) {
+  for (int i = 1; i <= tableau.lastRow - 1; ++i) {
+    double* values = tableau.row(i);
+    if (values[0] < 0) {
+      for (int j = 0; j <= tableau.lastCol; ++j) values[j] = -values[j];
+    }
+  }
+}
+
+bool isComplementary(const std::vector<double>& x, int n, int m) {
+  for (int j = 2 * n + 1; j <= 2 * n + m; ++j) {
+    if (x[j] * x[j + m] != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+SearchReport referenceSearch(QpSubproblem& qp, std::vector<double>& x, int n, int m) {
+  SearchReport report;
+  Tableau initialTableau;
+  Tableau workTableau;
+  TableauQueue currentGeneration;
+  TableauQueue nextGeneration;
+  bool keepSearching = true;
+  int generationCount = 0;
+  int matrixCount = 0;
+  bool succeeded = false;
+
+  qp.buildPhaseOne(initialTableau);
+  currentGeneration.append(initialTableau);
+  
+  const int objectiveRow = initialTableau.lastRow;
+  while (keepSearching && !succeeded) {
+    while (!currentGeneration.empty() && !succeeded) {
+      Tableau& parent = currentGeneration.front();
+      negateNegativeRows(parent);
+      const int hasColumns = parent.selectEnteringColumns(objectiveRow);
+      const int hasRows = parent.selectPivotRows();
+      if (hasColumns == 1 && hasRows == 1) {
+        for (int k = 1; k <= parent.numCandCols && !succeeded; ++k) {
+          if (parent.colHasRow[k] != 1) continue;
+          for (int t = 1; t <= parent.numCandRows[k] && !succeeded; ++t) {
+            workTableau.copyFrom(parent);
+            workTableau.pivot(parent.candCols[k], parent.candRows[k][t]);
+            ++matrixCount;
+            qp.phaseOneValue = workTableau.row(objectiveRow)[0];
+            if (qp.phaseOneDone() == 1) {
+              qp.readSolution(workTableau, x, 2 * (n + m));
+              if (m == 0 || isComplementary(x, n, m)) keepSearching = false;
+            } else if (qp.phaseOneValue < 0) {
+              nextGeneration.append(workTableau);
+            }
+            workTableau.freeRows();
+            if (!keepSearching) succeeded = true;
+          }
+        }
+      }
+      currentGeneration.removeFirst();
+    }
+    if (succeeded) break;
+    ++generationCount;
+    if (generationCount > qp.limits.maxGenerations || matrixCount > qp.limits.maxMatrices) {
+      nextGeneration.clear();
+      report.status = SearchStatus::kGaveUp;
+      report.matrixCount = matrixCount;
+      report.generationCount = generationCount;
+      return report;
+    }
+    if (nextGeneration.empty()) {
+      keepSearching = false;
+    } else {
+      currentGeneration.assign(nextGeneration);
+      nextGeneration.clear();
+    }
+  }
+  report.status = succeeded ? SearchStatus::kComplementary : SearchStatus::kExhausted;
+  report.matrixCount = matrixCount;
+  report.generationCount = generationCount;
+  return report;
+}

@@ -1,0 +1,12 @@
+#ifndef SHIPOPT_TESTS_QP_REFERENCE_SEARCH_H_
+#define SHIPOPT_TESTS_QP_REFERENCE_SEARCH_H_
+
+#include <vector>
+
+#include "qp/qp_subproblem.h"
+
+// The breadth-first search over whole-tableau queues, for comparison with
+// QpSubproblem::branchingSearch. Writes no dump.
+SearchReport referenceSearch(QpSubproblem& qp, std::vector<double>& x, int n, int m);
+
+#endif  // SHIPOPT_TESTS_QP_REFERENCE_SEARCH_H_
