@@ -61,13 +61,9 @@ class PathCache {
 
   // Releases the depths that a search now at `depth` no longer keeps.
   void advanceTo(int depth) {
-    while (static_cast<int>(slots_.size()) <= depth) slots_.push_back(std::make_unique<Slot>());
-    for (int d = 1; d < depth - kWindow; ++d) {
-      if (!kept(d, depth) && slots_[d]->id != kNotHeld) {
-        slots_[d]->id = kNotHeld;
-        slots_[d]->tableau.freeRows();
-      }
-    }
+    if (static_cast<int>(slots_.size()) <= depth) slots_.resize(depth + 1);
+    const int released = depth - kWindow - 1;
+    if (released > 0 && !kept(released, depth)) slots_[released].reset();
   }
 
   // The expanded tableau of node `id` of generation `depth`.
@@ -75,7 +71,7 @@ class PathCache {
     path_.clear();
     int d = depth;
     int node = id;
-    while (slots_[d]->id != node) {
+    while (!holds(d, node)) {
       path_.push_back({d, node});
       node = generations_[d][node].parent;
       --d;
@@ -86,8 +82,10 @@ class PathCache {
       const ChildRecord& record = generations_[step->depth][step->id];
       Tableau* target;
       if (kept(step->depth, depth)) {
-        target = &slots_[step->depth]->tableau;
-        slots_[step->depth]->id = step->id;
+        std::unique_ptr<Slot>& slot = slots_[step->depth];
+        if (!slot) slot = std::make_unique<Slot>();
+        slot->id = step->id;
+        target = &slot->tableau;
       } else {
         target = &scratch_[spare];
         spare = 1 - spare;
@@ -110,9 +108,10 @@ class PathCache {
   };
 
   static bool kept(int d, int depth) { return d % kWindow == 0 || d >= depth - kWindow; }
+  bool holds(int d, int node) const { return slots_[d] && slots_[d]->id == node; }
 
   const std::vector<std::vector<ChildRecord>>& generations_;
-  std::vector<std::unique_ptr<Slot>> slots_;  // by depth
+  std::vector<std::unique_ptr<Slot>> slots_;  // by depth; null where nothing is held
   Tableau scratch_[2];
   std::vector<Step> path_;
 };

@@ -67,3 +67,36 @@ TEST(SearchEquivalence, ProgramSearchMatchesTheWholeTableauSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Row A is x2 = 1; row B (0 = 1) can never be met, so the Phase-I value stays at −1. After the
+// first pivot every generation has exactly one child, the same degenerate pivot again: the
+// search walks a chain of ten thousand generations and gives up on the generation count.
+QpSubproblem degenerateChain() {
+  QpSubproblem qp;
+  qp.numVars = 1;
+  qp.numCons = 1;
+  qp.kktRows = 2;
+  qp.kktCols = 4;
+  qp.kktMatrix = {{0, 1, 0, 0}, {0, 0, 0, 0}};
+  qp.kktRhs = {1, 1};
+  qp.dumpPath.clear();
+  return qp;
+}
+
+TEST(SearchEquivalence, DegenerateChainGivesUpOnTheGenerationCount) {
+  QpSubproblem program = degenerateChain();
+  QpSubproblem reference = degenerateChain();
+  std::vector<double> xProgram(5, 0.0);
+  std::vector<double> xReference(5, 0.0);
+  const SearchReport a = program.branchingSearch(xProgram, 1, 1);
+  const SearchReport b = referenceSearch(reference, xReference, 1, 1);
+  EXPECT_EQ(SearchStatus::kGaveUp, a.status);
+  EXPECT_EQ(10001, a.generationCount);
+  EXPECT_EQ(10001, a.matrixCount);
+  EXPECT_EQ(b.matrixCount, a.matrixCount);
+  EXPECT_EQ(b.generationCount, a.generationCount);
+}
+
+}  // namespace
