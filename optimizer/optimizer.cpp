@@ -333,6 +333,8 @@ OptimizeResult Optimizer::optimize() {
     if (!moved) {
       result.end = OptimizeEnd::kStalled;
       iterating = false;
+    } else if (maxPasses > 0 && result.passes >= maxPasses) {
+      iterating = false;
     }
   }
   if (numCons > kReportConstraintThreshold) printFinalReport();

@@ -95,6 +95,9 @@ class Optimizer {
   std::string dumpPath = "output.txt";
   // Conditions the run survives (a search that ran out of tableaux, an unwritable dump).
   std::function<void(const std::string&)> warn;
+  // Passes after which the iteration stops as if it had converged; 0 means no limit. The
+  // method itself has none; harnesses that run arbitrary files bound their time with it.
+  int maxPasses = 0;
   // Called after each printed pass.
   std::function<void(const PassRecord&)> onPass;
 

@@ -1,0 +1,68 @@
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/run.h"
+#include "optimizer/optimizer.h"
+#include "qp/qp_subproblem.h"
+
+namespace {
+
+const std::string kCases = SHIPOPT_CASES;
+
+// The first subproblem at the lower corner (250, 45, 20, 0.5): tied pivots in generations of
+// up to tens of thousands, until the search gives up after 187304 pivots.
+QpSubproblem heavySubproblem() {
+  std::ostringstream sink;
+  FormattedStream out(sink);
+  Optimizer optimizer(out);
+  optimizer.dumpPath.clear();
+  optimizer.readProblemText("4 14 250 45 20 0.5 1 0.5 0.001 0.001", "ship.txt");
+  QpSubproblem qp;
+  optimizer.buildSubproblem(qp);
+  qp.dumpPath.clear();
+  return qp;
+}
+
+void BM_HeavySubproblemSearch(benchmark::State& state) {
+  const QpSubproblem prepared = heavySubproblem();
+  long long pivots = 0;
+  for (auto _ : state) {
+    QpSubproblem qp = prepared;
+    qp.buildKkt();
+    std::vector<double> x(2 * (qp.numVars + qp.numCons) + 1, 0.0);
+    const SearchReport report = qp.branchingSearch(x, qp.numVars, qp.numCons);
+    pivots += report.matrixCount;
+    benchmark::DoNotOptimize(x.data());
+  }
+  state.counters["pivots/s"] =
+      benchmark::Counter(static_cast<double>(pivots), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeavySubproblemSearch)->Unit(benchmark::kMillisecond);
+
+// A whole run of a shared case, from reading ship.txt to the last line; the console output
+// goes to memory and output.txt to a scratch file.
+void BM_WholeRun(benchmark::State& state, const std::string& name) {
+  RunSettings settings;
+  settings.problemFile = kCases + "/" + name + "/ship.txt";
+  settings.dumpPath = "/tmp/shipopt-bench-output.txt";
+  for (auto _ : state) {
+    std::ostringstream out;
+    std::ostringstream err;
+    benchmark::DoNotOptimize(runShipopt(settings, out, err));
+  }
+}
+BENCHMARK_CAPTURE(BM_WholeRun, reference_start, std::string("reference-start"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, converged_at_once, std::string("converged-at-once"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, gives_up_first, std::string("gives-up-first"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, gives_up_later, std::string("gives-up-later"))
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
