@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "optimizer/optimizer.h"
+
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kBadUsage };
 
   Action action = Action::kRun;
   std::string error;  // for kBadUsage
+  SubproblemMethod method = SubproblemMethod::kBranching;
+  std::string historyPath;  // empty: no history
+  bool report = false;
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& args);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "optimizer/optimizer.h"
 #include "qp/qp_subproblem.h"
 
 // Exit statuses of the program.
@@ -17,6 +18,9 @@ struct RunSettings {
   std::string problemFile = "ship.txt";
   std::string dumpPath = "output.txt";
   SearchLimits limits;
+  SubproblemMethod method = SubproblemMethod::kBranching;
+  std::string historyPath;  // empty: no history file
+  bool report = false;      // print the run report after the normal output
 };
 
 // One whole run: read the problem, iterate, print. Returns the exit status; messages for

@@ -6,6 +6,7 @@
 
 #include "app/run.h"
 #include "optimizer/optimizer.h"
+#include "qp/dual_active_set.h"
 #include "qp/qp_subproblem.h"
 
 namespace {
@@ -41,6 +42,28 @@ void BM_HeavySubproblemSearch(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(pivots), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeavySubproblemSearch)->Unit(benchmark::kMillisecond);
+
+// One exact solution of the reference ship's first subproblem (4 variables, 14 constraints).
+void BM_ExactSubproblemSolve(benchmark::State& state) {
+  std::ostringstream sink;
+  FormattedStream out(sink);
+  Optimizer optimizer(out);
+  optimizer.dumpPath.clear();
+  optimizer.readProblemText("4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001", "ship.txt");
+  QpSubproblem prepared;
+  optimizer.buildSubproblem(prepared);
+  std::vector<double> gradient(prepared.negObjGrad.size());
+  for (std::size_t i = 0; i < gradient.size(); ++i) gradient[i] = -prepared.negObjGrad[i];
+  int iterations = 0;
+  for (auto _ : state) {
+    DualActiveSet method(gradient, prepared.conGrad, prepared.conRhs);
+    benchmark::DoNotOptimize(method.solve());
+    benchmark::DoNotOptimize(method.direction().data());
+    iterations = method.iterations();
+  }
+  state.counters["iterations"] = iterations;
+}
+BENCHMARK(BM_ExactSubproblemSolve);
 
 // A whole run of a shared case, from reading ship.txt to the last line; the console output
 // goes to memory and output.txt to a scratch file.

@@ -221,9 +221,15 @@ SearchReport Optimizer::findDirection() {
   const int m = numCons;
   QpSubproblem subproblem;
   buildSubproblem(subproblem);
-  subproblem.buildKkt();
-  const SearchReport report = subproblem.solve();
-  if (report.status == SearchStatus::kGaveUp || report.status == SearchStatus::kTooLarge) {
+  SearchReport report;
+  if (method == SubproblemMethod::kExact) {
+    report = subproblem.solveExact();
+  } else {
+    subproblem.buildKkt();
+    report = subproblem.solve();
+  }
+  if (report.status != SearchStatus::kComplementary &&
+      report.status != SearchStatus::kExhausted) {
     return report;
   }
   for (int i = 0; i < n; ++i) direction[i] = subproblem.searchDir[i];
@@ -255,9 +261,11 @@ OptimizeResult Optimizer::optimize() {
       result.matrixCount = search.matrixCount;
       return result;
     }
-    if (search.status == SearchStatus::kTooLarge) {
+    if (search.status != SearchStatus::kComplementary &&
+        search.status != SearchStatus::kExhausted) {
       result.end = OptimizeEnd::kSubproblemFailed;
-      result.message = searchStatusText(search.status);
+      result.message = std::string("the direction-finding subproblem failed: ") +
+                       searchStatusText(search.status) + "; the iteration cannot continue";
       break;
     }
     if (search.status == SearchStatus::kExhausted) {
@@ -324,7 +332,8 @@ OptimizeResult Optimizer::optimize() {
       record.penalty = penalty;
       record.stepSize = stepSize;
       record.directionLength = length;
-      record.subproblemWork = search.matrixCount;
+      record.subproblemWork =
+          method == SubproblemMethod::kExact ? search.iterations : search.matrixCount;
       // The model's stored design is not relied on between evaluations, so this extra
       // evaluation changes nothing that follows.
       record.objective = evaluateObjective(design.data());

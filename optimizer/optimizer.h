@@ -10,6 +10,12 @@
 #include "qp/formatted_stream.h"
 #include "qp/qp_subproblem.h"
 
+// How each direction-finding subproblem is solved.
+enum class SubproblemMethod {
+  kBranching,  // the Phase-I search over every tied pivot; writes output.txt
+  kExact,      // the dual active-set method; writes no output.txt
+};
+
 // How a problem file was read.
 struct ReadResult {
   bool ok = true;
@@ -36,7 +42,7 @@ struct PassRecord {
   double penalty = 0.0;
   double stepSize = 0.0;         // of the accepted trial
   double directionLength = 0.0;  // ‖d‖ of the pass's direction
-  int subproblemWork = 0;        // pivots of the pass's subproblem search
+  int subproblemWork = 0;  // pivots (branching) or iterations (exact) of the pass's subproblem
 };
 
 struct OptimizeResult {
@@ -90,6 +96,7 @@ class Optimizer {
   double violationTol = 0.0;
   double directionTol = 0.0;
 
+  SubproblemMethod method = SubproblemMethod::kBranching;
   // Subproblem search settings; an empty dump path writes no output.txt.
   SearchLimits searchLimits;
   std::string dumpPath = "output.txt";

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "qp/dual_active_set.h"
+
 const char* searchStatusText(SearchStatus status) {
   switch (status) {
     case SearchStatus::kComplementary:
@@ -12,6 +14,10 @@ const char* searchStatusText(SearchStatus status) {
       return "the search exceeded its limits";
     case SearchStatus::kTooLarge:
       return "subproblem too large for the tableau";
+    case SearchStatus::kInfeasible:
+      return "the linearised constraints have no common point";
+    case SearchStatus::kIterationLimit:
+      return "the active-set method did not settle";
   }
   return "unknown search status";
 }
@@ -120,5 +126,28 @@ SearchReport QpSubproblem::solve() {
     }
   }
   for (int i = 0; i < n; ++i) searchDir[i] = work[i] - work[i + n];
+  return report;
+}
+
+SearchReport QpSubproblem::solveExact() {
+  std::vector<double> gradient(negObjGrad.size());
+  for (std::size_t i = 0; i < gradient.size(); ++i) gradient[i] = -negObjGrad[i];
+  DualActiveSet method(gradient, conGrad, conRhs);
+  SearchReport report;
+  switch (method.solve()) {
+    case DualActiveSet::Status::kOptimal:
+      report.status = SearchStatus::kComplementary;
+      break;
+    case DualActiveSet::Status::kInfeasible:
+      report.status = SearchStatus::kInfeasible;
+      break;
+    case DualActiveSet::Status::kIterationLimit:
+      report.status = SearchStatus::kIterationLimit;
+      break;
+  }
+  report.iterations = method.iterations();
+  searchDir = method.direction();
+  multipliers = method.multipliers();
+  slacks = method.slacks();
   return report;
 }

@@ -14,6 +14,8 @@ enum class SearchStatus {
   kExhausted,      // no child left to expand; the solution is the last feasible read-out
   kGaveUp,         // the generation or matrix count passed its limit
   kTooLarge,       // numVars + numCons exceeds the tableau's capacity; nothing was searched
+  kInfeasible,     // exact solution: the linearised constraints have no common point
+  kIterationLimit, // exact solution: the active-set method did not settle
 };
 
 const char* searchStatusText(SearchStatus status);
@@ -27,6 +29,7 @@ struct SearchReport {
   SearchStatus status = SearchStatus::kComplementary;
   int matrixCount = 0;      // pivots made, that is children produced
   int generationCount = 0;  // generations completed
+  int iterations = 0;       // active-set iterations of an exact solution
   bool dumpFailed = false;  // the initial tableau could not be written
 };
 
@@ -64,6 +67,9 @@ class QpSubproblem {
   void buildKkt();
   // Splits the search's solution into searchDir, multipliers and slacks.
   SearchReport solve();
+  // The subproblem solved exactly (the Hessian taken as the identity, as the descent
+  // iteration sets it) by a dual active-set method; needs no KKT system and writes no dump.
+  SearchReport solveExact();
 
   void buildPhaseOne(Tableau& target);
   // x: 2(n + m) + 1 entries, x[k] the value of tableau column k; left as it was when no

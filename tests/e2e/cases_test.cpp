@@ -78,7 +78,7 @@ TEST(ErrorContract, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ("", help.err);
   const RunOutcome version = runBinary(dir, {"--version"});
   EXPECT_EQ(0, version.status);
-  EXPECT_EQ("shipopt 1.0.0\n", version.out);
+  EXPECT_EQ("shipopt 1.1.0\n", version.out);
   EXPECT_TRUE(filesIn(dir).empty());
 }
 

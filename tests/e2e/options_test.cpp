@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_support.h"
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
+
+std::vector<double> csvNumbers(const std::string& line) {
+  std::vector<double> values;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, ',');) values.push_back(std::strtod(field.c_str(), nullptr));
+  return values;
+}
+
+std::string problemAt(const std::string& start) {
+  return "4 14\n" + start + "\n1 0.5 0.001 0.001\n";
+}
+
+// The optimum that general-purpose optimisers agree on: (284, 45, 26, 0.8023889).
+TEST(ExactSubproblems, ReachTheOptimumFromEveryStart) {
+  const std::string starts[] = {"264 45 23.2 0.8214", "250 45 20 0.5", "284 45 26 0.9",
+                                "270 45 22 0.75"};
+  for (const std::string& start : starts) {
+    SCOPED_TRACE(start);
+    const std::string dir = makeTemporaryDirectory();
+    writeFileBytes(dir + "/ship.txt", problemAt(start));
+    const RunOutcome run = runBinary(dir, {"--qp=exact", "--history=history.csv"});
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_EQ("", run.err);
+    EXPECT_FALSE(fileExists(dir + "/output.txt"));
+    const std::vector<std::string> rows = lines(readFileBytes(dir + "/history.csv"));
+    ASSERT_GE(rows.size(), 2u);
+    const std::vector<double> last = csvNumbers(rows.back());
+    ASSERT_EQ(12u, last.size());
+    EXPECT_NEAR(284, last[1], 0.01);
+    EXPECT_NEAR(45, last[2], 0.01);
+    EXPECT_NEAR(26, last[3], 0.01);
+    EXPECT_NEAR(0.802389, last[4], 0.0001);
+    EXPECT_NEAR(3.6923072617, last[5], 1e-5);
+    EXPECT_NE(std::string::npos, run.out.find("Building Cost = 64256"));
+  }
+}
+
+TEST(History, OneFullPrecisionRowPerPass) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", problemAt("274 45 24 0.7"));
+  const RunOutcome run = runBinary(dir, {"--history=h.csv"});
+  EXPECT_EQ(2, run.status);
+  const std::vector<std::string> rows = lines(readFileBytes(dir + "/h.csv"));
+  ASSERT_EQ(4u, rows.size());  // header and the three passes before the give-up
+  EXPECT_EQ(
+      "pass,length,breadth,depth,block_coefficient,objective,max_violation,descent_function,"
+      "penalty,step_size,direction_length,pivots",
+      rows[0]);
+  const std::vector<double> first = csvNumbers(rows[1]);
+  EXPECT_EQ(1, first[0]);
+  EXPECT_NEAR(274.03, first[1], 0.005);  // as the pass block prints it: x[0] = 274.03
+  EXPECT_NEAR(4.0246, first[7], 0.00005);  // Descent Function = 4.0246
+  EXPECT_GT(first[11], 0);
+  // %.17g: every value reads back to the same double.
+  const std::string afterPass = rows[1].substr(rows[1].find(',') + 1);
+  const std::string field = afterPass.substr(0, afterPass.find(','));
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.17g", std::strtod(field.c_str(), nullptr));
+  EXPECT_EQ(field, buffer);
+  // The console output is the same as without the option.
+  const std::string plain = makeTemporaryDirectory();
+  writeFileBytes(plain + "/ship.txt", problemAt("274 45 24 0.7"));
+  EXPECT_EQ(runBinary(plain).out, run.out);
+}
+
+TEST(History, UnwritableFileIsBadUsage) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", problemAt("264 45 23.2 0.8214"));
+  const RunOutcome run = runBinary(dir, {"--history=/nonexistent-directory/h.csv"});
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("", run.out);
+  EXPECT_EQ("shipopt: cannot write /nonexistent-directory/h.csv: No such file or directory\n",
+            run.err);
+  EXPECT_FALSE(fileExists(dir + "/output.txt"));
+}
+
+TEST(Report, FollowsTheNormalOutput) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", problemAt("284 45 26 0.9"));
+  const RunOutcome run = runBinary(dir, {"--qp=exact", "--report"});
+  EXPECT_EQ(0, run.status);
+  const std::string::size_type report = run.out.find("\nRun report\n");
+  ASSERT_NE(std::string::npos, report);
+  EXPECT_EQ(std::string::npos, run.out.find("x[0]", report));  // the design lines come first
+  const std::string text = run.out.substr(report);
+  EXPECT_NE(std::string::npos, text.find("  end:           converged"));
+  EXPECT_NE(std::string::npos, text.find("  passes:        3\n"));
+  EXPECT_NE(std::string::npos, text.find("    machinery:   9940560.0000\n"));
+  EXPECT_NE(std::string::npos, text.find("g[ 7] length <= 284"));
+  // The length sits on its upper bound: marked active. The capacity has room: unmarked.
+  const std::string::size_type length = text.find("g[ 7]");
+  EXPECT_NE(std::string::npos, text.find("active", length));
+  EXPECT_LT(text.find("active", length), text.find('\n', length));
+  const std::string::size_type capacity = text.find("g[ 2]");
+  const std::string capacityLine = text.substr(capacity, text.find('\n', capacity) - capacity);
+  EXPECT_EQ(std::string::npos, capacityLine.find("active"));
+}
+
+TEST(Report, SaysWhenTheSearchGaveUp) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", problemAt("250 45 20 0.5"));
+  const RunOutcome run = runBinary(dir, {"--report"});
+  EXPECT_EQ(2, run.status);
+  EXPECT_EQ(0u, run.out.find("Number of Matix = 187304\n"));
+  EXPECT_NE(std::string::npos,
+            run.out.find("  end:           gave up: a subproblem search passed its limits "
+                         "after 187304 pivots\n"));
+}
+
+TEST(Options, BranchingIsTheDefault) {
+  const std::string a = makeTemporaryDirectory();
+  const std::string b = makeTemporaryDirectory();
+  writeFileBytes(a + "/ship.txt", problemAt("264 45 23.2 0.8214"));
+  writeFileBytes(b + "/ship.txt", problemAt("264 45 23.2 0.8214"));
+  const RunOutcome plain = runBinary(a);
+  const RunOutcome branching = runBinary(b, {"--qp=branching"});
+  EXPECT_EQ(plain.out, branching.out);
+  EXPECT_EQ(readFileBytes(a + "/output.txt"), readFileBytes(b + "/output.txt"));
+}
+
+TEST(Options, BadValuesAreBadUsage) {
+  const std::string dir = makeTemporaryDirectory();
+  for (const char* arg : {"--qp=simplex", "--history=", "--report=yes"}) {
+    SCOPED_TRACE(arg);
+    const RunOutcome run = runBinary(dir, {arg});
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(0u, run.err.rfind("shipopt: ", 0));
+  }
+  EXPECT_TRUE(filesIn(dir).empty());
+}
+
+}  // namespace
