@@ -51,11 +51,16 @@ ReadResult Optimizer::readProblem(const std::string& fileName) {
     const int error = errno;
     return {false, "cannot open " + fileName + ": " + std::strerror(error)};
   }
-  return readProblemText(std::string(std::istreambuf_iterator<char>(file), {}), fileName);
+  // Read as a stream: nothing past the last item is ever read.
+  return readProblemStream(file, fileName);
 }
 
 ReadResult Optimizer::readProblemText(const std::string& text, const std::string& name) {
   std::istringstream in(text);
+  return readProblemStream(in, name);
+}
+
+ReadResult Optimizer::readProblemStream(std::istream& in, const std::string& name) {
   NumberScanner scanner(in);
   const auto refuse = [&name](const std::string& why) -> ReadResult {
     return {false, name + ": " + why};

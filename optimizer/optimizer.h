@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,7 @@ class Optimizer {
   ReadResult readProblem(const std::string& fileName);
   // The same from text already in memory; `name` only labels the messages.
   ReadResult readProblemText(const std::string& text, const std::string& name);
+  ReadResult readProblemStream(std::istream& in, const std::string& name);
 
   OptimizeResult optimize();
 

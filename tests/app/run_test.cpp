@@ -1,0 +1,101 @@
+#include "app/run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "../e2e/run_support.h"
+
+namespace {
+
+const char kGiveUpLine[] =
+    "\xC7\xD8\xB8\xA6 \xC3\xA3\xC0\xBB \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9.\n";
+
+struct InProcessRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+InProcessRun runIn(const std::string& dir, const std::string& problem, RunSettings settings) {
+  writeFileBytes(dir + "/ship.txt", problem);
+  settings.problemFile = dir + "/ship.txt";
+  settings.dumpPath = dir + "/output.txt";
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = runShipopt(settings, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(Run, GiveUpPrintsOnlyItsMessageAndKeepsTheTableau) {
+  const std::string dir = makeTemporaryDirectory();
+  RunSettings settings;
+  settings.limits.maxMatrices = 10;
+  const InProcessRun run =
+      runIn(dir, "4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001", settings);
+  EXPECT_EQ(kExitGaveUp, run.status);
+  // The reference ship's first subproblem makes more than ten pivots in its fifth
+  // generation; the limit is tested when that generation ends.
+  const std::string::size_type end = run.out.find('\n');
+  ASSERT_NE(std::string::npos, end);
+  EXPECT_EQ(0u, run.out.find("Number of Matix = "));
+  const int count = std::stoi(run.out.substr(18, end - 18));
+  EXPECT_GT(count, 10);
+  EXPECT_EQ("Number of Matix = " + std::to_string(count) + "\n" + kGiveUpLine + "\n", run.out);
+  EXPECT_EQ("", run.err);
+  const std::string tableau = readFileBytes(dir + "/output.txt");
+  EXPECT_EQ(20, std::count(tableau.begin(), tableau.end(), '\n'));
+}
+
+TEST(Run, ZeroDirectionEndsTheIterationWithStatusThree) {
+  // With three constraints the block coefficient is unbounded; once it is negative the
+  // model's values are not numbers, the search finds no child and the direction is 0.
+  const std::string dir = makeTemporaryDirectory();
+  const InProcessRun run =
+      runIn(dir, "4 3 273.8983 45.0000 22.1565 0.5014 1 0.5 0.001 0.001", RunSettings{});
+  EXPECT_EQ(kExitCannotContinue, run.status);
+  EXPECT_NE(std::string::npos,
+            run.err.find("shipopt: the search direction has length 0; the iteration cannot "
+                         "continue\n"));
+  // Six or fewer constraints: no building cost, final design lines in the default format.
+  EXPECT_EQ(std::string::npos, run.out.find("Building Cost"));
+  EXPECT_NE(std::string::npos, run.out.find("Descent Function = 4.49728\nx[0] = 273.956\n"));
+}
+
+TEST(Run, VanishedStepEndsTheIterationWithStatusThree) {
+  // γ = 1e308 makes β infinite, so even the trial at step size 0 fails the descent test
+  // (0 · ∞ is not a number).
+  const std::string dir = makeTemporaryDirectory();
+  RunSettings settings;
+  settings.method = SubproblemMethod::kExact;
+  const InProcessRun run = runIn(dir, "4 14 264 45 23.2 0.8214 1 1e308 0.001 0.001", settings);
+  EXPECT_EQ(kExitCannotContinue, run.status);
+  EXPECT_EQ(
+      "shipopt: the step size halved to 0 without a descent; the iteration cannot continue\n",
+      run.err);
+  EXPECT_EQ(
+      "         \nBuilding Cost = 59127363.2000\nx[0] = 264.0000\nx[1] = 45.0000\n"
+      "x[2] = 23.2000\nx[3] = 0.8214\n",
+      run.out);
+  EXPECT_FALSE(fileExists(dir + "/output.txt"));
+}
+
+TEST(Run, UnwritableTableauDumpWarnsOnceAndTheRunGoesOn) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", "4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001");
+  RunSettings settings;
+  settings.problemFile = dir + "/ship.txt";
+  settings.dumpPath = dir + "/missing-folder/output.txt";
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(kExitFinished, runShipopt(settings, out, err));
+  EXPECT_EQ("shipopt: warning: cannot write " + settings.dumpPath +
+                "; the search goes on without it\n",
+            err.str());
+  EXPECT_EQ(readFileBytes(std::string(SHIPOPT_FIXTURES) + "/cases/reference-start/stdout"),
+            out.str());
+}
+
+}  // namespace
