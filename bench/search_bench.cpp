@@ -13,18 +13,22 @@ namespace {
 
 const std::string kCases = SHIPOPT_CASES;
 
-// The first subproblem at the lower corner (250, 45, 20, 0.5): tied pivots in generations of
-// up to tens of thousands, until the search gives up after 187304 pivots.
-QpSubproblem heavySubproblem() {
+// The direction-finding subproblem at the start of a problem file's text, without dump.
+QpSubproblem shipSubproblem(const std::string& problem) {
   std::ostringstream sink;
   FormattedStream out(sink);
   Optimizer optimizer(out);
   optimizer.dumpPath.clear();
-  optimizer.readProblemText("4 14 250 45 20 0.5 1 0.5 0.001 0.001", "ship.txt");
+  optimizer.readProblemText(problem, "ship.txt");
   QpSubproblem qp;
   optimizer.buildSubproblem(qp);
-  qp.dumpPath.clear();
   return qp;
+}
+
+// The first subproblem at the lower corner (250, 45, 20, 0.5): tied pivots in generations of
+// up to tens of thousands, until the search gives up after 187304 pivots.
+QpSubproblem heavySubproblem() {
+  return shipSubproblem("4 14 250 45 20 0.5 1 0.5 0.001 0.001");
 }
 
 void BM_HeavySubproblemSearch(benchmark::State& state) {
@@ -45,13 +49,7 @@ BENCHMARK(BM_HeavySubproblemSearch)->Unit(benchmark::kMillisecond);
 
 // One exact solution of the reference ship's first subproblem (4 variables, 14 constraints).
 void BM_ExactSubproblemSolve(benchmark::State& state) {
-  std::ostringstream sink;
-  FormattedStream out(sink);
-  Optimizer optimizer(out);
-  optimizer.dumpPath.clear();
-  optimizer.readProblemText("4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001", "ship.txt");
-  QpSubproblem prepared;
-  optimizer.buildSubproblem(prepared);
+  const QpSubproblem prepared = shipSubproblem("4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001");
   std::vector<double> gradient(prepared.negObjGrad.size());
   for (std::size_t i = 0; i < gradient.size(); ++i) gradient[i] = -prepared.negObjGrad[i];
   int iterations = 0;

@@ -11,25 +11,6 @@ namespace {
 constexpr int kDumpPrecision = 4;
 constexpr int kDumpWidth = 8;
 
-// Constraint rows with a negative right-hand side are turned round before a tableau is
-// expanded, so that the ratio test sees non-negative values; the basis is unchanged.
-void negateNegativeRows(Tableau& tableau) {
-  for (int i = 1; i <= tableau.lastRow - 1; ++i) {
-    double* values = tableau.row(i);
-    if (values[0] < 0) {
-      for (int j = 0; j <= tableau.lastCol; ++j) values[j] = -values[j];
-    }
-  }
-}
-
-// Complementarity: every multiplier–slack product u_k · s_k is exactly 0.
-bool isComplementary(const std::vector<double>& x, int n, int m) {
-  for (int j = 2 * n + 1; j <= 2 * n + m; ++j) {
-    if (x[j] * x[j + m] != 0) return false;
-  }
-  return true;
-}
-
 // A child is its parent pivoted once, so a generation is held as the (parent, column, row)
 // triples of its tableaux, not as the tableaux themselves: the ship problem's tied pivots make
 // generations of tens of thousands of tableaux.
@@ -56,7 +37,7 @@ class PathCache {
     slots_.push_back(std::make_unique<Slot>());
     slots_[0]->id = 0;
     slots_[0]->tableau.copyFrom(root);
-    negateNegativeRows(slots_[0]->tableau);
+    slots_[0]->tableau.negateNegativeRows();
   }
 
   // Releases the depths that a search now at `depth` no longer keeps.
@@ -91,7 +72,7 @@ class PathCache {
         spare = 1 - spare;
       }
       target->pivotFrom(*current, record.col, record.row);
-      negateNegativeRows(*target);
+      target->negateNegativeRows();
       current = target;
     }
     return *current;
@@ -117,6 +98,13 @@ class PathCache {
 };
 
 }  // namespace
+
+bool isComplementary(const std::vector<double>& x, int n, int m) {
+  for (int j = 2 * n + 1; j <= 2 * n + m; ++j) {
+    if (x[j] * x[j + m] != 0) return false;
+  }
+  return true;
+}
 
 bool writeTableau(const Tableau& tableau, const std::string& path) {
   std::ofstream file(path, std::ios::out | std::ios::trunc);

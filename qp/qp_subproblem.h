@@ -83,6 +83,10 @@ class QpSubproblem {
                     std::vector<double>& x, int count) const;
 };
 
+// Complementarity of a solution array: every multiplier–slack product x[j] · x[j + m],
+// j = 2n + 1..2n + m, is exactly 0.
+bool isComplementary(const std::vector<double>& x, int n, int m);
+
 // The initial tableau as output.txt holds it: %#.4f in fields of at least 8, two spaces
 // after each, a line per row.
 bool writeTableau(const Tableau& tableau, const std::string& path);

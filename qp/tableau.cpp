@@ -35,6 +35,15 @@ Tableau& Tableau::copyFrom(const Tableau& source) {
   return *this;
 }
 
+void Tableau::negateNegativeRows() {
+  for (int i = 1; i <= lastRow - 1; ++i) {
+    double* values = row(i);
+    if (values[0] < 0) {
+      for (int j = 0; j <= lastCol; ++j) values[j] = -values[j];
+    }
+  }
+}
+
 int Tableau::selectEnteringColumns(int scanRow) {
   const double* objective = row(scanRow);
   double minimum = round5(objective[1]);

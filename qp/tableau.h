@@ -39,6 +39,9 @@ class Tableau {
   // For every candidate column, the constraint rows tied for the smallest rounded ratio.
   // 1 when some candidate has a pivot row.
   int selectPivotRows();
+  // Constraint rows whose right-hand side is negative (unrounded) are turned round in every
+  // column, so that the ratio test sees non-negative values; the basis is unchanged.
+  void negateNegativeRows();
   // Exchange on (col, row); every changed entry is stored rounded.
   void pivot(int col, int pivotRow);
   // This tableau becomes `parent` pivoted on (col, row): the same values as copyFrom followed

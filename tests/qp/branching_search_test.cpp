@@ -11,17 +11,7 @@ namespace {
 // so the complementary pairs are (1, 3) and (2, 4). Row A holds columns 1 and 2, row B 3 and 4.
 // The first generation ties all four columns; the first grandchild, basic in 1 and 3, is
 // feasible but not complementary; the next one, basic in 1 and 4, wins.
-QpSubproblem tiedSystem() {
-  QpSubproblem qp;
-  qp.numVars = 0;
-  qp.numCons = 2;
-  qp.kktRows = 2;
-  qp.kktCols = 4;
-  qp.kktMatrix = {{1, 1, 0, 0}, {0, 0, 1, 1}};
-  qp.kktRhs = {1, 1};
-  qp.dumpPath.clear();
-  return qp;
-}
+QpSubproblem tiedSystem() { return kktSystem(0, 2, {{1, 1, 0, 0}, {0, 0, 1, 1}}, {1, 1}); }
 
 TEST(BranchingSearch, BreadthFirstAndTheFirstComplementaryChildWins) {
   QpSubproblem qp = tiedSystem();
@@ -53,14 +43,7 @@ TEST(BranchingSearch, GenerationLimitGivesUp) {
 
 TEST(BranchingSearch, NoPivotRowMeansNoChildAndAnUntouchedSolution) {
   // Phase-I row [−1, 1, 1, −1]: columns 1 and 2 tie, but neither has a positive entry.
-  QpSubproblem qp;
-  qp.numVars = 1;
-  qp.numCons = 0;
-  qp.kktRows = 1;
-  qp.kktCols = 2;
-  qp.kktMatrix = {{-1, -1}};
-  qp.kktRhs = {1};
-  qp.dumpPath.clear();
+  QpSubproblem qp = kktSystem(1, 0, {{-1, -1}}, {1});
   std::vector<double> x = {0, 3, 4};
   const SearchReport report = qp.branchingSearch(x, 1, 0);
   EXPECT_EQ(SearchStatus::kExhausted, report.status);
@@ -71,14 +54,7 @@ TEST(BranchingSearch, NoPivotRowMeansNoChildAndAnUntouchedSolution) {
 TEST(BranchingSearch, ExhaustedSearchKeepsTheLastFeasibleReadOut) {
   // Columns u1, u2, s1, s2; row A is u1 = 1 and row B is s1 = 1. Every feasible grandchild
   // is basic in u1 and s1 with product 1, so all are dropped and the search runs out.
-  QpSubproblem qp;
-  qp.numVars = 0;
-  qp.numCons = 2;
-  qp.kktRows = 2;
-  qp.kktCols = 4;
-  qp.kktMatrix = {{1, 0, 0, 0}, {0, 0, 1, 0}};
-  qp.kktRhs = {1, 1};
-  qp.dumpPath.clear();
+  QpSubproblem qp = kktSystem(0, 2, {{1, 0, 0, 0}, {0, 0, 1, 0}}, {1, 1});
   std::vector<double> x(5, 9.0);
   const SearchReport report = qp.branchingSearch(x, 0, 2);
   EXPECT_EQ(SearchStatus::kExhausted, report.status);

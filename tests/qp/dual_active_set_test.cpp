@@ -10,6 +10,7 @@
 
 #include "optimizer/optimizer.h"
 #include "qp/qp_subproblem.h"
+#include "test_support.h"
 
 namespace {
 
@@ -83,13 +84,7 @@ TEST(DualActiveSet, SmallSubproblemsSolvedByHand) {
 
 // The subproblem of the first pass at the reference ship, solved exactly.
 TEST(DualActiveSet, ShipSubproblemMeetsTheKktConditions) {
-  std::ostringstream sink;
-  FormattedStream out(sink);
-  Optimizer optimizer(out);
-  optimizer.dumpPath.clear();
-  ASSERT_TRUE(optimizer.readProblemText("4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001", "x").ok);
-  QpSubproblem qp;
-  optimizer.buildSubproblem(qp);
+  QpSubproblem qp = shipSubproblem("4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001");
   const SearchReport report = qp.solveExact();
   ASSERT_EQ(SearchStatus::kComplementary, report.status);
   const int n = qp.numVars;

@@ -6,25 +6,6 @@
 // generation copied by assign. It needs gigabytes on the heavy subproblems of the ship problem,
 // so it lives here, as the yardstick that the program's search must match bit for bit.
 
-namespace {
-
-void negateNegativeRows(Tableau& tableau) {
-  for (int i = 1; i <= tableau.lastRow - 1; ++i) {
-    double* values = tableau.row(i);
-    if (values[0] < 0) {
-      for (int j = 0; j <= tableau.lastCol; ++j) values[j] = -values[j];
-    }
-  }
-}
-
-bool isComplementary(const std::vector<double>& x, int n, int m) {
-  for (int j = 2 * n + 1; j <= 2 * n + m; ++j) {
-    if (x[j] * x[j + m] != 0) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 SearchReport referenceSearch(QpSubproblem& qp, std::vector<double>& x, int n, int m) {
   SearchReport report;
@@ -44,7 +25,7 @@ SearchReport referenceSearch(QpSubproblem& qp, std::vector<double>& x, int n, in
   while (keepSearching && !succeeded) {
     while (!currentGeneration.empty() && !succeeded) {
       Tableau& parent = currentGeneration.front();
-      negateNegativeRows(parent);
+      parent.negateNegativeRows();
       const int hasColumns = parent.selectEnteringColumns(objectiveRow);
       const int hasRows = parent.selectPivotRows();
       if (hasColumns == 1 && hasRows == 1) {

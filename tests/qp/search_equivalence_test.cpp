@@ -7,6 +7,7 @@
 #include "optimizer/optimizer.h"
 #include "qp/qp_subproblem.h"
 #include "reference_search.h"
+#include "test_support.h"
 
 namespace {
 
@@ -18,15 +19,10 @@ struct ShipStart {
   int maxMatrices;
 };
 
-QpSubproblem shipSubproblem(const std::string& problem, int maxMatrices) {
-  std::ostringstream sink;
-  FormattedStream out(sink);
-  Optimizer optimizer(out);
-  optimizer.dumpPath.clear();
-  EXPECT_TRUE(optimizer.readProblemText(problem, "ship.txt").ok);
-  QpSubproblem qp;
-  optimizer.buildSubproblem(qp);
+QpSubproblem limitedShipSubproblem(const std::string& problem, int maxMatrices) {
+  QpSubproblem qp = shipSubproblem(problem);
   qp.limits.maxMatrices = maxMatrices;
+  qp.dumpPath.clear();
   qp.buildKkt();
   return qp;
 }
@@ -47,8 +43,8 @@ TEST(SearchEquivalence, ProgramSearchMatchesTheWholeTableauSearch) {
   int finished = 0;
   for (const ShipStart& start : starts) {
     SCOPED_TRACE(start.problem);
-    QpSubproblem program = shipSubproblem(start.problem, start.maxMatrices);
-    QpSubproblem reference = shipSubproblem(start.problem, start.maxMatrices);
+    QpSubproblem program = limitedShipSubproblem(start.problem, start.maxMatrices);
+    QpSubproblem reference = limitedShipSubproblem(start.problem, start.maxMatrices);
     const int n = program.numVars;
     const int m = program.numCons;
     std::vector<double> xProgram(2 * (n + m) + 1, 0.0);
@@ -73,17 +69,7 @@ namespace {
 // Row A is x2 = 1; row B (0 = 1) can never be met, so the Phase-I value stays at −1. After the
 // first pivot every generation has exactly one child, the same degenerate pivot again: the
 // search walks a chain of ten thousand generations and gives up on the generation count.
-QpSubproblem degenerateChain() {
-  QpSubproblem qp;
-  qp.numVars = 1;
-  qp.numCons = 1;
-  qp.kktRows = 2;
-  qp.kktCols = 4;
-  qp.kktMatrix = {{0, 1, 0, 0}, {0, 0, 0, 0}};
-  qp.kktRhs = {1, 1};
-  qp.dumpPath.clear();
-  return qp;
-}
+QpSubproblem degenerateChain() { return kktSystem(1, 1, {{0, 1, 0, 0}, {0, 0, 0, 0}}, {1, 1}); }
 
 TEST(SearchEquivalence, DegenerateChainGivesUpOnTheGenerationCount) {
   QpSubproblem program = degenerateChain();

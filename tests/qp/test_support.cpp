@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
+
+#include "optimizer/optimizer.h"
 
 QpSubproblem identitySubproblem(const std::vector<std::vector<double>>& conGrad,
                                 const std::vector<double>& negObjGrad,
@@ -27,6 +30,32 @@ QpSubproblem identitySubproblem(const std::vector<std::vector<double>>& conGrad,
 }
 
 QpSubproblem oneByOneSubproblem() { return identitySubproblem({{0.5}}, {-2}, {3}); }
+
+QpSubproblem kktSystem(int n, int m, const std::vector<std::vector<double>>& matrix,
+                       const std::vector<double>& rhs) {
+  QpSubproblem qp;
+  qp.numVars = n;
+  qp.numCons = m;
+  qp.kktRows = static_cast<int>(rhs.size());
+  qp.kktCols = 2 * qp.kktRows;
+  qp.kktMatrix = matrix;
+  qp.kktRhs = rhs;
+  qp.dumpPath.clear();
+  return qp;
+}
+
+QpSubproblem shipSubproblem(const std::string& problem) {
+  std::ostringstream sink;
+  FormattedStream out(sink);
+  Optimizer optimizer(out);
+  optimizer.dumpPath.clear();
+  if (!optimizer.readProblemText(problem, "ship.txt").ok) {
+    throw std::runtime_error("bad problem: " + problem);
+  }
+  QpSubproblem qp;
+  optimizer.buildSubproblem(qp);
+  return qp;
+}
 
 Tableau tableauFrom(const std::vector<std::vector<double>>& rows) {
   Tableau tableau;

@@ -16,6 +16,13 @@ QpSubproblem identitySubproblem(const std::vector<std::vector<double>>& conGrad,
                                 const std::vector<double>& negObjGrad,
                                 const std::vector<double>& conRhs);
 
+// A subproblem given by its KKT system alone (what the search reads), with no dump.
+QpSubproblem kktSystem(int n, int m, const std::vector<std::vector<double>>& matrix,
+                       const std::vector<double>& rhs);
+
+// The ship problem's direction-finding subproblem at the start of a problem file's text.
+QpSubproblem shipSubproblem(const std::string& problem);
+
 // A tableau loaded from rows given in full.
 Tableau tableauFrom(const std::vector<std::vector<double>>& rows);
 
