@@ -62,6 +62,8 @@ std::string endText(const OptimizeResult& result) {
 
 // The summary that --report adds after the normal output, in its own fixed format.
 void printReport(Optimizer& optimizer, const OptimizeResult& result, std::ostream& out) {
+  const long objectiveEvaluations = optimizer.objectiveEvaluations;
+  const long constraintEvaluations = optimizer.constraintEvaluations;
   optimizer.evaluateConstraints(optimizer.design.data());
   const double objective = optimizer.evaluateObjective(optimizer.design.data());
   const std::vector<double>& x = optimizer.design;
@@ -69,6 +71,8 @@ void printReport(Optimizer& optimizer, const OptimizeResult& result, std::ostrea
   out << "\nRun report\n"
       << "  end:           " << endText(result) << "\n"
       << "  passes:        " << result.passes << "\n"
+      << "  evaluations:   " << objectiveEvaluations << " objective, " << constraintEvaluations
+      << " constraint vector\n"
       << "  design:        L " << printed("%.6f", x[0]) << ", B " << printed("%.6f", x[1])
       << ", D " << printed("%.6f", x[2]) << ", Cb " << printed("%.7f", x[3]) << "\n"
       << "  objective:     " << printed("%.10f", objective) << "\n"

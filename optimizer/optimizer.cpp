@@ -117,11 +117,13 @@ ReadResult Optimizer::readProblemStream(std::istream& in, const std::string& nam
 }
 
 double Optimizer::evaluateObjective(const double* point) const {
+  ++objectiveEvaluations;
   shipModel.setDesign(point[0], point[1], point[2], point[3]);
   return shipModel.objective();
 }
 
 void Optimizer::evaluateConstraints(const double* point) {
+  ++constraintEvaluations;
   shipModel.setDesign(point[0], point[1], point[2], point[3]);
   constraintValues[0] = shipModel.weightBalance();
   constraintValues[1] = -shipModel.weightBalance();

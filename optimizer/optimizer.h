@@ -107,6 +107,9 @@ class Optimizer {
   // Passes after which the iteration stops as if it had converged; 0 means no limit. The
   // method itself has none; harnesses that run arbitrary files bound their time with it.
   int maxPasses = 0;
+  // Evaluations made so far, for reports.
+  mutable long objectiveEvaluations = 0;
+  long constraintEvaluations = 0;
   // Called after each printed pass.
   std::function<void(const PassRecord&)> onPass;
 
