@@ -103,7 +103,8 @@ TEST(Report, FollowsTheNormalOutput) {
   const std::string text = run.out.substr(report);
   EXPECT_NE(std::string::npos, text.find("  end:           converged"));
   EXPECT_NE(std::string::npos, text.find("  passes:        3\n"));
-  // Each pass: 112 + 1 + trials constraint vectors; the report counts them all.
+  // One constraint vector at reading, 113 per direction (112 differences and the design
+  // itself) and one per line-search trial: 1 + 4 · 113 + 25 trials.
   EXPECT_NE(std::string::npos, text.find("  evaluations:   63 objective, 478 constraint vector\n"));
   EXPECT_NE(std::string::npos, text.find("    machinery:   9940560.0000\n"));
   EXPECT_NE(std::string::npos, text.find("g[ 7] length <= 284"));
