@@ -13,9 +13,9 @@ constexpr double kDependenceRelTol = 1e-12;
 constexpr int kIterationsPerConstraint = 10;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-double dot(const std::vector<double>& u, const std::vector<double>& v) {
+double dot(const double* u, const double* v, int count) {
   double sum = 0.0;
-  for (std::size_t i = 0; i < u.size(); ++i) sum += u[i] * v[i];
+  for (int i = 0; i < count; ++i) sum += u[i] * v[i];
   return sum;
 }
 
@@ -24,19 +24,25 @@ double dot(const std::vector<double>& u, const std::vector<double>& v) {
 DualActiveSet::DualActiveSet(const std::vector<double>& g,
                              const std::vector<std::vector<double>>& a,
                              const std::vector<double>& b)
-    : n_(static_cast<int>(g.size())),
-      m_(static_cast<int>(b.size())),
-      a_(a),
-      b_(b),
-      normalLength_(b.size(), 0.0),
-      x_(g.size()),
-      j_(g.size(), std::vector<double>(g.size(), 0.0)),
-      r_(g.size()),
-      u_(g.size() + 1, 0.0),
-      isActive_(b.size(), false) {
+    : n_(static_cast<int>(g.size())), m_(static_cast<int>(b.size())), a_(a), b_(b) {
+  const std::size_t n = static_cast<std::size_t>(n_);
+  const std::size_t m = static_cast<std::size_t>(m_);
+  values_.assign(2 * n * n + 6 * n + 1 + m, 0.0);
+  indices_.assign(n + m, 0);
+  x_ = values_.data();
+  j_ = x_ + n;
+  r_ = j_ + n * n;
+  u_ = r_ + n * n;
+  normalLength_ = u_ + n + 1;
+  normal_ = normalLength_ + m;
+  d_ = normal_ + n;
+  z_ = d_ + n;
+  step_ = z_ + n;
+  active_ = indices_.data();
+  isActive_ = active_ + n;
   for (int i = 0; i < n_; ++i) {
     x_[i] = -g[i];
-    j_[i][i] = 1.0;
+    column(i)[i] = 1.0;
   }
   for (int j = 0; j < m_; ++j) {
     double sum = 0.0;
@@ -45,85 +51,83 @@ DualActiveSet::DualActiveSet(const std::vector<double>& g,
   }
 }
 
-double DualActiveSet::normalDot(int j, const std::vector<double>& v) const {
-  double sum = 0.0;
-  for (int i = 0; i < n_; ++i) sum -= a_[i][j] * v[i];
+double DualActiveSet::violation(int j) const {
+  double sum = b_[j];
+  for (int i = 0; i < n_; ++i) sum -= a_[i][j] * x_[i];
   return sum;
 }
 
-double DualActiveSet::violation(int j) const { return normalDot(j, x_) + b_[j]; }
-
 double DualActiveSet::tolerance(int j) const {
-  return kViolationRelTol * (1.0 + std::fabs(b_[j]) + normalLength_[j] * std::sqrt(dot(x_, x_)));
+  double length = 0.0;
+  for (int i = 0; i < n_; ++i) length += x_[i] * x_[i];
+  return kViolationRelTol * (1.0 + std::fabs(b_[j]) + normalLength_[j] * std::sqrt(length));
 }
 
 void DualActiveSet::rotateColumns(int k, double c, double s) {
+  double* left = column(k);
+  double* right = column(k + 1);
   for (int i = 0; i < n_; ++i) {
-    const double left = j_[k][i];
-    const double right = j_[k + 1][i];
-    j_[k][i] = c * left + s * right;
-    j_[k + 1][i] = -s * left + c * right;
+    const double l = left[i];
+    const double r = right[i];
+    left[i] = c * l + s * r;
+    right[i] = -s * l + c * r;
   }
 }
 
-void DualActiveSet::addActive(int j, std::vector<double>& d, double multiplier) {
-  const int q = static_cast<int>(active_.size());
+void DualActiveSet::addActive(int j, double multiplier) {
+  const int q = activeCount_;
   // Rotate d[q+1..] into d[q], turning J with it, so that the new normal's column of R ends
   // at row q.
   for (int k = n_ - 1; k > q; --k) {
-    if (d[k] == 0) continue;
-    const double h = std::hypot(d[k - 1], d[k]);
-    const double c = d[k - 1] / h;
-    const double s = d[k] / h;
-    d[k - 1] = h;
-    d[k] = 0;
+    if (d_[k] == 0) continue;
+    const double h = std::hypot(d_[k - 1], d_[k]);
+    const double c = d_[k - 1] / h;
+    const double s = d_[k] / h;
+    d_[k - 1] = h;
+    d_[k] = 0;
     rotateColumns(k - 1, c, s);
   }
-  r_[q].assign(d.begin(), d.begin() + q + 1);
-  active_.push_back(j);
+  double* newColumn = rColumn(q);
+  for (int k = 0; k <= q; ++k) newColumn[k] = d_[k];
+  active_[q] = j;
   u_[q] = multiplier;
-  isActive_[j] = true;
+  isActive_[j] = 1;
+  ++activeCount_;
 }
 
 void DualActiveSet::dropActive(int position) {
-  const int q = static_cast<int>(active_.size());
-  isActive_[active_[position]] = false;
+  const int q = activeCount_;
+  isActive_[active_[position]] = 0;
   for (int k = position; k < q - 1; ++k) {
     active_[k] = active_[k + 1];
     u_[k] = u_[k + 1];
-    r_[k] = r_[k + 1];
+    const double* next = rColumn(k + 1);
+    double* current = rColumn(k);
+    for (int i = 0; i <= k + 1; ++i) current[i] = next[i];
   }
-  active_.pop_back();
   u_[q - 1] = 0.0;
-  r_[q - 1].clear();
+  --activeCount_;
   // Columns position.. of R now reach one row below the diagonal: turn each back.
   for (int k = position; k < q - 1; ++k) {
-    const double top = r_[k][k];
-    const double below = r_[k][k + 1];
+    const double top = rColumn(k)[k];
+    const double below = rColumn(k)[k + 1];
     const double h = std::hypot(top, below);
-    if (h == 0) {
-      r_[k].resize(k + 1);
-      continue;
-    }
+    if (h == 0) continue;
     const double c = top / h;
     const double s = below / h;
     for (int col = k; col < q - 1; ++col) {
-      const double upper = r_[col][k];
-      const double lower = r_[col][k + 1];
-      r_[col][k] = c * upper + s * lower;
-      r_[col][k + 1] = -s * upper + c * lower;
+      double* values = rColumn(col);
+      const double upper = values[k];
+      const double lower = values[k + 1];
+      values[k] = c * upper + s * lower;
+      values[k + 1] = -s * upper + c * lower;
     }
-    r_[k].resize(k + 1);
     rotateColumns(k, c, s);
   }
 }
 
 DualActiveSet::Status DualActiveSet::solve() {
   const int maxIterations = kIterationsPerConstraint * (m_ + n_) + 10;
-  std::vector<double> normal(n_);
-  std::vector<double> d(n_);
-  std::vector<double> z(n_);
-  std::vector<double> r(n_);
   for (;;) {
     // The most violated constraint, measured along its normal.
     int p = -1;
@@ -141,49 +145,50 @@ DualActiveSet::Status DualActiveSet::solve() {
     if (p < 0) return Status::kOptimal;
     if (normalLength_[p] == 0) return Status::kInfeasible;  // 0 ≤ b_p < 0
 
-    for (int i = 0; i < n_; ++i) normal[i] = -a_[i][p];
+    for (int i = 0; i < n_; ++i) normal_[i] = -a_[i][p];
     double added = 0.0;  // the multiplier of p
     for (;;) {
       if (++iterations_ > maxIterations) return Status::kIterationLimit;
-      const int q = static_cast<int>(active_.size());
-      for (int k = 0; k < n_; ++k) d[k] = dot(j_[k], normal);
+      const int q = activeCount_;
+      for (int k = 0; k < n_; ++k) d_[k] = dot(column(k), normal_, n_);
       // Primal step direction: the part of the normal outside the active span.
       double outside = 0.0;
-      for (int k = q; k < n_; ++k) outside += d[k] * d[k];
+      for (int k = q; k < n_; ++k) outside += d_[k] * d_[k];
       outside = std::sqrt(outside);
-      for (int i = 0; i < n_; ++i) {
-        z[i] = 0.0;
-        for (int k = q; k < n_; ++k) z[i] += d[k] * j_[k][i];
+      for (int i = 0; i < n_; ++i) z_[i] = 0.0;
+      for (int k = q; k < n_; ++k) {
+        const double* values = column(k);
+        for (int i = 0; i < n_; ++i) z_[i] += d_[k] * values[i];
       }
-      // Dual step direction: R r = d[0..q).
+      // Dual step direction: R step = d[0..q).
       for (int k = q - 1; k >= 0; --k) {
-        double sum = d[k];
-        for (int c = k + 1; c < q; ++c) sum -= r_[c][k] * r[c];
-        r[k] = sum / r_[k][k];
+        double sum = d_[k];
+        for (int c = k + 1; c < q; ++c) sum -= rColumn(c)[k] * step_[c];
+        step_[k] = sum / rColumn(k)[k];
       }
       // Partial step: the first active multiplier to reach 0.
       double partial = kInfinity;
       int drop = -1;
       for (int k = 0; k < q; ++k) {
-        if (r[k] > 0 && u_[k] / r[k] < partial) {
-          partial = u_[k] / r[k];
+        if (step_[k] > 0 && u_[k] / step_[k] < partial) {
+          partial = u_[k] / step_[k];
           drop = k;
         }
       }
       // Full step: the one that makes p hold with equality.
       double full = kInfinity;
       const bool dependent = outside <= kDependenceRelTol * normalLength_[p];
-      if (!dependent) full = -violation(p) / dot(z, normal);
+      if (!dependent) full = -violation(p) / dot(z_, normal_, n_);
       if (partial == kInfinity && full == kInfinity) return Status::kInfeasible;
 
       const double t = full < partial ? full : partial;
       if (!dependent) {
-        for (int i = 0; i < n_; ++i) x_[i] += t * z[i];
+        for (int i = 0; i < n_; ++i) x_[i] += t * z_[i];
       }
-      for (int k = 0; k < q; ++k) u_[k] -= t * r[k];
+      for (int k = 0; k < q; ++k) u_[k] -= t * step_[k];
       added += t;
       if (!dependent && full <= partial) {
-        addActive(p, d, added);
+        addActive(p, added);
         break;
       }
       u_[drop] = 0.0;
@@ -194,17 +199,14 @@ DualActiveSet::Status DualActiveSet::solve() {
 
 std::vector<double> DualActiveSet::multipliers() const {
   std::vector<double> u(m_, 0.0);
-  for (std::size_t k = 0; k < active_.size(); ++k) u[active_[k]] = u_[k] > 0 ? u_[k] : 0.0;
+  for (int k = 0; k < activeCount_; ++k) u[active_[k]] = u_[k] > 0 ? u_[k] : 0.0;
   return u;
 }
 
 std::vector<double> DualActiveSet::slacks() const {
   std::vector<double> s(m_, 0.0);
   for (int j = 0; j < m_; ++j) {
-    if (isActive_[j]) continue;
-    double sum = b_[j];
-    for (int i = 0; i < n_; ++i) sum -= a_[i][j] * x_[i];
-    s[j] = sum;
+    if (!isActive_[j]) s[j] = violation(j);
   }
   return s;
 }

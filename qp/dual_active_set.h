@@ -1,6 +1,7 @@
 #ifndef SHIPOPT_QP_DUAL_ACTIVE_SET_H_
 #define SHIPOPT_QP_DUAL_ACTIVE_SET_H_
 
+#include <cstddef>
 #include <vector>
 
 // Exact solution of a direction-finding subproblem with the identity Hessian,
@@ -22,7 +23,7 @@ class DualActiveSet {
 
   Status solve();
 
-  const std::vector<double>& direction() const { return x_; }
+  std::vector<double> direction() const { return std::vector<double>(x_, x_ + n_); }
   // u_j ≥ 0, exactly 0 for every inactive constraint.
   std::vector<double> multipliers() const;
   // b_j − a_jᵀ d, exactly 0 for every active constraint.
@@ -30,10 +31,11 @@ class DualActiveSet {
   int iterations() const { return iterations_; }
 
  private:
-  double normalDot(int j, const std::vector<double>& v) const;  // (−a_j)·v
-  double violation(int j) const;  // (−a_j)·x − (−b_j): negative when violated
+  double* column(int k) { return j_ + static_cast<std::size_t>(k) * n_; }
+  double* rColumn(int k) { return r_ + static_cast<std::size_t>(k) * n_; }
+  double violation(int j) const;  // (−a_j)·x + b_j: negative when violated
   double tolerance(int j) const;
-  void addActive(int j, std::vector<double>& d, double multiplier);
+  void addActive(int j, double multiplier);
   void dropActive(int position);
   void rotateColumns(int k, double c, double s);
 
@@ -41,13 +43,21 @@ class DualActiveSet {
   int m_;
   const std::vector<std::vector<double>>& a_;
   const std::vector<double>& b_;
-  std::vector<double> normalLength_;  // |a_j|
-  std::vector<double> x_;
-  std::vector<std::vector<double>> j_;  // n × n, column-major: j_[k] is column k
-  std::vector<std::vector<double>> r_;  // r_[k]: column k of R (entries 0..k)
-  std::vector<int> active_;
-  std::vector<double> u_;
-  std::vector<bool> isActive_;
+  // One workspace for every array, carved up in the constructor.
+  std::vector<double> values_;
+  std::vector<int> indices_;
+  double* x_;             // n: the direction
+  double* j_;             // n × n, column k at j_[k n ..]
+  double* r_;             // n × n, column k of R at r_[k n ..], rows 0..k
+  double* u_;             // n + 1: multipliers of the active constraints, in order
+  double* normalLength_;  // m: |a_j|
+  double* normal_;        // n: the normal of the constraint being added
+  double* d_;             // n: Jᵀ normal
+  double* z_;             // n: primal step direction
+  double* step_;          // n: dual step direction
+  int* active_;           // n: active constraints, in the order they were added
+  int* isActive_;         // m
+  int activeCount_ = 0;
   int iterations_ = 0;
 };
 
