@@ -67,6 +67,12 @@ std::string usageText() {
          "  --help           print this text\n"
          "  --version        print the version\n"
          "\n"
+         "Examples, in a folder holding ship.txt:\n"
+         "  shipopt                        the classic run\n"
+         "  shipopt --qp=exact             exact subproblems\n"
+         "  shipopt --history=passes.csv   the same run, with a CSV row per pass\n"
+         "  shipopt --qp=exact --report    an exact run followed by the run report\n"
+         "\n"
          "Exit status: 0 the run finished; 1 bad usage or problem file; 2 the subproblem\n"
          "search gave up; 3 the iteration could not continue.\n";
 }
