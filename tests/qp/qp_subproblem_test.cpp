@@ -55,9 +55,7 @@ TEST(QpSubproblem, PhaseOneTableauOfTheOneByOneExample) {
                                                      {2, -1, 1, -0.5, 0, 1},
                                                      {3, 0.5, -0.5, 0, 1, 1},
                                                      {-5, 0.5, -0.5, 0.5, -1, -2}};
-  for (int r = 0; r <= 3; ++r) {
-    for (int c = 0; c <= 5; ++c) EXPECT_EQ(expected[r][c], tableau.row(r)[c]);
-  }
+  EXPECT_EQ(expected, rowsOf(tableau));
   for (int k = 1; k <= 5; ++k) EXPECT_EQ(k, tableau.basis[k]);
   EXPECT_EQ((std::vector<double>{-1, 1, -0.5, 0}), qp.kktMatrix[0]);
   EXPECT_EQ((std::vector<double>{2, 3}), qp.kktRhs);

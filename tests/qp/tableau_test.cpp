@@ -108,10 +108,10 @@ TEST(Tableau, RatioAboveTheStartingMinimumNeverStartsAList) {
   EXPECT_EQ(0, tableau.colHasRow[1]);
 }
 
-TEST(Tableau, PivotUsesThePivotRowAsItStandsForEachRow) {
-  // Row 1 lies above the pivot row and sees it undivided; row 4 lies below and sees it
-  // divided and rounded. Row 3 has 0 in the pivot column and stays as it is.
-  Tableau tableau = tableauFrom({
+// Row 1 lies above the pivot row and sees it undivided; row 4 lies below and sees it
+// divided and rounded. Row 3 has 0 in the pivot column and stays as it is.
+Tableau pivotExample() {
+  return tableauFrom({
       {0, 0, 0, 0},
       {5, 1, 1, 1},
       {6, 2, 4, 1},
@@ -119,18 +119,36 @@ TEST(Tableau, PivotUsesThePivotRowAsItStandsForEachRow) {
       {5, 1, 1, 1},
       {-18, -3, -8, -3},
   });
+}
+
+TEST(Tableau, PivotUsesThePivotRowAsItStandsForEachRow) {
+  Tableau tableau = pivotExample();
   tableau.pivot(1, 2);
   const std::vector<std::vector<double>> expected = {
       {0, 0, 0, 0}, {2, 0, -1, 1}, {3, 1, 2, 1}, {7, 0, 3.1234567, 1}, {2, 0, -1, 1},
       {-9, 0, -2, -3}};
-  for (int r = 0; r <= tableau.lastRow; ++r) {
-    for (int c = 0; c <= tableau.lastCol; ++c) {
-      SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(c));
-      EXPECT_EQ(expected[r][c], tableau.row(r)[c]);
-    }
-  }
+  EXPECT_EQ(expected, rowsOf(tableau));
   EXPECT_EQ(1, tableau.basis[2]);
   EXPECT_EQ(1, tableau.basis[1]);
+}
+
+TEST(Tableau, PivotFromAndPivotedRightHandSidesAgreeWithPivot) {
+  // The search pivots out of place, and tests children on their right-hand sides alone;
+  // both must give exactly what copying and pivoting in place gives.
+  const Tableau parent = pivotExample();
+  for (int row : {1, 2, 4}) {
+    SCOPED_TRACE("pivot row " + std::to_string(row));
+    Tableau inPlace;
+    inPlace.copyFrom(parent);
+    inPlace.pivot(1, row);
+    Tableau outOfPlace;
+    outOfPlace.pivotFrom(parent, 1, row);
+    EXPECT_EQ(rowsOf(inPlace), rowsOf(outOfPlace));
+    EXPECT_EQ(inPlace.basis, outOfPlace.basis);
+    for (int r = 1; r <= parent.lastRow; ++r) {
+      EXPECT_EQ(inPlace.row(r)[0], parent.pivotedRightHandSide(r, 1, row)) << "row " << r;
+    }
+  }
 }
 
 TEST(Tableau, RowsBelowThePivotSeeItsRoundedValues) {

@@ -64,6 +64,14 @@ Tableau tableauFrom(const std::vector<std::vector<double>>& rows) {
   return tableau;
 }
 
+std::vector<std::vector<double>> rowsOf(const Tableau& tableau) {
+  std::vector<std::vector<double>> rows;
+  for (int r = 0; r <= tableau.lastRow; ++r) {
+    rows.emplace_back(tableau.row(r), tableau.row(r) + tableau.lastCol + 1);
+  }
+  return rows;
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});

@@ -26,6 +26,9 @@ QpSubproblem shipSubproblem(const std::string& problem);
 // A tableau loaded from rows given in full.
 Tableau tableauFrom(const std::vector<std::vector<double>>& rows);
 
+// Every row of a loaded tableau, for comparing whole tableaux at once.
+std::vector<std::vector<double>> rowsOf(const Tableau& tableau);
+
 std::string readFile(const std::string& path);
 std::string temporaryDirectory();
 
