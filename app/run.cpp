@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "app/command_line.h"
-#include "ship/ship_model.h"
 #include "optimizer/optimizer.h"
 #include "qp/formatted_stream.h"
+#include "ship/ship_model.h"
 
 namespace {
 
@@ -49,6 +49,8 @@ std::string endText(const OptimizeResult& result) {
       return "converged: direction length and violation within their tolerances";
     case OptimizeEnd::kStalled:
       return "stopped: the last pass moved no variable by more than 1e-6";
+    case OptimizeEnd::kPassLimit:
+      return "stopped: the pass limit was reached";
     case OptimizeEnd::kGaveUp:
       return "gave up: a subproblem search passed its limits after " +
              std::to_string(result.matrixCount) + " pivots";
@@ -65,9 +67,9 @@ void printReport(Optimizer& optimizer, const OptimizeResult& result, std::ostrea
   const long objectiveEvaluations = optimizer.objectiveEvaluations;
   const long constraintEvaluations = optimizer.constraintEvaluations;
   optimizer.evaluateConstraints(optimizer.design.data());
+  // Leaves shipModel holding the final design, which the cost lines below read.
   const double objective = optimizer.evaluateObjective(optimizer.design.data());
   const std::vector<double>& x = optimizer.design;
-  shipModel.setDesign(x[0], x[1], x[2], x[3]);
   out << "\nRun report\n"
       << "  end:           " << endText(result) << "\n"
       << "  passes:        " << result.passes << "\n"
@@ -127,6 +129,7 @@ int exitStatusFor(OptimizeEnd end) {
   switch (end) {
     case OptimizeEnd::kConverged:
     case OptimizeEnd::kStalled:
+    case OptimizeEnd::kPassLimit:
       return kExitFinished;
     case OptimizeEnd::kGaveUp:
       return kExitGaveUp;

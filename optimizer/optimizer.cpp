@@ -235,10 +235,7 @@ SearchReport Optimizer::findDirection() {
     subproblem.buildKkt();
     report = subproblem.solve();
   }
-  if (report.status != SearchStatus::kComplementary &&
-      report.status != SearchStatus::kExhausted) {
-    return report;
-  }
+  if (!yieldsDirection(report.status)) return report;
   for (int i = 0; i < n; ++i) direction[i] = subproblem.searchDir[i];
   double sum = 0.0;
   for (int j = 0; j < m; ++j) sum += subproblem.multipliers[j];
@@ -268,8 +265,7 @@ OptimizeResult Optimizer::optimize() {
       result.matrixCount = search.matrixCount;
       return result;
     }
-    if (search.status != SearchStatus::kComplementary &&
-        search.status != SearchStatus::kExhausted) {
+    if (!yieldsDirection(search.status)) {
       result.end = OptimizeEnd::kSubproblemFailed;
       result.message = std::string("the direction-finding subproblem failed: ") +
                        searchStatusText(search.status) + "; the iteration cannot continue";
@@ -350,6 +346,7 @@ OptimizeResult Optimizer::optimize() {
       result.end = OptimizeEnd::kStalled;
       iterating = false;
     } else if (maxPasses > 0 && result.passes >= maxPasses) {
+      result.end = OptimizeEnd::kPassLimit;
       iterating = false;
     }
   }

@@ -30,7 +30,8 @@ enum class OptimizeEnd {
   kGaveUp,           // a subproblem search passed its limits
   kZeroDirection,    // a direction of length 0 reached the line search
   kStepVanished,     // the step size halved to 0 without an accepted trial
-  kSubproblemFailed  // the subproblem could not be set up or solved at all
+  kSubproblemFailed,  // the subproblem could not be set up or solved at all
+  kPassLimit          // maxPasses passes were made (harnesses only)
 };
 
 // What one printed pass did, for histories and reports.
@@ -104,8 +105,8 @@ class Optimizer {
   std::string dumpPath = "output.txt";
   // Conditions the run survives (a search that ran out of tableaux, an unwritable dump).
   std::function<void(const std::string&)> warn;
-  // Passes after which the iteration stops as if it had converged; 0 means no limit. The
-  // method itself has none; harnesses that run arbitrary files bound their time with it.
+  // Passes after which the iteration stops (kPassLimit); 0 means no limit. The method itself
+  // has none; harnesses that run arbitrary files bound their time with it.
   int maxPasses = 0;
   // Evaluations made so far, for reports.
   mutable long objectiveEvaluations = 0;

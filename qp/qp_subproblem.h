@@ -19,6 +19,10 @@ enum class SearchStatus {
 };
 
 const char* searchStatusText(SearchStatus status);
+// Whether the subproblem's arrays hold a direction and multipliers to go on with.
+inline bool yieldsDirection(SearchStatus status) {
+  return status == SearchStatus::kComplementary || status == SearchStatus::kExhausted;
+}
 
 struct SearchLimits {
   int maxGenerations = kMaxGenerations;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 Tableau::Tableau() = default;
 
 void Tableau::freeRows() {
