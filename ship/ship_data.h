@@ -1,0 +1,57 @@
+#ifndef SHIPOPT_SHIP_SHIP_DATA_H_
+#define SHIPOPT_SHIP_SHIP_DATA_H_
+
+namespace shipopt {
+
+// The ship whose weights and costs the parametric laws scale from.
+struct ReferenceShip {
+  double length = 264.0;                   // m
+  double breadth = 45.0;                   // m
+  double depth = 23.2;                     // m
+  double blockCoefficient = 0.8214;
+  double draught = 16.9;                   // m
+  double deadweight = 150960.0;            // t
+  double lightship = 18269.0;              // t
+  double power = 17682.666666666668;       // kW; the double nearest to 53048 / 3
+  double freeboard = 6.996;                // m, least freeboard at the reference depth
+  double capacity = 169380.0;              // m³
+  double steelWeight = 15289.0;            // t
+  double outfitWeight = 1694.0;            // t
+  double machineryWeight = 1281.0;         // t
+  double steelCostRate = 972.8;            // per t
+  double outfitCostRate = 20256.0;         // per t
+  double machineryCostRate = 7760.0;       // per t
+};
+
+// What the owner asks of the new ship.
+struct Requirements {
+  double deadweight = 160000.0;  // t
+  double capacity = 179000.0;    // m³
+  double serviceSpeed = 13.5;    // knots
+  double draught = 17.2;         // m, the design draught
+  double waterDensity = 1.025;   // t/m³
+};
+
+struct Bound {
+  double lower;
+  double upper;
+};
+
+// [lower, upper] of each design variable; they become the bound constraints.
+struct DesignBounds {
+  Bound length{250.0, 284.0};
+  Bound breadth{45.0, 45.0};
+  Bound depth{20.0, 26.0};
+  Bound blockCoefficient{0.5, 0.9};
+};
+
+// Everything the ship problem is built from; the defaults are the built-in ship.
+struct ShipData {
+  ReferenceShip referenceShip;
+  Requirements requirements;
+  DesignBounds bounds;
+};
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_SHIP_SHIP_DATA_H_

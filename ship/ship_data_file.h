@@ -1,0 +1,40 @@
+#ifndef SHIPOPT_SHIP_SHIP_DATA_FILE_H_
+#define SHIPOPT_SHIP_SHIP_DATA_FILE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ship/ship_data.h"
+
+namespace shipopt {
+
+// The outcome of reading ship data. A refused file leaves `data` at the built-in values and
+// says why in `message`, naming the file, the line and the key.
+struct ShipDataLoad {
+  bool ok = true;
+  ShipData data;
+  std::string message;
+};
+
+// A TOML file of the tables [reference_ship], [requirements] and [bounds]; every key optional.
+ShipDataLoad loadShipDataFile(const std::string& path);
+// The same from text in memory; `name` labels the messages.
+ShipDataLoad parseShipData(std::string_view text, const std::string& name);
+
+// The data in the file format, with units and comments, every number reading back to the same
+// double.
+std::string shipDataTemplate(const ShipData& data = ShipData{});
+
+// Dotted keys: "requirements.deadweight", "reference_ship.steel_cost_rate",
+// "bounds.length.lower", "bounds.length.upper", … in the template's order.
+std::vector<std::string> shipDataKeys();
+// Sets the value of one dotted key. False, with the reason in `why`, for an unknown key.
+bool setShipDataValue(ShipData& data, std::string_view key, double value, std::string& why);
+// Why the data cannot describe a ship (a value that is not finite or not positive, a lower
+// bound above its upper bound), or empty when it can.
+std::string shipDataProblem(const ShipData& data);
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_SHIP_SHIP_DATA_FILE_H_
