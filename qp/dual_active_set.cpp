@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -12,6 +13,7 @@ constexpr double kViolationRelTol = 1e-12;
 constexpr double kDependenceRelTol = 1e-12;
 constexpr int kIterationsPerConstraint = 10;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr int kNoConstraint = -1;
 
 double dot(const double* u, const double* v, int count) {
   double sum = 0.0;
@@ -25,6 +27,37 @@ DualActiveSet::DualActiveSet(const std::vector<double>& g,
                              const std::vector<std::vector<double>>& a,
                              const std::vector<double>& b)
     : n_(static_cast<int>(g.size())), m_(static_cast<int>(b.size())), a_(a), b_(b) {
+  allocate();
+  for (int i = 0; i < n_; ++i) {
+    x_[i] = -g[i];
+    column(i)[i] = 1.0;
+  }
+  if (!dataFinite(g)) {
+    refused_ = true;
+    refusal_ = Status::kNonFinite;
+  }
+}
+
+DualActiveSet::DualActiveSet(const std::vector<std::vector<double>>& h,
+                             const std::vector<double>& g,
+                             const std::vector<std::vector<double>>& a,
+                             const std::vector<double>& b)
+    : n_(static_cast<int>(g.size())), m_(static_cast<int>(b.size())), a_(a), b_(b) {
+  allocate();
+  bool finite = dataFinite(g);
+  for (int i = 0; i < n_; ++i) {
+    for (int c = 0; c <= i; ++c) finite = finite && std::isfinite(h[i][c]);
+  }
+  if (!finite) {
+    refused_ = true;
+    refusal_ = Status::kNonFinite;
+  } else {
+    refusal_ = factorHessian(h, g);
+    refused_ = refusal_ != Status::kOptimal;
+  }
+}
+
+void DualActiveSet::allocate() {
   const std::size_t n = static_cast<std::size_t>(n_);
   const std::size_t m = static_cast<std::size_t>(m_);
   values_.assign(2 * n * n + 6 * n + 1 + m, 0.0);
@@ -40,15 +73,71 @@ DualActiveSet::DualActiveSet(const std::vector<double>& g,
   step_ = z_ + n;
   active_ = indices_.data();
   isActive_ = active_ + n;
-  for (int i = 0; i < n_; ++i) {
-    x_[i] = -g[i];
-    column(i)[i] = 1.0;
-  }
   for (int j = 0; j < m_; ++j) {
     double sum = 0.0;
     for (int i = 0; i < n_; ++i) sum += a_[i][j] * a_[i][j];
     normalLength_[j] = std::sqrt(sum);
   }
+}
+
+bool DualActiveSet::dataFinite(const std::vector<double>& g) const {
+  bool finite = true;
+  for (int i = 0; i < n_; ++i) finite = finite && std::isfinite(g[i]);
+  for (int j = 0; j < m_; ++j) {
+    finite = finite && std::isfinite(b_[j]) && std::isfinite(normalLength_[j]);
+  }
+  return finite;
+}
+
+DualActiveSet::Status DualActiveSet::factorHessian(const std::vector<std::vector<double>>& h,
+                                                   const std::vector<double>& g) {
+  // L in the lower triangle of a scratch n × n array (the R workspace, untouched until the
+  // first constraint is added), row i at r_[i n ..].
+  const auto l = [this](int i, int c) -> double& {
+    return r_[static_cast<std::size_t>(i) * n_ + c];
+  };
+  Status status = Status::kOptimal;
+  for (int c = 0; c < n_; ++c) {
+    double pivot = h[c][c];
+    for (int k = 0; k < c; ++k) pivot -= l(c, k) * l(c, k);
+    // the pivot of a positive-definite matrix is positive; NaN fails this too
+    if (!(pivot > 0)) {
+      status = Status::kNotPositiveDefinite;
+      break;
+    }
+    l(c, c) = std::sqrt(pivot);
+    for (int i = c + 1; i < n_; ++i) {
+      double sum = h[i][c];
+      for (int k = 0; k < c; ++k) sum -= l(i, k) * l(c, k);
+      l(i, c) = sum / l(c, c);
+    }
+  }
+  if (status == Status::kOptimal) {
+    // Column k of L⁻¹ from L y = e_k, then transposed in place into J₀ = L⁻ᵀ.
+    for (int k = 0; k < n_; ++k) {
+      double* y = column(k);
+      for (int i = 0; i < n_; ++i) y[i] = 0.0;
+      for (int i = k; i < n_; ++i) {
+        double sum = i == k ? 1.0 : 0.0;
+        for (int c = k; c < i; ++c) sum -= l(i, c) * y[c];
+        y[i] = sum / l(i, i);
+      }
+    }
+    for (int k = 0; k < n_; ++k) {
+      for (int i = k + 1; i < n_; ++i) std::swap(column(k)[i], column(i)[k]);
+    }
+    // d = −J₀ J₀ᵀ g
+    for (int k = 0; k < n_; ++k) d_[k] = dot(column(k), g.data(), n_);
+    for (int i = 0; i < n_; ++i) {
+      double sum = 0.0;
+      for (int k = 0; k < n_; ++k) sum += column(k)[i] * d_[k];
+      x_[i] = -sum;
+      if (!std::isfinite(x_[i])) status = Status::kNonFinite;
+    }
+  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n_) * n_; ++i) r_[i] = 0.0;
+  for (int k = 0; k < n_; ++k) d_[k] = 0.0;
+  return status;
 }
 
 double DualActiveSet::violation(int j) const {
@@ -127,74 +216,102 @@ void DualActiveSet::dropActive(int position) {
 }
 
 DualActiveSet::Status DualActiveSet::solve() {
-  const int maxIterations = kIterationsPerConstraint * (m_ + n_) + 10;
-  for (;;) {
+  Status status = refused_ ? refusal_ : Status::kOptimal;
+  while (status == Status::kOptimal) {
     // The most violated constraint, measured along its normal.
-    int p = -1;
+    int p = kNoConstraint;
     double worst = 0.0;
     for (int j = 0; j < m_; ++j) {
       if (isActive_[j]) continue;
       const double s = violation(j);
       if (s >= -tolerance(j)) continue;
       const double scaled = s / (normalLength_[j] > 0 ? normalLength_[j] : 1.0);
-      if (p < 0 || scaled < worst) {
+      if (p == kNoConstraint || scaled < worst) {
         p = j;
         worst = scaled;
       }
     }
-    if (p < 0) return Status::kOptimal;
-    if (normalLength_[p] == 0) return Status::kInfeasible;  // 0 ≤ b_p < 0
-
-    for (int i = 0; i < n_; ++i) normal_[i] = -a_[i][p];
-    double added = 0.0;  // the multiplier of p
-    for (;;) {
-      if (++iterations_ > maxIterations) return Status::kIterationLimit;
-      const int q = activeCount_;
-      for (int k = 0; k < n_; ++k) d_[k] = dot(column(k), normal_, n_);
-      // Primal step direction: the part of the normal outside the active span.
-      double outside = 0.0;
-      for (int k = q; k < n_; ++k) outside += d_[k] * d_[k];
-      outside = std::sqrt(outside);
-      for (int i = 0; i < n_; ++i) z_[i] = 0.0;
-      for (int k = q; k < n_; ++k) {
-        const double* values = column(k);
-        for (int i = 0; i < n_; ++i) z_[i] += d_[k] * values[i];
-      }
-      // Dual step direction: R step = d[0..q).
-      for (int k = q - 1; k >= 0; --k) {
-        double sum = d_[k];
-        for (int c = k + 1; c < q; ++c) sum -= rColumn(c)[k] * step_[c];
-        step_[k] = sum / rColumn(k)[k];
-      }
-      // Partial step: the first active multiplier to reach 0.
-      double partial = kInfinity;
-      int drop = -1;
-      for (int k = 0; k < q; ++k) {
-        if (step_[k] > 0 && u_[k] / step_[k] < partial) {
-          partial = u_[k] / step_[k];
-          drop = k;
-        }
-      }
-      // Full step: the one that makes p hold with equality.
-      double full = kInfinity;
-      const bool dependent = outside <= kDependenceRelTol * normalLength_[p];
-      if (!dependent) full = -violation(p) / dot(z_, normal_, n_);
-      if (partial == kInfinity && full == kInfinity) return Status::kInfeasible;
-
-      const double t = full < partial ? full : partial;
-      if (!dependent) {
-        for (int i = 0; i < n_; ++i) x_[i] += t * z_[i];
-      }
-      for (int k = 0; k < q; ++k) u_[k] -= t * step_[k];
-      added += t;
-      if (!dependent && full <= partial) {
-        addActive(p, added);
-        break;
-      }
-      u_[drop] = 0.0;
-      dropActive(drop);
+    if (p == kNoConstraint) break;
+    if (normalLength_[p] == 0) {
+      status = Status::kInfeasible;  // 0 ≤ b_p < 0
+      break;
     }
+    status = bringIn(p);
   }
+  return status;
+}
+
+DualActiveSet::Status DualActiveSet::bringIn(int p) {
+  const int maxIterations = kIterationsPerConstraint * (m_ + n_) + 10;
+  for (int i = 0; i < n_; ++i) normal_[i] = -a_[i][p];
+  double added = 0.0;  // the multiplier of p
+  Status status = Status::kIterationLimit;
+  while (++iterations_ <= maxIterations) {
+    const int q = activeCount_;
+    for (int k = 0; k < n_; ++k) d_[k] = dot(column(k), normal_, n_);
+    // Primal step direction: the part of the normal outside the active span.
+    double outside = 0.0;
+    double whole = 0.0;
+    for (int k = 0; k < n_; ++k) {
+      whole += d_[k] * d_[k];
+      if (k >= q) outside += d_[k] * d_[k];
+    }
+    outside = std::sqrt(outside);
+    for (int i = 0; i < n_; ++i) z_[i] = 0.0;
+    for (int k = q; k < n_; ++k) {
+      const double* values = column(k);
+      for (int i = 0; i < n_; ++i) z_[i] += d_[k] * values[i];
+    }
+    // Dual step direction: R step = d[0..q).
+    for (int k = q - 1; k >= 0; --k) {
+      double sum = d_[k];
+      for (int c = k + 1; c < q; ++c) sum -= rColumn(c)[k] * step_[c];
+      step_[k] = sum / rColumn(k)[k];
+    }
+    // Partial step: the first active multiplier to reach 0.
+    double partial = kInfinity;
+    int drop = kNoConstraint;
+    for (int k = 0; k < q; ++k) {
+      if (step_[k] > 0 && u_[k] / step_[k] < partial) {
+        partial = u_[k] / step_[k];
+        drop = k;
+      }
+    }
+    // Full step: the one that makes p hold with equality. The normal is dependent on the
+    // active ones when its part outside their span is tiny beside the whole of Jᵀ n, which
+    // is its length in the metric H⁻¹.
+    double full = kInfinity;
+    const bool dependent = outside <= kDependenceRelTol * std::sqrt(whole);
+    if (!dependent) full = -violation(p) / dot(z_, normal_, n_);
+    if (partial == kInfinity && full == kInfinity) {
+      status = Status::kInfeasible;
+      break;
+    }
+    const double t = full < partial ? full : partial;
+    // A NaN anywhere in the step makes t, or the choice between the two steps, meaningless.
+    if (!std::isfinite(t) || std::isnan(full)) {
+      status = Status::kNonFinite;
+      break;
+    }
+    if (!dependent) {
+      for (int i = 0; i < n_; ++i) x_[i] += t * z_[i];
+    }
+    for (int k = 0; k < q; ++k) u_[k] -= t * step_[k];
+    added += t;
+    if (!dependent && full <= partial) {
+      addActive(p, added);
+      status = Status::kOptimal;
+      break;
+    }
+    // A finite partial step always names the multiplier that reached 0.
+    if (drop == kNoConstraint) {
+      status = Status::kNonFinite;
+      break;
+    }
+    u_[drop] = 0.0;
+    dropActive(drop);
+  }
+  return status;
 }
 
 std::vector<double> DualActiveSet::multipliers() const {

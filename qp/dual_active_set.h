@@ -4,22 +4,33 @@
 #include <cstddef>
 #include <vector>
 
-// Exact solution of a direction-finding subproblem with the identity Hessian,
-//   min g·d + ½ d·d   s.t.   a_jᵀ d ≤ b_j  (j = 0..m−1),
+// Exact solution of a direction-finding subproblem with a positive-definite Hessian H,
+//   min g·d + ½ dᵀH d   s.t.   a_jᵀ d ≤ b_j  (j = 0..m−1),
 // by the dual active-set method of Goldfarb and Idnani. It starts from the unconstrained
-// minimiser d = −g and adds one violated constraint at a time, dropping active constraints
+// minimiser d = −H⁻¹g and adds one violated constraint at a time, dropping active constraints
 // whose multipliers would turn negative. The active normals stay linearly independent (a
 // dependent one is brought in by a step in the multipliers alone), so the multipliers are
 // those of an independent active set even where constraints repeat or oppose each other.
-//   Jᵀ N_A = [R; 0],  J orthogonal,  R upper triangular,  N_A the active normals −a_j.
+//   H = L Lᵀ,  J₀ = L⁻ᵀ,  J = J₀ Q,  Jᵀ N_A = [R; 0],  R upper triangular,
+// with N_A the active normals −a_j and Q orthogonal (plane rotations). The constructor
+// without H takes H = I: J₀ = I, with no factorisation.
 class DualActiveSet {
  public:
-  enum class Status { kOptimal, kInfeasible, kIterationLimit };
+  enum class Status {
+    kOptimal,
+    kInfeasible,           // the constraints have no common point
+    kIterationLimit,       // the active set did not settle
+    kNotPositiveDefinite,  // H has a pivot ≤ 0 in its Cholesky factorisation
+    kNonFinite,            // the data or a step held an infinity or a NaN
+  };
 
-  // g: n values; a[i][j]: component i of a_j (n rows of m); b: m values. The method keeps
-  // references to a and b, which must outlive it.
+  // H = I. g: n values; a[i][j]: component i of a_j (n rows of m); b: m values. The method
+  // keeps references to a and b, which must outlive it.
   DualActiveSet(const std::vector<double>& g, const std::vector<std::vector<double>>& a,
                 const std::vector<double>& b);
+  // A general H: n rows of n, symmetric (only its lower triangle is read).
+  DualActiveSet(const std::vector<std::vector<double>>& h, const std::vector<double>& g,
+                const std::vector<std::vector<double>>& a, const std::vector<double>& b);
 
   Status solve();
 
@@ -33,8 +44,14 @@ class DualActiveSet {
  private:
   double* column(int k) { return j_ + static_cast<std::size_t>(k) * n_; }
   double* rColumn(int k) { return r_ + static_cast<std::size_t>(k) * n_; }
+  void allocate();
+  bool dataFinite(const std::vector<double>& g) const;  // g, b and every |a_j|
+  // J₀ = L⁻ᵀ and d = −H⁻¹g from H = L Lᵀ; kOptimal when both are usable.
+  Status factorHessian(const std::vector<std::vector<double>>& h, const std::vector<double>& g);
   double violation(int j) const;  // (−a_j)·x + b_j: negative when violated
   double tolerance(int j) const;
+  // Steps until constraint p is active (kOptimal) or the method cannot go on.
+  Status bringIn(int p);
   void addActive(int j, double multiplier);
   void dropActive(int position);
   void rotateColumns(int k, double c, double s);
@@ -43,7 +60,10 @@ class DualActiveSet {
   int m_;
   const std::vector<std::vector<double>>& a_;
   const std::vector<double>& b_;
-  // One workspace for every array, carved up in the constructor.
+  // Set by the constructor when the data cannot be solved; solve() then returns it at once.
+  bool refused_ = false;
+  Status refusal_ = Status::kOptimal;
+  // One workspace for every array, carved up in allocate().
   std::vector<double> values_;
   std::vector<int> indices_;
   double* x_;             // n: the direction

@@ -18,6 +18,10 @@ const char* searchStatusText(SearchStatus status) {
       return "the linearised constraints have no common point";
     case SearchStatus::kIterationLimit:
       return "the active-set method did not settle";
+    case SearchStatus::kNotPositiveDefinite:
+      return "the subproblem's Hessian is not positive definite";
+    case SearchStatus::kNonFinite:
+      return "the subproblem holds a value that is not finite";
   }
   return "unknown search status";
 }
@@ -132,7 +136,7 @@ SearchReport QpSubproblem::solve() {
 SearchReport QpSubproblem::solveExact() {
   std::vector<double> gradient(negObjGrad.size());
   for (std::size_t i = 0; i < gradient.size(); ++i) gradient[i] = -negObjGrad[i];
-  DualActiveSet method(gradient, conGrad, conRhs);
+  DualActiveSet method(hessian, gradient, conGrad, conRhs);
   SearchReport report;
   switch (method.solve()) {
     case DualActiveSet::Status::kOptimal:
@@ -143,6 +147,12 @@ SearchReport QpSubproblem::solveExact() {
       break;
     case DualActiveSet::Status::kIterationLimit:
       report.status = SearchStatus::kIterationLimit;
+      break;
+    case DualActiveSet::Status::kNotPositiveDefinite:
+      report.status = SearchStatus::kNotPositiveDefinite;
+      break;
+    case DualActiveSet::Status::kNonFinite:
+      report.status = SearchStatus::kNonFinite;
       break;
   }
   report.iterations = method.iterations();

@@ -16,6 +16,8 @@ enum class SearchStatus {
   kTooLarge,       // numVars + numCons exceeds the tableau's capacity; nothing was searched
   kInfeasible,     // exact solution: the linearised constraints have no common point
   kIterationLimit, // exact solution: the active-set method did not settle
+  kNotPositiveDefinite,  // exact solution: H has no Cholesky factor
+  kNonFinite,      // exact solution: the data or a step held an infinity or a NaN
 };
 
 const char* searchStatusText(SearchStatus status);
@@ -71,8 +73,8 @@ class QpSubproblem {
   void buildKkt();
   // Splits the search's solution into searchDir, multipliers and slacks.
   SearchReport solve();
-  // The subproblem solved exactly (the Hessian taken as the identity, as the descent
-  // iteration sets it) by a dual active-set method; needs no KKT system and writes no dump.
+  // The subproblem solved exactly by a dual active-set method, for any positive-definite
+  // Hessian; needs no KKT system and writes no dump.
   SearchReport solveExact();
 
   void buildPhaseOne(Tableau& target);

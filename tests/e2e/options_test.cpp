@@ -53,6 +53,21 @@ TEST(ExactSubproblems, ReachTheOptimumFromEveryStart) {
   }
 }
 
+// Runs recorded before the active-set method took a general Hessian: with the identity it
+// must still take every step to the last bit (the history prints %.17g).
+TEST(ExactSubproblems, IdentityRunsKeepEveryByte) {
+  for (const char* name : {"reference", "lower", "upper", "middle"}) {
+    SCOPED_TRACE(name);
+    const std::string fixture = std::string(SHIPOPT_FIXTURES) + "/exact-runs/" + name;
+    const std::string dir = makeTemporaryDirectory();
+    writeFileBytes(dir + "/ship.txt", readFileBytes(fixture + "/ship.txt"));
+    const RunOutcome run = runBinary(dir, {"--qp=exact", "--history=history.csv"});
+    EXPECT_EQ(std::stoi(readFileBytes(fixture + "/status")), run.status);
+    EXPECT_EQ(readFileBytes(fixture + "/stdout"), run.out);
+    EXPECT_EQ(readFileBytes(fixture + "/history.csv"), readFileBytes(dir + "/history.csv"));
+  }
+}
+
 TEST(History, OneFullPrecisionRowPerPass) {
   const std::string dir = makeTemporaryDirectory();
   writeFileBytes(dir + "/ship.txt", problemAt("274 45 24 0.7"));

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 namespace {
 
 constexpr double kExactTol = 1e-12;  // hand-solved cases: a few roundings at most
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 struct HandCase {
   std::string name;
@@ -64,7 +68,8 @@ TEST(DualActiveSet, SmallSubproblemsSolvedByHand) {
     DualActiveSet method(c.g, c.a, c.b);
     ASSERT_EQ(c.status, method.solve());
     if (c.status != DualActiveSet::Status::kOptimal) continue;
-    for (std::size_t i = 0; i < c.d.size(); ++i) EXPECT_NEAR(c.d[i], method.direction()[i], kExactTol);
+    for (std::size_t i = 0; i < c.d.size(); ++i)
+      EXPECT_NEAR(c.d[i], method.direction()[i], kExactTol);
     const std::vector<double> u = method.multipliers();
     const std::vector<double> s = method.slacks();
     double sum = 0;
@@ -122,6 +127,152 @@ TEST(DualActiveSet, ShipSubproblemMeetsTheKktConditions) {
   EXPECT_NEAR(1.34, qp.searchDir[2], 0.01);
   EXPECT_NEAR(0.024, qp.searchDir[3], 0.001);
   EXPECT_NEAR(1878, multiplierSum, 5);
+}
+
+// A problem of tests/fixtures/general-qp/qps.txt, solved there outside the project.
+struct OutsideCase {
+  std::string name;
+  bool uniqueMultipliers = true;
+  std::vector<std::vector<double>> h;
+  std::vector<double> g;
+  std::vector<std::vector<double>> a;  // a[i][j]
+  std::vector<double> b;
+  std::vector<double> d;
+  std::vector<double> u;
+};
+
+std::vector<OutsideCase> outsideCases() {
+  std::ifstream in(std::string(SHIPOPT_FIXTURES) + "/general-qp/qps.txt");
+  std::vector<OutsideCase> cases;
+  OutsideCase c;
+  int n = 0;
+  int m = 0;
+  int unique = 0;
+  const auto read = [&in](std::vector<double>& values, int count) {
+    values.assign(static_cast<std::size_t>(count), 0.0);
+    for (double& v : values) in >> v;
+  };
+  while (in >> c.name >> n >> m >> unique) {
+    c.uniqueMultipliers = unique != 0;
+    c.h.assign(n, {});
+    for (auto& row : c.h) read(row, n);
+    read(c.g, n);
+    c.a.assign(n, {});
+    for (auto& row : c.a) read(row, m);
+    read(c.b, m);
+    read(c.d, n);
+    read(c.u, m);
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+TEST(DualActiveSet, GeneralHessianAgreesWithAnOutsideSolver) {
+  // The outside numbers come from dense KKT solves, conditioned up to 1e5.
+  const double kOutsideTol = 1e-9;
+  const std::vector<OutsideCase> cases = outsideCases();
+  ASSERT_FALSE(cases.empty());
+  for (const OutsideCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.g.size());
+    const int m = static_cast<int>(c.b.size());
+    DualActiveSet method(c.h, c.g, c.a, c.b);
+    ASSERT_EQ(DualActiveSet::Status::kOptimal, method.solve());
+    const std::vector<double> d = method.direction();
+    const std::vector<double> u = method.multipliers();
+    const std::vector<double> s = method.slacks();
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(c.d[i], d[i], kOutsideTol * (1 + std::fabs(c.d[i])));
+    if (c.uniqueMultipliers) {
+      for (int j = 0; j < m; ++j) EXPECT_NEAR(c.u[j], u[j], kOutsideTol * (1 + std::fabs(c.u[j])));
+    }
+    // KKT conditions on the method's own numbers: H d + g + A u = 0, feasibility, signs and
+    // exact complementarity.
+    for (int i = 0; i < n; ++i) {
+      double r = c.g[i];
+      for (int k = 0; k < n; ++k) r += c.h[i][k] * d[k];
+      for (int j = 0; j < m; ++j) r += c.a[i][j] * u[j];
+      EXPECT_NEAR(0.0, r, kOutsideTol) << "stationarity row " << i;
+    }
+    for (int j = 0; j < m; ++j) {
+      double lhs = 0;
+      for (int i = 0; i < n; ++i) lhs += c.a[i][j] * d[i];
+      EXPECT_LE(lhs - c.b[j], kOutsideTol) << "constraint " << j;
+      EXPECT_GE(u[j], 0.0);
+      EXPECT_EQ(0.0, u[j] * s[j]);
+    }
+  }
+}
+
+TEST(DualActiveSet, IdentityHessianTakesTheIdentityPathBitForBit) {
+  const QpSubproblem qp = shipSubproblem("4 14 250 45 20 0.5 1 0.5 0.001 0.001");
+  std::vector<double> g(qp.negObjGrad.size());
+  for (std::size_t i = 0; i < g.size(); ++i) g[i] = -qp.negObjGrad[i];
+  DualActiveSet identity(g, qp.conGrad, qp.conRhs);
+  DualActiveSet general(qp.hessian, g, qp.conGrad, qp.conRhs);
+  ASSERT_EQ(DualActiveSet::Status::kOptimal, identity.solve());
+  ASSERT_EQ(DualActiveSet::Status::kOptimal, general.solve());
+  EXPECT_EQ(identity.direction(), general.direction());
+  EXPECT_EQ(identity.multipliers(), general.multipliers());
+  EXPECT_EQ(identity.iterations(), general.iterations());
+}
+
+TEST(DualActiveSet, ScaledHessianScalesTheDirection) {
+  // min g·d + ½ c d·d s.t. d1 ≤ 0.5: d = −g/c where that is feasible, u = −(g1 + c d1) else.
+  // g = (−4, 2), c = 4: d = (1, −0.5) breaks d1 ≤ 0.5, so d1 = 0.5, u = 4 − 2 = 2.
+  const std::vector<std::vector<double>> h = {{4, 0}, {0, 4}};
+  const std::vector<std::vector<double>> a = {{1}, {0}};
+  const std::vector<double> g = {-4, 2};
+  const std::vector<double> b = {0.5};
+  DualActiveSet method(h, g, a, b);
+  ASSERT_EQ(DualActiveSet::Status::kOptimal, method.solve());
+  EXPECT_EQ((std::vector<double>{0.5, -0.5}), method.direction());
+  EXPECT_EQ((std::vector<double>{2}), method.multipliers());
+}
+
+struct UnusableCase {
+  std::string name;
+  std::vector<std::vector<double>> h;  // empty: the identity constructor
+  std::vector<double> g;
+  std::vector<std::vector<double>> a;
+  std::vector<double> b;
+  DualActiveSet::Status status;
+};
+
+TEST(DualActiveSet, UnusableDataEndsWithAStatus) {
+  using S = DualActiveSet::Status;
+  const std::vector<std::vector<double>> i2 = {{1, 0}, {0, 1}};
+  const std::vector<std::vector<double>> a2 = {{1, -1}, {0, 1}};
+  const UnusableCase cases[] = {
+      {"NaN gradient, identity", {}, {kNaN, 1}, a2, {1, 1}, S::kNonFinite},
+      {"NaN gradient", i2, {kNaN, 1}, a2, {1, 1}, S::kNonFinite},
+      {"infinite bound", i2, {1, 1}, a2, {-kInf, 1}, S::kNonFinite},
+      {"NaN normal", {}, {1, 1}, {{kNaN, -1}, {0, 1}}, {1, 1}, S::kNonFinite},
+      {"NaN Hessian", {{1, 0}, {kNaN, 1}}, {1, 1}, a2, {1, 1}, S::kNonFinite},
+      {"indefinite Hessian", {{1, 2}, {2, 1}}, {1, 1}, a2, {1, 1}, S::kNotPositiveDefinite},
+      {"singular Hessian", {{1, 1}, {1, 1}}, {1, 1}, a2, {1, 1}, S::kNotPositiveDefinite},
+      {"negative Hessian", {{-1, 0}, {0, -1}}, {1, 1}, a2, {1, 1}, S::kNotPositiveDefinite},
+      // H⁻¹g overflows although every entry is finite.
+      {"overflowing minimiser", {{1e-300, 0}, {0, 1}}, {1e300, 1}, a2, {1, 1}, S::kNonFinite},
+  };
+  for (const UnusableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.h.empty()) {
+      DualActiveSet method(c.g, c.a, c.b);
+      EXPECT_EQ(c.status, method.solve());
+    } else {
+      DualActiveSet method(c.h, c.g, c.a, c.b);
+      EXPECT_EQ(c.status, method.solve());
+    }
+  }
+}
+
+// The subproblem of a design that has left the model's range: a NaN constraint gradient.
+TEST(DualActiveSet, NonFiniteShipSubproblemIsAFailedSubproblem) {
+  QpSubproblem qp = shipSubproblem("4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001");
+  qp.conGrad[2][0] = kNaN;
+  const SearchReport report = qp.solveExact();
+  EXPECT_EQ(SearchStatus::kNonFinite, report.status);
+  EXPECT_FALSE(yieldsDirection(report.status));
 }
 
 }  // namespace
