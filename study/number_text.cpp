@@ -1,0 +1,54 @@
+#include "study/number_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace shipopt {
+
+std::string_view trimBlanks(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+namespace {
+
+// from_chars takes no leading '+', which people write in front of exponents and numbers alike.
+// A second sign after it ("+-2") is still refused, by from_chars or by the callers.
+std::string_view withoutPlus(std::string_view text) {
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
+    text.remove_prefix(1);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::optional<double> parseFiniteNumber(std::string_view text) {
+  text = withoutPlus(trimBlanks(text));
+  double value = 0.0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<int> parseCount(std::string_view text) {
+  text = withoutPlus(trimBlanks(text));
+  if (!text.empty() && text.front() == '-') return std::nullopt;
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string formatNumber(double value) {
+  char buffer[32];  // the longest shortest form, "-2.2250738585072014e-308", is 24 characters
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace shipopt
