@@ -1,0 +1,61 @@
+#include "study/study_runner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace shipopt {
+
+StudyRunSummary runStudyRows(const Study& study, const StudyRunOptions& options,
+                             const std::function<std::string(const Case&)>& makeRow,
+                             const OrderedWriter::Sink& sink) {
+  StudyRunSummary summary;
+  summary.cases = options.shard.size(study.size());
+  const std::size_t threads =
+      std::max<std::size_t>(1, std::min<std::size_t>(std::max(options.threads, 1), summary.cases));
+  const std::size_t window = options.window > 0 ? options.window : kWindowPerThread * threads;
+
+  OrderedWriter::Progress progress;
+  if (options.progress) {
+    progress = [&](std::size_t written) { options.progress(written, summary.cases); };
+  }
+  OrderedWriter writer(window, sink, progress);
+  std::atomic<std::size_t> nextCase{0};  // position within the shard
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+
+  const auto work = [&] {
+    for (;;) {
+      const std::size_t n = nextCase.fetch_add(1);
+      if (n >= summary.cases || !writer.waitForTurn(n)) break;
+      try {
+        writer.put(n, makeRow(study.caseAt(options.shard.row(n))));
+      } catch (...) {
+        {
+          std::lock_guard<std::mutex> lock(failureMutex);
+          if (!failure) failure = std::current_exception();
+        }
+        writer.stop();
+        break;
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked: slower, and the rows are the same.
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+
+  if (failure) std::rethrow_exception(failure);
+  summary.written = writer.written();
+  summary.outputFailed = writer.outputFailed();
+  return summary;
+}
+
+}  // namespace shipopt

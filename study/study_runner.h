@@ -1,0 +1,54 @@
+#ifndef SHIPOPT_STUDY_STUDY_RUNNER_H_
+#define SHIPOPT_STUDY_STUDY_RUNNER_H_
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "study/case.h"
+#include "study/ordered_writer.h"
+#include "study/shard.h"
+#include "study/study.h"
+
+namespace shipopt {
+
+// Rows that may wait for an earlier, slower case, per thread: enough that one long case
+// does not idle the others, few enough that a row of some hundred bytes costs nothing.
+constexpr std::size_t kWindowPerThread = 16;
+
+struct StudyRunOptions {
+  int threads = 1;  // from 1; never more than the shard has cases
+  Shard shard;
+  // Rows finished but not yet written, at most; 0 takes kWindowPerThread per thread.
+  std::size_t window = 0;
+  // Told (written, total) after each row, on the thread that wrote it.
+  std::function<void(std::size_t, std::size_t)> progress;
+};
+
+struct StudyRunSummary {
+  std::size_t cases = 0;    // in the shard
+  std::size_t written = 0;  // rows handed to the sink without failure
+  bool outputFailed = false;
+};
+
+// Runs the shard's cases on the threads, each taking the next case in row order, and hands
+// the rows to the sink in row order. `makeRow` runs on the worker threads, so it must share
+// no mutable state between calls. An exception from it stops the run and is thrown here once
+// every thread has finished.
+StudyRunSummary runStudyRows(const Study& study, const StudyRunOptions& options,
+                             const std::function<std::string(const Case&)>& makeRow,
+                             const OrderedWriter::Sink& sink);
+
+// The same with a case runner `Result run(const Case&)` and a row formatter
+// `std::string format(const Case&, const Result&)`: CSV, JSON lines, or a test's fake.
+template <class Run, class Format>
+StudyRunSummary runStudy(const Study& study, const StudyRunOptions& options, Run&& run,
+                         Format&& format, const OrderedWriter::Sink& sink) {
+  return runStudyRows(
+      study, options, [&](const Case& c) { return format(c, run(c)); }, sink);
+}
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_STUDY_STUDY_RUNNER_H_
