@@ -1,28 +1,300 @@
 #include "ship/ship_data_file.h"
 
-namespace shipopt {
+#include <toml++/toml.h>
 
-// Placeholders until the TOML reader lands: the built-in ship only.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "ship/ship_data_keys.h"
+
+namespace shipopt {
+namespace {
+
+// The template writes each comment from this column, or two spaces after a longer line.
+constexpr std::size_t kCommentColumn = 32;
+constexpr std::size_t kMinCommentGap = 2;
+constexpr std::size_t kReadChunk = 4096;
+
+std::string dotted(std::string_view table, std::string_view name) {
+  return std::string(table) + "." + std::string(name);
+}
+
+const char* kindOf(const toml::node& node) {
+  switch (node.type()) {
+    case toml::node_type::table:
+      return "a table";
+    case toml::node_type::array:
+      return "an array";
+    case toml::node_type::string:
+      return "a string";
+    case toml::node_type::boolean:
+      return "a boolean";
+    case toml::node_type::date:
+      return "a date";
+    case toml::node_type::time:
+      return "a time";
+    case toml::node_type::date_time:
+      return "a date-time";
+    default:
+      return "a number";
+  }
+}
+
+// A number of the file as a double; integers are reals written without a point.
+bool numberOf(const toml::node& node, double& value) {
+  if (const auto* real = node.as_floating_point()) {
+    value = real->get();
+    return true;
+  }
+  if (const auto* integer = node.as_integer()) {
+    value = static_cast<double>(integer->get());
+    return true;
+  }
+  return false;
+}
+
+struct Refusal {
+  toml::source_position at;
+  std::string why;
+};
+
+// Reads the tables into `data`, noting every refusal; the caller reports the first in the file.
+class Reader {
+ public:
+  Reader(ShipData& data, std::vector<Refusal>& refusals) : data_(data), refusals_(refusals) {}
+
+  void readDocument(const toml::table& root) {
+    for (const auto& [key, node] : root) {
+      const std::string_view name = key.str();
+      if (!isShipDataTable(name)) {
+        refuseUnknown(key, node, std::string(name));
+      } else if (!node.is_table()) {
+        refuse(node.source(), std::string(name) + " must be a table, not " + kindOf(node));
+      } else if (name == kBoundsTable) {
+        readBounds(*node.as_table());
+      } else {
+        readNumbers(name, *node.as_table());
+      }
+    }
+  }
+
+ private:
+  void refuse(const toml::source_region& where, std::string why) {
+    refusals_.push_back({where.begin, std::move(why)});
+  }
+
+  // A misspelt name must not fall back to the built-in value unnoticed.
+  void refuseUnknown(const toml::key& key, const toml::node& node, const std::string& name) {
+    refuse(key.source(), node.is_table() ? "unknown table [" + name + "]" : "unknown key " + name);
+  }
+
+  void readNumbers(std::string_view table, const toml::table& entries) {
+    for (const auto& [key, node] : entries) {
+      const NumberKey* number = findNumberKey(table, key.str());
+      const std::string name = dotted(table, key.str());
+      if (number == nullptr) {
+        refuseUnknown(key, node, name);
+        continue;
+      }
+      double value = 0.0;
+      if (!numberOf(node, value)) {
+        refuse(node.source(), name + " must be a number, not " + kindOf(node));
+        continue;
+      }
+      if (!checkValue(node, name, value)) continue;
+      number->field(data_) = value;
+    }
+  }
+
+  void readBounds(const toml::table& entries) {
+    for (const auto& [key, node] : entries) {
+      const BoundKey* bound = findBoundKey(key.str());
+      const std::string name = dotted(kBoundsTable, key.str());
+      if (bound == nullptr) {
+        refuseUnknown(key, node, name);
+        continue;
+      }
+      const toml::array* pair = node.as_array();
+      Bound read{0.0, 0.0};
+      if (pair == nullptr || pair->size() != 2 || !numberOf((*pair)[0], read.lower) ||
+          !numberOf((*pair)[1], read.upper)) {
+        refuse(node.source(), name + " must be [lower, upper], two numbers");
+        continue;
+      }
+      const bool lowerOk = checkValue((*pair)[0], dotted(name, kLowerSuffix), read.lower);
+      const bool upperOk = checkValue((*pair)[1], dotted(name, kUpperSuffix), read.upper);
+      if (!lowerOk || !upperOk) continue;
+      const std::string order = boundOrderProblem(key.str(), read);
+      if (!order.empty()) {
+        refuse(node.source(), order);
+        continue;
+      }
+      bound->field(data_) = read;
+    }
+  }
+
+  bool checkValue(const toml::node& node, const std::string& name, double value) {
+    std::string why = valueProblem(name, value);
+    if (why.empty()) return true;
+    refuse(node.source(), std::move(why));
+    return false;
+  }
+
+  ShipData& data_;
+  std::vector<Refusal>& refusals_;
+};
+
+// "key = value" padded to the comment column, then the comment, if any.
+void appendLine(std::string& out, const std::string& line, std::string_view comment) {
+  out += line;
+  if (!comment.empty()) {
+    out.append(std::max(kMinCommentGap, kCommentColumn - std::min(kCommentColumn, line.size())),
+               ' ');
+    out += "# ";
+    out += comment;
+  }
+  out += '\n';
+}
+
+// A double as a TOML float: a whole number keeps its ".0" so the file reads as reals.
+std::string floatText(double value) {
+  std::string text = roundTripText(value);
+  if (text.find_first_not_of("-0123456789") == std::string::npos) text += ".0";
+  return text;
+}
+
+}  // namespace
+
 ShipDataLoad loadShipDataFile(const std::string& path) {
+  std::ifstream file(path, std::ios::in | std::ios::binary);
+  std::string text;
+  if (file) {
+    char chunk[kReadChunk];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) text.append(chunk, file.gcount());
+  }
+  if (!file.is_open() || file.bad()) {
+    const int error = errno;
+    ShipDataLoad load;
+    load.ok = false;
+    load.message = "cannot open " + path + ": " + std::strerror(error);
+    return load;
+  }
+  return parseShipData(text, path);
+}
+
+ShipDataLoad parseShipData(std::string_view text, const std::string& name) {
   ShipDataLoad load;
-  load.ok = false;
-  load.message = path + ": ship data files are not supported yet";
+  toml::table root;
+  try {
+    root = toml::parse(text, name);
+  } catch (const toml::parse_error& error) {
+    const toml::source_position at = error.source().begin;
+    load.ok = false;
+    load.message = name + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
+                   ": not TOML: " + std::string(error.description());
+    return load;
+  }
+
+  ShipData data;
+  std::vector<Refusal> refusals;
+  Reader(data, refusals).readDocument(root);
+  if (!refusals.empty()) {
+    const auto first =
+        std::min_element(refusals.begin(), refusals.end(), [](const Refusal& a, const Refusal& b) {
+          return std::tie(a.at.line, a.at.column) < std::tie(b.at.line, b.at.column);
+        });
+    load.ok = false;
+    load.message = name + ":" + std::to_string(first->at.line) + ": " + first->why;
+    return load;
+  }
+  load.data = data;
   return load;
 }
 
-ShipDataLoad parseShipData(std::string_view, const std::string& name) {
-  return loadShipDataFile(name);
+std::string shipDataTemplate(const ShipData& data) {
+  ShipData copy = data;
+  std::string out =
+      "# Ship data for shipopt --ship=FILE. Every key is optional: a missing key keeps its\n"
+      "# built-in value.\n";
+  for (const TableKey& table : tableKeys()) {
+    out += '\n';
+    appendLine(out, "[" + std::string(table.name) + "]", table.comment);
+    for (const NumberKey& number : numberKeys()) {
+      if (number.table != table.name) continue;
+      appendLine(out, std::string(number.name) + " = " + floatText(number.field(copy)),
+                 number.comment);
+    }
+    if (table.name != kBoundsTable) continue;
+    for (const BoundKey& bound : boundKeys()) {
+      const Bound& pair = bound.field(copy);
+      appendLine(out,
+                 std::string(bound.name) + " = [" + floatText(pair.lower) + ", " +
+                     floatText(pair.upper) + "]",
+                 bound.comment);
+    }
+  }
+  return out;
 }
 
-std::string shipDataTemplate(const ShipData&) { return {}; }
+std::vector<std::string> shipDataKeys() {
+  std::vector<std::string> keys;
+  for (const NumberKey& number : numberKeys()) keys.push_back(dotted(number.table, number.name));
+  for (const BoundKey& bound : boundKeys()) {
+    const std::string name = dotted(kBoundsTable, bound.name);
+    keys.push_back(dotted(name, kLowerSuffix));
+    keys.push_back(dotted(name, kUpperSuffix));
+  }
+  return keys;
+}
 
-std::vector<std::string> shipDataKeys() { return {}; }
-
-bool setShipDataValue(ShipData&, std::string_view key, double, std::string& why) {
+bool setShipDataValue(ShipData& data, std::string_view key, double value, std::string& why) {
+  const std::size_t dot = key.find('.');
+  if (dot != std::string_view::npos) {
+    const std::string_view table = key.substr(0, dot);
+    const std::string_view rest = key.substr(dot + 1);
+    if (const NumberKey* number = findNumberKey(table, rest)) {
+      number->field(data) = value;
+      return true;
+    }
+    const std::size_t end = rest.rfind('.');
+    if (table == kBoundsTable && end != std::string_view::npos) {
+      const BoundKey* bound = findBoundKey(rest.substr(0, end));
+      const std::string_view which = rest.substr(end + 1);
+      if (bound != nullptr && which == kLowerSuffix) {
+        bound->field(data).lower = value;
+        return true;
+      }
+      if (bound != nullptr && which == kUpperSuffix) {
+        bound->field(data).upper = value;
+        return true;
+      }
+    }
+  }
   why = "unknown ship data key '" + std::string(key) + "'";
   return false;
 }
 
-std::string shipDataProblem(const ShipData&) { return {}; }
+std::string shipDataProblem(const ShipData& data) {
+  ShipData copy = data;
+  for (const NumberKey& number : numberKeys()) {
+    std::string why = valueProblem(dotted(number.table, number.name), number.field(copy));
+    if (!why.empty()) return why;
+  }
+  for (const BoundKey& bound : boundKeys()) {
+    const std::string name = dotted(kBoundsTable, bound.name);
+    const Bound& pair = bound.field(copy);
+    std::string why = valueProblem(dotted(name, kLowerSuffix), pair.lower);
+    if (why.empty()) why = valueProblem(dotted(name, kUpperSuffix), pair.upper);
+    if (why.empty()) why = boundOrderProblem(bound.name, pair);
+    if (!why.empty()) return why;
+  }
+  return {};
+}
 
 }  // namespace shipopt

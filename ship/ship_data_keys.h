@@ -1,0 +1,70 @@
+#ifndef SHIPOPT_SHIP_SHIP_DATA_KEYS_H_
+#define SHIPOPT_SHIP_SHIP_DATA_KEYS_H_
+
+#include <string>
+#include <string_view>
+
+#include "ship/ship_data.h"
+
+namespace shipopt {
+
+// The names under which the ship data file, the template and dotted keys know each figure.
+// One list, so that a figure added to ShipData is read, written and checked in one place.
+
+// A number of [reference_ship] or [requirements]: "table.name" in dotted form.
+struct NumberKey {
+  std::string_view table;
+  std::string_view name;
+  std::string_view comment;  // the unit (and meaning) the template writes beside the value
+  double& (*field)(ShipData&);
+};
+
+// A [bounds] entry: one [lower, upper] pair, dotted as "bounds.name.lower" and ".upper".
+struct BoundKey {
+  std::string_view name;
+  std::string_view comment;
+  Bound& (*field)(ShipData&);
+};
+
+// A table of the file and what it is for, as the template comments it.
+struct TableKey {
+  std::string_view name;
+  std::string_view comment;
+};
+
+inline constexpr std::string_view kReferenceShipTable = "reference_ship";
+inline constexpr std::string_view kRequirementsTable = "requirements";
+inline constexpr std::string_view kBoundsTable = "bounds";
+inline constexpr std::string_view kLowerSuffix = "lower";
+inline constexpr std::string_view kUpperSuffix = "upper";
+
+// A fixed list of keys, for range-for.
+template <class Key>
+struct KeyList {
+  const Key* first;
+  const Key* last;
+  const Key* begin() const { return first; }
+  const Key* end() const { return last; }
+};
+
+// Each in the template's order: the tables, the numbers table by table, the bounds.
+KeyList<TableKey> tableKeys();
+KeyList<NumberKey> numberKeys();
+KeyList<BoundKey> boundKeys();
+
+const NumberKey* findNumberKey(std::string_view table, std::string_view name);
+const BoundKey* findBoundKey(std::string_view name);
+bool isShipDataTable(std::string_view name);
+
+// The shortest decimal text that reads back to the same double.
+std::string roundTripText(double value);
+
+// Why `value` cannot be the figure named `key` (not finite, not positive), or empty.
+std::string valueProblem(std::string_view key, double value);
+// Why `bound` cannot bound the variable of bounds.`name`, or empty. Checks the order only:
+// each end is a value of its own for valueProblem.
+std::string boundOrderProblem(std::string_view name, const Bound& bound);
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_SHIP_SHIP_DATA_KEYS_H_

@@ -1,0 +1,423 @@
+#include "ship/ship_data_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../e2e/run_support.h"
+
+namespace shipopt {
+namespace {
+
+// Every figure of the record, written out here rather than taken from the reader's key list,
+// so that a key wired to the wrong field shows up.
+std::vector<double> figuresOf(const ShipData& d) {
+  const ReferenceShip& r = d.referenceShip;
+  const Requirements& q = d.requirements;
+  const DesignBounds& b = d.bounds;
+  return {r.length,
+          r.breadth,
+          r.depth,
+          r.blockCoefficient,
+          r.draught,
+          r.deadweight,
+          r.lightship,
+          r.power,
+          r.freeboard,
+          r.capacity,
+          r.steelWeight,
+          r.outfitWeight,
+          r.machineryWeight,
+          r.steelCostRate,
+          r.outfitCostRate,
+          r.machineryCostRate,
+          q.deadweight,
+          q.capacity,
+          q.serviceSpeed,
+          q.draught,
+          q.waterDensity,
+          b.length.lower,
+          b.length.upper,
+          b.breadth.lower,
+          b.breadth.upper,
+          b.depth.lower,
+          b.depth.upper,
+          b.blockCoefficient.lower,
+          b.blockCoefficient.upper};
+}
+
+// The dotted names of the figures above, in the same order.
+const std::vector<std::string> kKeys = {
+    "reference_ship.length",
+    "reference_ship.breadth",
+    "reference_ship.depth",
+    "reference_ship.block_coefficient",
+    "reference_ship.draught",
+    "reference_ship.deadweight",
+    "reference_ship.lightship",
+    "reference_ship.power",
+    "reference_ship.freeboard",
+    "reference_ship.capacity",
+    "reference_ship.steel_weight",
+    "reference_ship.outfit_weight",
+    "reference_ship.machinery_weight",
+    "reference_ship.steel_cost_rate",
+    "reference_ship.outfit_cost_rate",
+    "reference_ship.machinery_cost_rate",
+    "requirements.deadweight",
+    "requirements.capacity",
+    "requirements.service_speed",
+    "requirements.draught",
+    "requirements.water_density",
+    "bounds.length.lower",
+    "bounds.length.upper",
+    "bounds.breadth.lower",
+    "bounds.breadth.upper",
+    "bounds.depth.lower",
+    "bounds.depth.upper",
+    "bounds.block_coefficient.lower",
+    "bounds.block_coefficient.upper",
+};
+
+std::vector<std::uint64_t> bitsOf(const ShipData& data) {
+  std::vector<std::uint64_t> bits;
+  for (double figure : figuresOf(data)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, &figure, sizeof word);
+    bits.push_back(word);
+  }
+  return bits;
+}
+
+void set(ShipData& data, const std::string& key, double value) {
+  std::string why;
+  ASSERT_TRUE(setShipDataValue(data, key, value, why)) << why;
+}
+
+// The built-in ship in the file format, as a user reads it.
+constexpr char kBuiltInTemplate[] =
+    R"(# Ship data for shipopt --ship=FILE. Every key is optional: a missing key keeps its
+# built-in value.
+
+[reference_ship]                # the ship whose weights and costs the laws scale from
+length = 264.0                  # m
+breadth = 45.0                  # m
+depth = 23.2                    # m
+block_coefficient = 0.8214
+draught = 16.9                  # m
+deadweight = 150960.0           # t
+lightship = 18269.0             # t
+power = 17682.666666666668      # kW
+freeboard = 6.996               # m, least freeboard at the reference depth
+capacity = 169380.0             # m³
+steel_weight = 15289.0          # t
+outfit_weight = 1694.0          # t
+machinery_weight = 1281.0       # t
+steel_cost_rate = 972.8         # per t
+outfit_cost_rate = 20256.0      # per t
+machinery_cost_rate = 7760.0    # per t
+
+[requirements]                  # what the owner asks of the new ship
+deadweight = 160000.0           # t
+capacity = 179000.0             # m³
+service_speed = 13.5            # knots
+draught = 17.2                  # m, the design draught
+water_density = 1.025           # t/m³
+
+[bounds]                        # [lower, upper] of each design variable
+length = [250.0, 284.0]         # m
+breadth = [45.0, 45.0]          # m
+depth = [20.0, 26.0]            # m
+block_coefficient = [0.5, 0.9]
+)";
+
+TEST(ShipDataTemplate, BuiltInShipReadsAsItsDocumentedForm) {
+  EXPECT_EQ(kBuiltInTemplate, shipDataTemplate());
+  EXPECT_EQ(kBuiltInTemplate, shipDataTemplate(ShipData{}));
+}
+
+TEST(ShipDataTemplate, ReadsBackToTheSameBits) {
+  struct Case {
+    std::string name;
+    ShipData data;
+  };
+  std::vector<Case> cases = {{"built-in", ShipData{}}};
+  // Values whose shortest text needs 17 digits, an exponent, or is a subnormal.
+  const double awkward[] = {0.1 + 0.2,
+                            1.0 / 3,
+                            2.0 / 3,
+                            5e-324,
+                            DBL_MIN,
+                            DBL_MAX,
+                            1e21,
+                            1e-7,
+                            123456789012345678.0,
+                            9007199254740993.0,
+                            17682.666666666668};
+  for (double value : awkward) {
+    Case c{"every figure " + std::to_string(value), ShipData{}};
+    for (const std::string& key : kKeys) set(c.data, key, value);
+    cases.push_back(c);
+  }
+  // Random positive finite doubles over the whole exponent range; a fixed seed keeps the
+  // run reproducible.
+  std::mt19937_64 random(20240611);
+  for (int trial = 0; trial < 200; ++trial) {
+    Case c{"random data " + std::to_string(trial), ShipData{}};
+    std::vector<double> values;
+    while (values.size() < kKeys.size()) {
+      const std::uint64_t word = random() & ~(std::uint64_t{1} << 63);
+      double value = 0.0;
+      std::memcpy(&value, &word, sizeof value);
+      if (std::isfinite(value) && value > 0) values.push_back(value);
+    }
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+      const bool upper =
+          kKeys[i].size() > 6 && kKeys[i].compare(kKeys[i].size() - 6, 6, ".upper") == 0;
+      // A bound pair must be in order to be accepted.
+      set(c.data, kKeys[i], upper ? std::max(values[i], values[i - 1]) : values[i]);
+      if (upper) set(c.data, kKeys[i - 1], std::min(values[i], values[i - 1]));
+    }
+    cases.push_back(c);
+  }
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = shipDataTemplate(c.data);
+    const ShipDataLoad load = parseShipData(text, "template.toml");
+    ASSERT_TRUE(load.ok) << load.message << "\n" << text;
+    EXPECT_EQ(bitsOf(c.data), bitsOf(load.data)) << text;
+  }
+}
+
+TEST(ShipDataFile, EmptyFileIsTheBuiltInShip) {
+  for (const char* text : {"", "# nothing but a comment\n", "[requirements]\n[bounds]\n"}) {
+    SCOPED_TRACE(text);
+    const ShipDataLoad load = parseShipData(text, "empty.toml");
+    ASSERT_TRUE(load.ok) << load.message;
+    EXPECT_EQ(bitsOf(ShipData{}), bitsOf(load.data));
+  }
+}
+
+TEST(ShipDataFile, ChangedShipSetsItsKeysAndKeepsTheRest) {
+  const ShipDataLoad load =
+      loadShipDataFile(std::string(SHIPOPT_FIXTURES) + "/changed-ship/ship.toml");
+  ASSERT_TRUE(load.ok) << load.message;
+  ShipData expected;
+  expected.referenceShip.steelCostRate = 1000.0;
+  expected.requirements.deadweight = 120000.0;
+  expected.requirements.capacity = 140000.0;
+  expected.requirements.serviceSpeed = 14.5;
+  expected.bounds.length = {200.0, 225.0};
+  expected.bounds.breadth = {34.0, 44.0};
+  expected.bounds.depth = {18.0, 26.0};
+  EXPECT_EQ(bitsOf(expected), bitsOf(load.data));
+}
+
+TEST(ShipDataFile, AcceptsIntegersDottedKeysAndInlineTables) {
+  const ShipDataLoad load = parseShipData(
+      "requirements.deadweight = 120000\n"
+      "reference_ship = { power = 17000, draught = 1.69e1 }\n"
+      "[bounds]\n"
+      "depth = [\n  18,\n  25.5,\n]\n",
+      "forms.toml");
+  ASSERT_TRUE(load.ok) << load.message;
+  ShipData expected;
+  expected.requirements.deadweight = 120000.0;
+  expected.referenceShip.power = 17000.0;
+  expected.referenceShip.draught = 16.9;
+  expected.bounds.depth = {18.0, 25.5};
+  EXPECT_EQ(bitsOf(expected), bitsOf(load.data));
+}
+
+struct BadFile {
+  std::string name;
+  std::string text;
+  std::string message;
+  // The syntax errors end in the TOML library's own description, which is its wording, not
+  // ours: only what comes before it is compared.
+  bool libraryWording = false;
+};
+
+TEST(ShipDataFile, RefusesBadDataNamingFileLineAndKey) {
+  const BadFile cases[] = {
+      {"value missing", "[requirements]\ndeadweight = \n", "my.toml:2:14: not TOML: ", true},
+      {"key given twice", "[requirements]\ndeadweight = 1.0\ndeadweight = 2.0\n",
+       "my.toml:3:", true},
+      {"table given twice", "[bounds]\n[requirements]\n[bounds]\n", "my.toml:3:", true},
+      {"number out of range", "[requirements]\ndeadweight = 1e400\n", "my.toml:2:", true},
+      {"misspelt table", "[requirement]\ndeadweight = 120000.0\n",
+       "my.toml:1: unknown table [requirement]"},
+      {"misspelt key", "[requirements]\n\ndeadwieght = 120000.0\n",
+       "my.toml:3: unknown key requirements.deadwieght"},
+      {"key outside the tables", "deadweight = 120000.0\n", "my.toml:1: unknown key deadweight"},
+      {"table inside a table", "[requirements.extra]\ndeadweight = 1.0\n",
+       "my.toml:1: unknown table [requirements.extra]"},
+      {"unknown bound", "[bounds]\ndraught = [16.0, 18.0]\n",
+       "my.toml:2: unknown key bounds.draught"},
+      {"table given as a number", "requirements = 3\n",
+       "my.toml:1: requirements must be a table, not a number"},
+      {"table given as an array of tables", "[[bounds]]\n",
+       "my.toml:1: bounds must be a table, not an array"},
+      {"string", "[requirements]\ndeadweight = \"120000\"\n",
+       "my.toml:2: requirements.deadweight must be a number, not a string"},
+      {"boolean", "[reference_ship]\nlength = true\n",
+       "my.toml:2: reference_ship.length must be a number, not a boolean"},
+      {"date", "[reference_ship]\nlength = 1979-05-27\n",
+       "my.toml:2: reference_ship.length must be a number, not a date"},
+      {"array for a number", "[requirements]\ndraught = [17.2]\n",
+       "my.toml:2: requirements.draught must be a number, not an array"},
+      {"table for a number", "[reference_ship.length]\n",
+       "my.toml:1: reference_ship.length must be a number, not a table"},
+      {"bound as a number", "[bounds]\nlength = 250.0\n",
+       "my.toml:2: bounds.length must be [lower, upper], two numbers"},
+      {"bound of one number", "[bounds]\nlength = [250.0]\n",
+       "my.toml:2: bounds.length must be [lower, upper], two numbers"},
+      {"bound of three numbers", "[bounds]\nlength = [250.0, 260.0, 284.0]\n",
+       "my.toml:2: bounds.length must be [lower, upper], two numbers"},
+      {"bound holding a string", "[bounds]\ndepth = [20.0, \"26\"]\n",
+       "my.toml:2: bounds.depth must be [lower, upper], two numbers"},
+      {"empty bound", "[bounds]\ndepth = []\n",
+       "my.toml:2: bounds.depth must be [lower, upper], two numbers"},
+      {"not a number", "[requirements]\nservice_speed = nan\n",
+       "my.toml:2: requirements.service_speed must be finite, not nan"},
+      {"infinite", "[reference_ship]\npower = inf\n",
+       "my.toml:2: reference_ship.power must be finite, not inf"},
+      {"zero", "[requirements]\nwater_density = 0.0\n",
+       "my.toml:2: requirements.water_density must be positive, not 0"},
+      {"negative zero", "[requirements]\nwater_density = -0.0\n",
+       "my.toml:2: requirements.water_density must be positive, not -0"},
+      {"negative integer", "[requirements]\ndeadweight = -5\n",
+       "my.toml:2: requirements.deadweight must be positive, not -5"},
+      {"negative lower bound on its own line", "[bounds]\nlength = [\n  -250.5,\n  284.0,\n]\n",
+       "my.toml:3: bounds.length.lower must be positive, not -250.5"},
+      {"infinite upper bound", "[bounds]\nlength = [250.0, -inf]\n",
+       "my.toml:2: bounds.length.upper must be finite, not -inf"},
+      {"lower bound above upper", "[bounds]\n\ndepth = [27.0, 26.0]\n",
+       "my.toml:3: bounds.depth has its lower bound 27 above its upper bound 26"},
+      // Tables are stored by name, [bounds] before [requirements]: the first fault in the file
+      // must still be the one reported.
+      {"first fault in the file", "[requirements]\ndeadweight = 0.0\n[bounds]\nlength = 1.0\n",
+       "my.toml:2: requirements.deadweight must be positive, not 0"},
+      {"first fault within a table",
+       "[reference_ship]\npower = -1.0\nlength = -2.0\ncapacity = \"x\"\n",
+       "my.toml:2: reference_ship.power must be positive, not -1"},
+  };
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ShipDataLoad load = parseShipData(c.text, "my.toml");
+    EXPECT_FALSE(load.ok);
+    if (c.libraryWording) {
+      EXPECT_EQ(c.message, load.message.substr(0, c.message.size())) << load.message;
+      EXPECT_NE(std::string::npos, load.message.find("not TOML: ")) << load.message;
+    } else {
+      EXPECT_EQ(c.message, load.message);
+    }
+    EXPECT_EQ(bitsOf(ShipData{}), bitsOf(load.data));
+  }
+}
+
+TEST(ShipDataFile, RefusesAFileThatCannotBeRead) {
+  const std::string dir = makeTemporaryDirectory();
+  const ShipDataLoad missing = loadShipDataFile(dir + "/missing.toml");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ("cannot open " + dir + "/missing.toml: No such file or directory", missing.message);
+  const ShipDataLoad directory = loadShipDataFile(dir);
+  EXPECT_FALSE(directory.ok);
+  EXPECT_EQ("cannot open " + dir + ": Is a directory", directory.message);
+  rmdir(dir.c_str());
+}
+
+TEST(ShipDataFile, FileAndTextReadTheSame) {
+  const std::string dir = makeTemporaryDirectory();
+  const std::string path = dir + "/ship.toml";
+  const std::string text = "[requirements]\ndeadweight = -1.0\n";
+  writeFileBytes(path, text);
+  EXPECT_EQ(parseShipData(text, path).message, loadShipDataFile(path).message);
+  EXPECT_EQ(path + ":2: requirements.deadweight must be positive, not -1",
+            loadShipDataFile(path).message);
+  std::remove(path.c_str());
+  rmdir(dir.c_str());
+}
+
+TEST(ShipDataKeys, NameEveryFigureInTemplateOrder) { EXPECT_EQ(kKeys, shipDataKeys()); }
+
+TEST(ShipDataKeys, EachKeySetsItsOwnFigureOnly) {
+  for (std::size_t i = 0; i < kKeys.size(); ++i) {
+    SCOPED_TRACE(kKeys[i]);
+    ShipData data;
+    std::vector<double> expected = figuresOf(data);
+    expected[i] = 1000.0 + i;
+    std::string why;
+    EXPECT_TRUE(setShipDataValue(data, kKeys[i], 1000.0 + i, why));
+    EXPECT_EQ(expected, figuresOf(data));
+  }
+}
+
+TEST(ShipDataKeys, UnknownKeysChangeNothing) {
+  for (const char* key :
+       {"", "requirements", "deadweight", "requirements.", "bounds.length", "bounds.length.middle",
+        "bounds.draught.lower", "reference_ship.length.lower", "requirements.deadweight.upper",
+        "Requirements.deadweight", "requirements.deadweight "}) {
+    SCOPED_TRACE(key);
+    ShipData data;
+    std::string why;
+    EXPECT_FALSE(setShipDataValue(data, key, 1.0, why));
+    EXPECT_EQ("unknown ship data key '" + std::string(key) + "'", why);
+    EXPECT_EQ(bitsOf(ShipData{}), bitsOf(data));
+  }
+}
+
+TEST(ShipDataProblem, NamesTheFirstFigureThatCannotDescribeAShip) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, double>> changes;
+    std::string problem;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"built-in", {}, ""},
+      {"fixed breadth is a bound pair in order", {{"bounds.depth.lower", 26.0}}, ""},
+      {"not a number",
+       {{"reference_ship.power", std::numeric_limits<double>::quiet_NaN()}},
+       "reference_ship.power must be finite, not nan"},
+      {"infinite",
+       {{"requirements.capacity", inf}},
+       "requirements.capacity must be finite, not inf"},
+      {"zero",
+       {{"reference_ship.steel_cost_rate", 0.0}},
+       "reference_ship.steel_cost_rate must be positive, not 0"},
+      {"negative",
+       {{"requirements.service_speed", -14.5}},
+       "requirements.service_speed must be positive, not -14.5"},
+      {"negative bound",
+       {{"bounds.block_coefficient.lower", -0.5}},
+       "bounds.block_coefficient.lower must be positive, not -0.5"},
+      {"lower above upper",
+       {{"bounds.length.lower", 284.5}},
+       "bounds.length has its lower bound 284.5 above its upper bound 284"},
+      {"the earlier key first",
+       {{"bounds.depth.upper", -1.0}, {"requirements.draught", 0.0}},
+       "requirements.draught must be positive, not 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShipData data;
+    for (const auto& [key, value] : c.changes) set(data, key, value);
+    EXPECT_EQ(c.problem, shipDataProblem(data));
+  }
+}
+
+}  // namespace
+}  // namespace shipopt
