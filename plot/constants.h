@@ -1,0 +1,29 @@
+#ifndef SHIPOPT_PLOT_CONSTANTS_H_
+#define SHIPOPT_PLOT_CONSTANTS_H_
+
+namespace shipopt {
+
+// A picture the user asks for without a size: two panels side by side stay legible at this.
+constexpr int kDefaultPlotWidth = 1280;   // pixels
+constexpr int kDefaultPlotHeight = 720;   // pixels
+// gnuplot draws nothing useful below this and refuses sizes far above it.
+constexpr int kMinPlotSide = 200;
+constexpr int kMaxPlotSide = 10000;
+
+constexpr int kFontPoints = 10;       // tics, keys and axis labels
+constexpr int kLabelFontPoints = 9;   // contour and boundary labels
+// Average advance of a Sans glyph, in pixels per point of font size, as pngcairo draws it;
+// a little wide, so that a label kept inside the axes by it is inside.
+constexpr double kGlyphWidthPerPoint = 0.75;
+// The svg terminal takes a font size as pixels, pngcairo as points at 96 dpi: this scale makes
+// both pictures alike.
+constexpr double kSvgFontScale = 4.0 / 3.0;
+
+// A run of gnuplot that has not ended by then is stopped: a plot must never hang a run.
+constexpr double kGnuplotTimeoutSeconds = 60.0;
+// gnuplot's message is shown up to this length; its tail holds the error.
+constexpr size_t kMaxGnuplotMessage = 2000;
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_PLOT_CONSTANTS_H_

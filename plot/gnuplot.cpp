@@ -1,0 +1,249 @@
+#include "plot/gnuplot.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace shipopt {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A file descriptor that closes itself.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    reset(other.release());
+    return *this;
+  }
+  ~Descriptor() { reset(); }
+
+  int get() const { return fd_; }
+  bool open() const { return fd_ >= 0; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Both ends close on exec, so that a child spawned meanwhile by another thread holds none.
+bool makePipe(Descriptor& readEnd, Descriptor& writeEnd) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  readEnd.reset(fds[0]);
+  writeEnd.reset(fds[1]);
+  return true;
+}
+
+// The script goes through a socket so that writing to a gnuplot that has already quit gives
+// EPIPE (send with MSG_NOSIGNAL) instead of a SIGPIPE that would end the whole program.
+bool makeSocketPair(Descriptor& ours, Descriptor& theirs) {
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+  ours.reset(fds[0]);
+  theirs.reset(fds[1]);
+  return true;
+}
+
+void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+std::string trimmedMessage(const std::string& text) {
+  size_t end = text.find_last_not_of(" \t\r\n");
+  if (end == std::string::npos) return "";
+  std::string trimmed = text.substr(0, end + 1);
+  if (trimmed.size() > kMaxGnuplotMessage) {
+    trimmed = "…" + trimmed.substr(trimmed.size() - kMaxGnuplotMessage);
+  }
+  return trimmed;
+}
+
+PlotOutcome failed(const std::string& what, const std::string& errors) {
+  const std::string said = trimmedMessage(errors);
+  return {PlotStatus::kGnuplotFailed, "gnuplot " + what + (said.empty() ? "" : ": " + said)};
+}
+
+// Bytes that arrived on a child's standard output or error.
+bool drain(Descriptor& fd, std::string& into) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got > 0) {
+      into.append(buffer, static_cast<size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      return true;
+    } else {
+      fd.reset();  // end of file or an error: nothing more comes
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+std::string findOnSearchPath(const std::string& name, const std::string& searchPath) {
+  std::istringstream directories(searchPath);
+  std::string directory;
+  // getline drops a trailing empty entry, which also means the working directory.
+  const bool trailingEmpty = !searchPath.empty() && searchPath.back() == ':';
+  bool last = false;
+  while (!last) {
+    if (!std::getline(directories, directory, ':')) {
+      if (!trailingEmpty) break;
+      directory.clear();
+      last = true;
+    }
+    const std::string candidate = (directory.empty() ? "." : directory) + "/" + name;
+    struct stat info;
+    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return "";
+}
+
+PlotOutcome locateGnuplot(const std::string& searchPath, GnuplotProgram& program) {
+  GnuplotProgram found;
+  found.executable = findOnSearchPath("gnuplot", searchPath);
+  if (found.executable.empty()) return gnuplotMissing();
+  // gnuplot prints to standard error unless told otherwise.
+  const GnuplotRun probe = runGnuplot(found, "set print '-'\nprint GPVAL_TERMINALS\n");
+  if (!ok(probe.outcome)) return probe.outcome;
+  std::istringstream names(probe.output);
+  for (std::string name; names >> name;) found.terminals.push_back(name);
+  program = std::move(found);
+  return {};
+}
+
+PlotOutcome locateGnuplot(GnuplotProgram& program) {
+  const char* path = std::getenv("PATH");
+  return locateGnuplot(path != nullptr ? path : "", program);
+}
+
+GnuplotRun runGnuplot(const GnuplotProgram& program, const std::string& script,
+                      double timeoutSeconds) {
+  GnuplotRun run;
+  Descriptor scriptOurs, scriptTheirs, outRead, outWrite, errRead, errWrite;
+  if (!makeSocketPair(scriptOurs, scriptTheirs) || !makePipe(outRead, outWrite) ||
+      !makePipe(errRead, errWrite)) {
+    run.outcome = failed(std::string("could not be started: ") + std::strerror(errno), "");
+    return run;
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, scriptTheirs.get(), STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errWrite.get(), STDERR_FILENO);
+  // -d: the user's ~/.gnuplot must not change what the script draws.
+  std::string executable = program.executable;
+  std::string defaults = "-d";
+  char* argv[] = {&executable[0], &defaults[0], nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    run.outcome = failed("could not be started (" + program.executable +
+                             "): " + std::strerror(spawned), "");
+    return run;
+  }
+  scriptTheirs.reset();
+  outWrite.reset();
+  errWrite.reset();
+  setNonBlocking(scriptOurs.get());
+  setNonBlocking(outRead.get());
+  setNonBlocking(errRead.get());
+
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(timeoutSeconds));
+  std::string errors;
+  size_t written = 0;
+  bool timedOut = false;
+  while (outRead.open() || errRead.open()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      timedOut = true;
+      break;
+    }
+    pollfd fds[3];
+    nfds_t count = 0;
+    if (scriptOurs.open()) fds[count++] = {scriptOurs.get(), POLLOUT, 0};
+    if (outRead.open()) fds[count++] = {outRead.get(), POLLIN, 0};
+    if (errRead.open()) fds[count++] = {errRead.get(), POLLIN, 0};
+    if (::poll(fds, count, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    for (nfds_t i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == outRead.get()) {
+        drain(outRead, run.output);
+      } else if (fds[i].fd == errRead.get()) {
+        drain(errRead, errors);
+      } else {
+        const ssize_t sent = ::send(scriptOurs.get(), script.data() + written,
+                                    script.size() - written, MSG_NOSIGNAL);
+        if (sent > 0) written += static_cast<size_t>(sent);
+        // A gnuplot that stopped reading has failed; its exit status will say so.
+        if ((sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) ||
+            written == script.size()) {
+          scriptOurs.reset();  // end of file: the script is complete
+        }
+      }
+    }
+  }
+
+  if (timedOut) ::kill(pid, SIGKILL);
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) break;
+    if (done == 0 && !timedOut && Clock::now() >= deadline) {
+      timedOut = true;  // it closed its outputs but goes on running
+      ::kill(pid, SIGKILL);
+    }
+    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::ostringstream seconds;
+  seconds << timeoutSeconds;
+  if (timedOut) {
+    run.outcome = failed("did not finish within " + seconds.str() + " s and was stopped", errors);
+  } else if (WIFSIGNALED(status)) {
+    run.outcome = failed("was ended by signal " + std::to_string(WTERMSIG(status)), errors);
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    run.outcome = failed("failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")", errors);
+  } else if (run.output.empty()) {
+    run.outcome = failed("wrote nothing", errors);
+  }
+  if (!ok(run.outcome)) run.output.clear();
+  return run;
+}
+
+}  // namespace shipopt

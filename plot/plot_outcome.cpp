@@ -1,0 +1,12 @@
+#include "plot/plot_outcome.h"
+
+namespace shipopt {
+
+PlotOutcome gnuplotMissing() {
+  return {PlotStatus::kGnuplotMissing,
+          std::string("cannot draw plots: gnuplot is not installed (no gnuplot on PATH; "
+                      "the Debian package ") +
+              kGnuplotPackage + " provides it)"};
+}
+
+}  // namespace shipopt

@@ -1,0 +1,293 @@
+#include "plot/run_figure.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "plot/axis_range.h"
+#include "plot/contour.h"
+#include "plot/figure_layout.h"
+#include "plot/gnuplot_text.h"
+
+namespace shipopt {
+namespace {
+
+// The convergence strips on the left (room for the step size's y2 axis on their right), the
+// design space on the right with its key below.
+constexpr double kConvergenceLeft = 0.075, kConvergenceRight = 0.43;
+constexpr double kConvergenceTop = 0.93, kConvergenceBottom = 0.09, kStripGap = 0.02;
+constexpr PanelBox kDesignBox = {0.545, 0.975, 0.2, 0.93};
+constexpr int kStrips = 3;
+// Above this many passes the points would merge into a line anyway.
+constexpr size_t kMaxMarkedPasses = 60;
+// Objective contours, about this many.
+constexpr int kObjectiveLevels = 9;
+// The infeasible sides are shaded on a raster this fine, interpolated from the grid.
+constexpr int kShadeSamples = 181;
+// Opacity of the shading: where one side is infeasible, and added per further constraint.
+constexpr int kShadeAlpha = 56, kShadeAlphaEach = 28;  // of 255
+// Share of each strip's height kept free above the curves for its key.
+constexpr double kKeyRoom = 0.22, kTallKeyRoom = 0.32;
+
+constexpr char kObjectiveColour[] = "#1f77b4";
+constexpr char kViolationColour[] = "#d62728";
+constexpr char kDirectionColour[] = "#2ca02c";
+constexpr char kStepColour[] = "#9467bd";
+constexpr char kPenaltyColour[] = "#ff7f0e";
+constexpr char kRiseColour[] = "#ff7f0e";
+constexpr char kContourColour[] = "#9a9a9a";
+constexpr char kPathColour[] = "#000000";
+
+bool finite(const DesignPoint& p) {
+  return std::isfinite(p.length) && std::isfinite(p.blockCoefficient);
+}
+
+PanelBox strip(int index) {  // 0 at the top
+  const double height = (kConvergenceTop - kConvergenceBottom - (kStrips - 1) * kStripGap) / kStrips;
+  const double top = kConvergenceTop - index * (height + kStripGap);
+  return {kConvergenceLeft, kConvergenceRight, top - height, top};
+}
+
+std::string convergencePanel(const RunFigure& figure) {
+  const std::vector<RunPass>& passes = figure.passes;
+  std::vector<std::vector<double>> rows, zeros, rises;
+  std::vector<double> passNumbers, objectives, logValues, steps, penalties;
+  double previous = figure.initialPenalty;
+  for (size_t p = 0; p < passes.size(); ++p) {
+    const RunPass& pass = passes[p];
+    const double number = static_cast<double>(p + 1);
+    rows.push_back({number, pass.objective, pass.maxViolation, pass.directionLength,
+                    pass.stepSize, pass.penalty});
+    passNumbers.push_back(number);
+    objectives.push_back(pass.objective);
+    logValues.push_back(pass.maxViolation);
+    logValues.push_back(pass.directionLength);
+    steps.push_back(pass.stepSize);
+    penalties.push_back(pass.penalty);
+    if (pass.penalty > previous) rises.push_back({number});
+    previous = pass.penalty;
+  }
+  logValues.push_back(figure.violationTolerance);
+  logValues.push_back(figure.directionTolerance);
+  AxisRange logAxis = logRange(logValues);
+  // A log axis has no 0: a feasible pass is drawn on the axis's floor, with its own marker.
+  for (const std::vector<double>& row : rows) {
+    if (row[2] <= 0.0) zeros.push_back({row[0], logAxis.low * 1.05});
+  }
+  AxisRange passAxis = linearRange(passNumbers);
+  if (passNumbers.empty()) passAxis = {0.0, 1.0};
+  passAxis.low = std::min(passAxis.low, 0.5);
+  if (passNumbers.size() == 1) passAxis = {0.5, 1.5};
+
+  std::string s;
+  appendDataBlock(s, "passes", rows);
+  appendDataBlock(s, "zeros", zeros);
+  const std::string style = passes.size() > kMaxMarkedPasses ? "lines" : "linespoints pt 7 ps 0.5";
+  for (const std::vector<double>& rise : rises) s += verticalMark(rise[0], kRiseColour);
+  // gnuplot sizes key entries by bytes, too wide for UTF-8 titles: narrowed, two share a row.
+  s += "set key inside top center horizontal samplen 2 width -2\n";
+  s += setRange("x", passAxis);
+  s += "set format x ''\nunset xlabel\n";
+
+  s += placePanel(strip(0));
+  s += "set title " + gnuplotString("Convergence: " + std::to_string(passes.size()) + " passes") +
+       "\n";
+  s += setRange("y", withHeadroom(linearRange(objectives), kKeyRoom, false));
+  s += "set ylabel " + gnuplotString("objective (–)") + "\n";
+  s += "plot $passes using 1:2 with " + style + " lw 1.5 lc rgb '" + kObjectiveColour +
+       "' title 'objective'";
+  if (!rises.empty()) {
+    s += ", NaN with lines dt 2 lc rgb '" + std::string(kRiseColour) + "' title 'penalty rose'";
+  }
+  s += "\nunset title\n";
+
+  s += placePanel(strip(1));
+  s += "set logscale y\nset format y '%.0e'\n" +
+       setRange("y", withHeadroom(logAxis, kTallKeyRoom, true));
+  s += "set ylabel " + gnuplotString("violation, ‖d‖ (log)") + "\n";
+  s += "plot $passes using 1:($3 > 0 ? $3 : NaN) with " + style + " lw 1.5 lc rgb '" +
+       kViolationColour + "' title 'largest violation', " + gnuplotNumber(figure.violationTolerance) +
+       " with lines dt 2 lw 1.5 lc rgb '" + kViolationColour + "' title " +
+       gnuplotString("ε1 = " + shortNumber(figure.violationTolerance)) +
+       ", $passes using 1:4 with " + style + " lw 1.5 lc rgb '" + kDirectionColour +
+       "' title " + gnuplotString("direction length ‖d‖") + ", " +
+       gnuplotNumber(figure.directionTolerance) + " with lines dt 2 lw 1.5 lc rgb '" +
+       kDirectionColour + "' title " +
+       gnuplotString("ε2 = " + shortNumber(figure.directionTolerance));
+  if (!zeros.empty()) {
+    s += ", $zeros using 1:2 with points pt 11 ps 0.8 lc rgb '" + std::string(kViolationColour) +
+         "' title 'no violation (0)'";
+  }
+  s += "\n";
+
+  s += placePanel(strip(2));
+  s += "set logscale y 2\nset format y '%g'\n" +
+       setRange("y", withHeadroom(logRange(steps), kKeyRoom, true));
+  s += "set logscale y2\nset format y2 '%.0e'\nset y2tics\nset ytics nomirror\n" +
+       setRange("y2", withHeadroom(logRange(penalties), kKeyRoom, true));
+  s += "set ylabel " + gnuplotString("step size t (log)") + "\n";
+  s += "set y2label " + gnuplotString("penalty R (log)") + "\n";
+  s += "set xlabel 'pass'\nset format x '%g'\n";
+  s += "plot $passes using 1:($5 > 0 ? $5 : NaN) with " + style + " lw 1.5 lc rgb '" +
+       kStepColour + "' title 'step size', $passes using 1:($6 > 0 ? $6 : NaN) axes x1y2 with " +
+       "steps lw 1.5 lc rgb '" + kPenaltyColour + "' title 'penalty'\n";
+  s += "unset logscale\nunset y2tics\nunset y2label\nset ytics mirror\nunset arrow\n";
+  s += "set format x '%g'\nset format y '%g'\n";
+  return s;
+}
+
+// One RGBA pixel per sample: the average colour of the constraints infeasible there.
+std::vector<std::vector<double>> shading(const DesignSpaceGrid& grid) {
+  std::vector<std::vector<double>> rows;
+  const double x0 = grid.lengths.front(), x1 = grid.lengths.back();
+  const double y0 = grid.blockCoefficients.front(), y1 = grid.blockCoefficients.back();
+  std::vector<std::array<int, 3>> colours;
+  for (size_t j = 0; j < grid.constraints.size(); ++j) {
+    int rgb[3];
+    colourComponents(seriesColour(j), rgb);
+    colours.push_back({rgb[0], rgb[1], rgb[2]});
+  }
+  for (int k = 0; k < kShadeSamples; ++k) {
+    const double y = y0 + (y1 - y0) * k / (kShadeSamples - 1);
+    for (int i = 0; i < kShadeSamples; ++i) {
+      const double x = x0 + (x1 - x0) * i / (kShadeSamples - 1);
+      double sum[3] = {0, 0, 0};
+      int infeasible = 0;
+      for (size_t j = 0; j < grid.constraints.size(); ++j) {
+        const GridField field{grid.lengths, grid.blockCoefficients, grid.constraints[j].values};
+        if (interpolate(field, x, y) > 0.0) {
+          for (int c = 0; c < 3; ++c) sum[c] += colours[j][c];
+          ++infeasible;
+        }
+      }
+      if (infeasible == 0) {
+        rows.push_back({x, y, 255, 255, 255, 0});
+      } else {
+        rows.push_back({x, y, sum[0] / infeasible, sum[1] / infeasible, sum[2] / infeasible,
+                        static_cast<double>(std::min(
+                            255, kShadeAlpha + kShadeAlphaEach * (infeasible - 1)))});
+      }
+    }
+  }
+  return rows;
+}
+
+std::vector<std::vector<double>> segmentRows(const std::vector<Segment>& segments) {
+  std::vector<std::vector<double>> rows;
+  for (const Segment& s : segments) {
+    rows.push_back({s.x0, s.y0});
+    rows.push_back({s.x1, s.y1});
+    rows.push_back({});
+  }
+  return rows;
+}
+
+std::string designSpacePanel(const RunFigure& figure, const Terminal& terminal) {
+  const DesignSpaceGrid& grid = figure.grid;
+  const AxisRange xAxis{grid.lengths.front(), grid.lengths.back()};
+  const AxisRange yAxis{grid.blockCoefficients.front(), grid.blockCoefficients.back()};
+  std::string s;
+  appendDataBlock(s, "shade", shading(grid));
+
+  const GridField objective{grid.lengths, grid.blockCoefficients, grid.objective};
+  AxisRange objectiveSpan = linearRange(grid.objective);
+  std::vector<double> levels = niceLevels(objectiveSpan.low, objectiveSpan.high, kObjectiveLevels);
+  std::vector<std::vector<Segment>> lines;
+  std::vector<std::string> texts;
+  for (const GridConstraint& constraint : grid.constraints) {
+    lines.push_back(levelSegments({grid.lengths, grid.blockCoefficients, constraint.values}, 0.0));
+    texts.push_back(constraint.name);
+  }
+  std::vector<Segment> objectiveSegments;
+  for (double level : levels) {
+    lines.push_back(levelSegments(objective, level));
+    texts.push_back(shortNumber(level));
+    objectiveSegments.insert(objectiveSegments.end(), lines.back().begin(), lines.back().end());
+  }
+  appendDataBlock(s, "objective", segmentRows(objectiveSegments));
+  std::vector<LabelRequest> requests;
+  for (size_t l = 0; l < lines.size(); ++l) {
+    const bool isConstraint = l < grid.constraints.size();
+    requests.push_back({&lines[l], labelHalfWidth(texts[l], kDesignBox, terminal),
+                        labelHalfHeight(kDesignBox, terminal), isConstraint});
+  }
+  const std::vector<LabelSpot> spots = placeLabels(requests, xAxis, yAxis);
+  for (size_t l = 0; l < lines.size(); ++l) {
+    if (!spots[l].placed) continue;
+    const bool isConstraint = l < grid.constraints.size();
+    s += boxedLabel(l + 1, texts[l], spots[l].x, spots[l].y,
+                    requests[l].halfWidth * (xAxis.high - xAxis.low),
+                    requests[l].halfHeight * (yAxis.high - yAxis.low),
+                    isConstraint ? seriesColour(l) : kContourColour, terminal);
+  }
+  for (size_t j = 0; j < grid.constraints.size(); ++j) {
+    appendDataBlock(s, "g" + std::to_string(j + 1), segmentRows(lines[j]));
+  }
+  std::vector<std::vector<double>> path;
+  for (const DesignPoint& p : figure.path) path.push_back({p.length, p.blockCoefficient});
+  appendDataBlock(s, "path", path);
+  appendDataBlock(s, "ends", {{figure.start.length, figure.start.blockCoefficient},
+                              {figure.final.length, figure.final.blockCoefficient}});
+
+  s += placePanel(kDesignBox);
+  s += setRange("x", xAxis) + setRange("y", yAxis);
+  s += "set title " +
+       gnuplotString("Design space at breadth B = " + shortNumber(grid.breadth) +
+                     " m, depth D = " + shortNumber(grid.depth) + " m (held)") +
+       "\n";
+  s += "set xlabel " + gnuplotString("length L (m)") + "\n";
+  s += "set ylabel " + gnuplotString("block coefficient C_B (–)") + "\n";
+  s += "set key at screen " +
+       gnuplotNumber((kDesignBox.left + kDesignBox.right) / 2) +
+       ", screen 0.015 center bottom horizontal width -6 box lc rgb '#cccccc' samplen 2\n";
+  s += "plot $shade using 1:2:3:4:5:6 with rgbalpha notitle";
+  s += ", $objective using 1:2 with lines lw 1 lc rgb '" + std::string(kContourColour) +
+       "' title 'objective contours'";
+  for (size_t j = 0; j < grid.constraints.size(); ++j) {
+    s += ", $g" + std::to_string(j + 1) + " using 1:2 with lines lw 2 lc rgb '" +
+         seriesColour(j) + "' notitle";
+  }
+  s += ", NaN with boxes fs solid 0.3 lc rgb '#c08080' title " +
+       gnuplotString("infeasible side of a boundary g = 0");
+  s += ", $path using 1:2 with linespoints pt 7 ps 0.45 lw 1.2 lc rgb '" +
+       std::string(kPathColour) + "' title 'accepted designs'";
+  s += ", $ends every ::0::0 using 1:2 with points pt 6 ps 2 lw 2 lc rgb '" +
+       std::string(kPathColour) + "' title 'start'";
+  s += ", $ends every ::1::1 using 1:2 with points pt 5 ps 1.6 lc rgb '#e41a1c' title "
+       "'final design'\n";
+  return s;
+}
+
+}  // namespace
+
+std::string runFigureProblem(const RunFigure& figure) {
+  const DesignSpaceGrid& grid = figure.grid;
+  std::string why = gridAxisProblem(grid.lengths, "the grid's lengths");
+  if (why.empty()) why = gridAxisProblem(grid.blockCoefficients, "the grid's block coefficients");
+  if (!why.empty()) return why;
+  const size_t points = grid.lengths.size() * grid.blockCoefficients.size();
+  if (grid.objective.size() != points) return "the grid's objective has the wrong size";
+  for (const GridConstraint& constraint : grid.constraints) {
+    if (constraint.values.size() != points) {
+      return "the grid's constraint '" + constraint.name + "' has the wrong size";
+    }
+  }
+  if (!std::isfinite(grid.breadth) || !std::isfinite(grid.depth)) {
+    return "the held breadth and depth must be finite";
+  }
+  if (!finite(figure.start) || !finite(figure.final)) {
+    return "the start and the final design must be finite";
+  }
+  return "";
+}
+
+std::string runFigureScript(const RunFigure& figure, const Terminal& terminal) {
+  std::string s = terminalCommands(terminal);
+  s += "set multiplot\nset grid lc rgb '#e0e0e0' lw 1\n";
+  s += convergencePanel(figure);
+  s += designSpacePanel(figure, terminal);
+  s += "unset multiplot\n";
+  return s;
+}
+
+}  // namespace shipopt
