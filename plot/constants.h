@@ -4,14 +4,14 @@
 namespace shipopt {
 
 // A picture the user asks for without a size: two panels side by side stay legible at this.
-constexpr int kDefaultPlotWidth = 1280;   // pixels
-constexpr int kDefaultPlotHeight = 720;   // pixels
+constexpr int kDefaultPlotWidth = 1280;  // pixels
+constexpr int kDefaultPlotHeight = 720;  // pixels
 // gnuplot draws nothing useful below this and refuses sizes far above it.
 constexpr int kMinPlotSide = 200;
 constexpr int kMaxPlotSide = 10000;
 
-constexpr int kFontPoints = 10;       // tics, keys and axis labels
-constexpr int kLabelFontPoints = 9;   // contour and boundary labels
+constexpr int kFontPoints = 10;      // tics, keys and axis labels
+constexpr int kLabelFontPoints = 9;  // contour and boundary labels
 // Average advance of a Sans glyph, in pixels per point of font size, as pngcairo draws it;
 // a little wide, so that a label kept inside the axes by it is inside.
 constexpr double kGlyphWidthPerPoint = 0.75;

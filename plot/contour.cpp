@@ -90,10 +90,10 @@ double interpolate(const GridField& field, double x, double y) {
       y > ys.back()) {
     return NAN;
   }
-  const size_t i = std::min<size_t>(std::upper_bound(xs.begin(), xs.end(), x) - xs.begin(),
-                                    xs.size() - 1) - 1;
-  const size_t k = std::min<size_t>(std::upper_bound(ys.begin(), ys.end(), y) - ys.begin(),
-                                    ys.size() - 1) - 1;
+  const size_t i =
+      std::min<size_t>(std::upper_bound(xs.begin(), xs.end(), x) - xs.begin(), xs.size() - 1) - 1;
+  const size_t k =
+      std::min<size_t>(std::upper_bound(ys.begin(), ys.end(), y) - ys.begin(), ys.size() - 1) - 1;
   const size_t nx = xs.size();
   const double s = (x - xs[i]) / (xs[i + 1] - xs[i]);
   const double t = (y - ys[k]) / (ys[k + 1] - ys[k]);
@@ -132,16 +132,22 @@ std::vector<LabelSpot> placeLabels(const std::vector<LabelRequest>& requests, Ax
     const LabelRequest& request = requests[r];
     std::vector<Box> candidates;
     double su = 0.0, sv = 0.0;
-    for (const Segment& s : *request.line) {
-      const double u = ((s.x0 + s.x1) / 2 - x.low) / width;
-      const double v = ((s.y0 + s.y1) / 2 - y.low) / height;
-      if (u - request.halfWidth < kLabelGap || u + request.halfWidth > 1 - kLabelGap ||
-          v - request.halfHeight < kLabelGap || v + request.halfHeight > 1 - kLabelGap) {
-        continue;
+    // First the points whose whole box fits; a required label may then overhang the frame.
+    for (int pass = 0; pass < 2 && candidates.empty(); ++pass) {
+      const double hw = pass == 0 ? request.halfWidth : 0.0;
+      const double hh = pass == 0 ? request.halfHeight : 0.0;
+      if (pass == 1 && !request.required) break;
+      for (const Segment& s : *request.line) {
+        const double u = ((s.x0 + s.x1) / 2 - x.low) / width;
+        const double v = ((s.y0 + s.y1) / 2 - y.low) / height;
+        if (u - hw < kLabelGap || u + hw > 1 - kLabelGap || v - hh < kLabelGap ||
+            v + hh > 1 - kLabelGap) {
+          continue;
+        }
+        candidates.push_back({u, v, request.halfWidth, request.halfHeight});
+        su += u;
+        sv += v;
       }
-      candidates.push_back({u, v, request.halfWidth, request.halfHeight});
-      su += u;
-      sv += v;
     }
     if (candidates.empty()) continue;
     su /= static_cast<double>(candidates.size());

@@ -53,8 +53,9 @@ struct LabelSpot {
 
 // Puts each label, in order, on the midpoint of one of its line's pieces: a point whose box
 // stays inside the axes and clear of the boxes placed before, nearest the middle of the line.
-// A required label with no clear point takes the point of least overlap; any other stays
-// unplaced, as does a label whose line has no piece inside the axes.
+// A required label with no clear point takes the point of least overlap, and one too wide
+// for any point a piece inside the axes; any other stays unplaced, as does a label whose line
+// has no piece inside the axes.
 std::vector<LabelSpot> placeLabels(const std::vector<LabelRequest>& requests, AxisRange x,
                                    AxisRange y);
 

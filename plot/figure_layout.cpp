@@ -57,8 +57,8 @@ std::string boxedLabel(size_t tag, const std::string& text, double x, double y, 
 
 std::string verticalMark(double x, const std::string& colour) {
   const std::string at = gnuplotNumber(x);
-  return "set arrow from " + at + ", graph 0 to " + at + ", graph 1 nohead dt 2 lc rgb '" +
-         colour + "' back\n";
+  return "set arrow from " + at + ", graph 0 to " + at + ", graph 1 nohead dt 2 lc rgb '" + colour +
+         "' back\n";
 }
 
 const char* seriesColour(size_t index) {

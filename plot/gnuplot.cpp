@@ -172,8 +172,8 @@ GnuplotRun runGnuplot(const GnuplotProgram& program, const std::string& script,
   const int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
-    run.outcome = failed("could not be started (" + program.executable +
-                             "): " + std::strerror(spawned), "");
+    run.outcome =
+        failed("could not be started (" + program.executable + "): " + std::strerror(spawned), "");
     return run;
   }
   scriptTheirs.reset();
@@ -184,13 +184,14 @@ GnuplotRun runGnuplot(const GnuplotProgram& program, const std::string& script,
   setNonBlocking(errRead.get());
 
   const Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(timeoutSeconds));
+      Clock::now() +
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
   std::string errors;
   size_t written = 0;
   bool timedOut = false;
   while (outRead.open() || errRead.open()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
       timedOut = true;
       break;
@@ -238,7 +239,8 @@ GnuplotRun runGnuplot(const GnuplotProgram& program, const std::string& script,
   } else if (WIFSIGNALED(status)) {
     run.outcome = failed("was ended by signal " + std::to_string(WTERMSIG(status)), errors);
   } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    run.outcome = failed("failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")", errors);
+    run.outcome =
+        failed("failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")", errors);
   } else if (run.output.empty()) {
     run.outcome = failed("wrote nothing", errors);
   }

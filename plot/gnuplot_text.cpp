@@ -81,7 +81,13 @@ void appendDataBlock(std::string& script, const std::string& name,
   for (const std::vector<double>& row : rows) {
     for (size_t i = 0; i < row.size(); ++i) {
       if (i > 0) script += ' ';
-      script += gnuplotNumber(row[i]);
+      if (std::isfinite(row[i])) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.10g", row[i]);
+        script += text;
+      } else {
+        script += "NaN";
+      }
     }
     script += '\n';
   }

@@ -18,7 +18,8 @@ std::string gnuplotString(std::string_view text);
 std::string gnuplotNumber(double value);
 
 // An inline data block `$name << EOD` … `EOD`, one row per line; an empty row is a blank line,
-// which breaks a line plot into pieces.
+// which breaks a line plot into pieces. Ten significant digits: far below a pixel on any
+// picture, and gnuplot reads its standard input a byte per system call, so size is time.
 void appendDataBlock(std::string& script, const std::string& name,
                      const std::vector<std::vector<double>>& rows);
 

@@ -9,12 +9,12 @@ namespace shipopt {
 // command line treats them as bad usage); the last two happen when the picture is drawn.
 enum class PlotStatus {
   kOk,
-  kGnuplotMissing,    // no executable gnuplot on the search path
-  kUnknownFormat,     // the file name ends in neither .svg nor .png
-  kTerminalMissing,   // this gnuplot cannot draw that format
-  kBadFigure,         // the figure's record is inconsistent (sizes, empty grid)
-  kGnuplotFailed,     // gnuplot did not start, stopped with an error or did not finish
-  kNotWritten,        // the picture could not be written to its file
+  kGnuplotMissing,   // no executable gnuplot on the search path
+  kUnknownFormat,    // the file name ends in neither .svg nor .png
+  kTerminalMissing,  // this gnuplot cannot draw that format
+  kBadFigure,        // the figure's record is inconsistent (sizes, empty grid)
+  kGnuplotFailed,    // gnuplot did not start, stopped with an error or did not finish
+  kNotWritten,       // the picture could not be written to its file
 };
 
 struct PlotOutcome {

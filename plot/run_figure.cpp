@@ -1,7 +1,6 @@
 #include "plot/run_figure.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "plot/axis_range.h"
@@ -14,16 +13,19 @@ namespace {
 
 // The convergence strips on the left (room for the step size's y2 axis on their right), the
 // design space on the right with its key below.
-constexpr double kConvergenceLeft = 0.075, kConvergenceRight = 0.43;
+constexpr double kConvergenceLeft = 0.075, kConvergenceRight = 0.42;
 constexpr double kConvergenceTop = 0.93, kConvergenceBottom = 0.09, kStripGap = 0.02;
-constexpr PanelBox kDesignBox = {0.545, 0.975, 0.2, 0.93};
+constexpr PanelBox kDesignBox = {0.56, 0.975, 0.2, 0.93};
 constexpr int kStrips = 3;
+// Room after the last pass, as a share of the passes.
+constexpr double kPassAxisMargin = 0.03;
 // Above this many passes the points would merge into a line anyway.
 constexpr size_t kMaxMarkedPasses = 60;
 // Objective contours, about this many.
 constexpr int kObjectiveLevels = 9;
-// The infeasible sides are shaded on a raster this fine, interpolated from the grid.
-constexpr int kShadeSamples = 181;
+// The infeasible sides are shaded on a raster of this many samples each way, interpolated
+// from the grid; gnuplot's time grows with the pixels faster than the picture gains.
+constexpr int kShadeSamples = 91;
 // Opacity of the shading: where one side is infeasible, and added per further constraint.
 constexpr int kShadeAlpha = 56, kShadeAlphaEach = 28;  // of 255
 // Share of each strip's height kept free above the curves for its key.
@@ -34,7 +36,6 @@ constexpr char kViolationColour[] = "#d62728";
 constexpr char kDirectionColour[] = "#2ca02c";
 constexpr char kStepColour[] = "#9467bd";
 constexpr char kPenaltyColour[] = "#ff7f0e";
-constexpr char kRiseColour[] = "#ff7f0e";
 constexpr char kContourColour[] = "#9a9a9a";
 constexpr char kPathColour[] = "#000000";
 
@@ -43,7 +44,8 @@ bool finite(const DesignPoint& p) {
 }
 
 PanelBox strip(int index) {  // 0 at the top
-  const double height = (kConvergenceTop - kConvergenceBottom - (kStrips - 1) * kStripGap) / kStrips;
+  const double height =
+      (kConvergenceTop - kConvergenceBottom - (kStrips - 1) * kStripGap) / kStrips;
   const double top = kConvergenceTop - index * (height + kStripGap);
   return {kConvergenceLeft, kConvergenceRight, top - height, top};
 }
@@ -51,14 +53,13 @@ PanelBox strip(int index) {  // 0 at the top
 std::string convergencePanel(const RunFigure& figure) {
   const std::vector<RunPass>& passes = figure.passes;
   std::vector<std::vector<double>> rows, zeros, rises;
-  std::vector<double> passNumbers, objectives, logValues, steps, penalties;
+  std::vector<double> objectives, logValues, steps, penalties;
   double previous = figure.initialPenalty;
   for (size_t p = 0; p < passes.size(); ++p) {
     const RunPass& pass = passes[p];
     const double number = static_cast<double>(p + 1);
-    rows.push_back({number, pass.objective, pass.maxViolation, pass.directionLength,
-                    pass.stepSize, pass.penalty});
-    passNumbers.push_back(number);
+    rows.push_back({number, pass.objective, pass.maxViolation, pass.directionLength, pass.stepSize,
+                    pass.penalty});
     objectives.push_back(pass.objective);
     logValues.push_back(pass.maxViolation);
     logValues.push_back(pass.directionLength);
@@ -74,16 +75,15 @@ std::string convergencePanel(const RunFigure& figure) {
   for (const std::vector<double>& row : rows) {
     if (row[2] <= 0.0) zeros.push_back({row[0], logAxis.low * 1.05});
   }
-  AxisRange passAxis = linearRange(passNumbers);
-  if (passNumbers.empty()) passAxis = {0.0, 1.0};
-  passAxis.low = std::min(passAxis.low, 0.5);
-  if (passNumbers.size() == 1) passAxis = {0.5, 1.5};
+  // From 0, the start, to a little past the last pass.
+  const double last = static_cast<double>(std::max<size_t>(passes.size(), 1));
+  const AxisRange passAxis{0.0, last + std::max(0.5, kPassAxisMargin * last)};
 
   std::string s;
   appendDataBlock(s, "passes", rows);
   appendDataBlock(s, "zeros", zeros);
   const std::string style = passes.size() > kMaxMarkedPasses ? "lines" : "linespoints pt 7 ps 0.5";
-  for (const std::vector<double>& rise : rises) s += verticalMark(rise[0], kRiseColour);
+  for (const std::vector<double>& rise : rises) s += verticalMark(rise[0], kPenaltyColour);
   // gnuplot sizes key entries by bytes, too wide for UTF-8 titles: narrowed, two share a row.
   s += "set key inside top center horizontal samplen 2 width -2\n";
   s += setRange("x", passAxis);
@@ -97,7 +97,7 @@ std::string convergencePanel(const RunFigure& figure) {
   s += "plot $passes using 1:2 with " + style + " lw 1.5 lc rgb '" + kObjectiveColour +
        "' title 'objective'";
   if (!rises.empty()) {
-    s += ", NaN with lines dt 2 lc rgb '" + std::string(kRiseColour) + "' title 'penalty rose'";
+    s += ", NaN with lines dt 2 lc rgb '" + std::string(kPenaltyColour) + "' title 'penalty rose'";
   }
   s += "\nunset title\n";
 
@@ -106,13 +106,13 @@ std::string convergencePanel(const RunFigure& figure) {
        setRange("y", withHeadroom(logAxis, kTallKeyRoom, true));
   s += "set ylabel " + gnuplotString("violation, ‖d‖ (log)") + "\n";
   s += "plot $passes using 1:($3 > 0 ? $3 : NaN) with " + style + " lw 1.5 lc rgb '" +
-       kViolationColour + "' title 'largest violation', " + gnuplotNumber(figure.violationTolerance) +
-       " with lines dt 2 lw 1.5 lc rgb '" + kViolationColour + "' title " +
+       kViolationColour + "' title 'largest violation', " +
+       gnuplotNumber(figure.violationTolerance) + " with lines dt 2 lw 1.5 lc rgb '" +
+       kViolationColour + "' title " +
        gnuplotString("ε1 = " + shortNumber(figure.violationTolerance)) +
-       ", $passes using 1:4 with " + style + " lw 1.5 lc rgb '" + kDirectionColour +
-       "' title " + gnuplotString("direction length ‖d‖") + ", " +
-       gnuplotNumber(figure.directionTolerance) + " with lines dt 2 lw 1.5 lc rgb '" +
-       kDirectionColour + "' title " +
+       ", $passes using 1:4 with " + style + " lw 1.5 lc rgb '" + kDirectionColour + "' title " +
+       gnuplotString("direction length ‖d‖") + ", " + gnuplotNumber(figure.directionTolerance) +
+       " with lines dt 2 lw 1.5 lc rgb '" + kDirectionColour + "' title " +
        gnuplotString("ε2 = " + shortNumber(figure.directionTolerance));
   if (!zeros.empty()) {
     s += ", $zeros using 1:2 with points pt 11 ps 0.8 lc rgb '" + std::string(kViolationColour) +
@@ -128,48 +128,67 @@ std::string convergencePanel(const RunFigure& figure) {
   s += "set ylabel " + gnuplotString("step size t (log)") + "\n";
   s += "set y2label " + gnuplotString("penalty R (log)") + "\n";
   s += "set xlabel 'pass'\nset format x '%g'\n";
-  s += "plot $passes using 1:($5 > 0 ? $5 : NaN) with " + style + " lw 1.5 lc rgb '" +
-       kStepColour + "' title 'step size', $passes using 1:($6 > 0 ? $6 : NaN) axes x1y2 with " +
+  s += "plot $passes using 1:($5 > 0 ? $5 : NaN) with " + style + " lw 1.5 lc rgb '" + kStepColour +
+       "' title 'step size', $passes using 1:($6 > 0 ? $6 : NaN) axes x1y2 with " +
        "steps lw 1.5 lc rgb '" + kPenaltyColour + "' title 'penalty'\n";
   s += "unset logscale\nunset y2tics\nunset y2label\nset ytics mirror\nunset arrow\n";
   s += "set format x '%g'\nset format y '%g'\n";
   return s;
 }
 
-// One RGBA pixel per sample: the average colour of the constraints infeasible there.
-std::vector<std::vector<double>> shading(const DesignSpaceGrid& grid) {
-  std::vector<std::vector<double>> rows;
+// The infeasible sides as an image: a matrix of small integers, one per sample, each naming
+// the set of constraints infeasible there; arrays turn a set into the average colour of its
+// constraints and an opacity that grows with their number. Integers keep the script small.
+std::string shading(const DesignSpaceGrid& grid) {
   const double x0 = grid.lengths.front(), x1 = grid.lengths.back();
   const double y0 = grid.blockCoefficients.front(), y1 = grid.blockCoefficients.back();
-  std::vector<std::array<int, 3>> colours;
-  for (size_t j = 0; j < grid.constraints.size(); ++j) {
-    int rgb[3];
-    colourComponents(seriesColour(j), rgb);
-    colours.push_back({rgb[0], rgb[1], rgb[2]});
-  }
+  std::vector<std::vector<bool>> sets = {{}};  // sets[0]: feasible, drawn transparent
+  std::string matrix = "$shade << EOD\n";
+  std::vector<bool> infeasible(grid.constraints.size());
   for (int k = 0; k < kShadeSamples; ++k) {
     const double y = y0 + (y1 - y0) * k / (kShadeSamples - 1);
     for (int i = 0; i < kShadeSamples; ++i) {
       const double x = x0 + (x1 - x0) * i / (kShadeSamples - 1);
-      double sum[3] = {0, 0, 0};
-      int infeasible = 0;
+      bool any = false;
       for (size_t j = 0; j < grid.constraints.size(); ++j) {
         const GridField field{grid.lengths, grid.blockCoefficients, grid.constraints[j].values};
-        if (interpolate(field, x, y) > 0.0) {
-          for (int c = 0; c < 3; ++c) sum[c] += colours[j][c];
-          ++infeasible;
-        }
+        infeasible[j] = interpolate(field, x, y) > 0.0;
+        any = any || infeasible[j];
       }
-      if (infeasible == 0) {
-        rows.push_back({x, y, 255, 255, 255, 0});
-      } else {
-        rows.push_back({x, y, sum[0] / infeasible, sum[1] / infeasible, sum[2] / infeasible,
-                        static_cast<double>(std::min(
-                            255, kShadeAlpha + kShadeAlphaEach * (infeasible - 1)))});
+      size_t index = 0;
+      if (any) {
+        index = std::find(sets.begin(), sets.end(), infeasible) - sets.begin();
+        if (index == sets.size()) sets.push_back(infeasible);
       }
+      if (i > 0) matrix += ' ';
+      matrix += std::to_string(index);
+    }
+    matrix += '\n';
+  }
+  matrix += "EOD\n";
+  std::string channels[4];
+  for (size_t set = 0; set < sets.size(); ++set) {
+    int sum[3] = {0, 0, 0}, count = 0;
+    for (size_t j = 0; j < sets[set].size(); ++j) {
+      if (!sets[set][j]) continue;
+      int rgb[3];
+      colourComponents(seriesColour(j), rgb);
+      for (int c = 0; c < 3; ++c) sum[c] += rgb[c];
+      ++count;
+    }
+    const int alpha = count == 0 ? 0 : std::min(255, kShadeAlpha + kShadeAlphaEach * (count - 1));
+    for (int c = 0; c < 4; ++c) {
+      if (set > 0) channels[c] += ",";
+      channels[c] += std::to_string(c == 3 ? alpha : count == 0 ? 255 : sum[c] / count);
     }
   }
-  return rows;
+  const char* names[4] = {"shadeR", "shadeG", "shadeB", "shadeA"};
+  std::string s;
+  for (int c = 0; c < 4; ++c) {
+    s += "array " + std::string(names[c]) + "[" + std::to_string(sets.size()) + "] = [" +
+         channels[c] + "]\n";
+  }
+  return s + matrix;
 }
 
 std::vector<std::vector<double>> segmentRows(const std::vector<Segment>& segments) {
@@ -187,7 +206,7 @@ std::string designSpacePanel(const RunFigure& figure, const Terminal& terminal) 
   const AxisRange xAxis{grid.lengths.front(), grid.lengths.back()};
   const AxisRange yAxis{grid.blockCoefficients.front(), grid.blockCoefficients.back()};
   std::string s;
-  appendDataBlock(s, "shade", shading(grid));
+  s += shading(grid);
 
   const GridField objective{grid.lengths, grid.blockCoefficients, grid.objective};
   AxisRange objectiveSpan = linearRange(grid.objective);
@@ -226,8 +245,9 @@ std::string designSpacePanel(const RunFigure& figure, const Terminal& terminal) 
   std::vector<std::vector<double>> path;
   for (const DesignPoint& p : figure.path) path.push_back({p.length, p.blockCoefficient});
   appendDataBlock(s, "path", path);
-  appendDataBlock(s, "ends", {{figure.start.length, figure.start.blockCoefficient},
-                              {figure.final.length, figure.final.blockCoefficient}});
+  appendDataBlock(s, "ends",
+                  {{figure.start.length, figure.start.blockCoefficient},
+                   {figure.final.length, figure.final.blockCoefficient}});
 
   s += placePanel(kDesignBox);
   s += setRange("x", xAxis) + setRange("y", yAxis);
@@ -237,18 +257,22 @@ std::string designSpacePanel(const RunFigure& figure, const Terminal& terminal) 
        "\n";
   s += "set xlabel " + gnuplotString("length L (m)") + "\n";
   s += "set ylabel " + gnuplotString("block coefficient C_B (–)") + "\n";
-  s += "set key at screen " +
-       gnuplotNumber((kDesignBox.left + kDesignBox.right) / 2) +
-       ", screen 0.015 center bottom horizontal width -6 box lc rgb '#cccccc' samplen 2\n";
-  s += "plot $shade using 1:2:3:4:5:6 with rgbalpha notitle";
+  s += "set key at screen " + gnuplotNumber((kDesignBox.left + kDesignBox.right) / 2) +
+       ", screen 0.01 center bottom horizontal width -2 box lc rgb '#cccccc' samplen 2\n";
+  const double dx = (xAxis.high - xAxis.low) / (kShadeSamples - 1);
+  const double dy = (yAxis.high - yAxis.low) / (kShadeSamples - 1);
+  const std::string set = "(int($3) + 1)";
+  s += "plot $shade matrix using (" + gnuplotNumber(xAxis.low) + " + $1 * " + gnuplotNumber(dx) +
+       "):(" + gnuplotNumber(yAxis.low) + " + $2 * " + gnuplotNumber(dy) + "):(shadeR[" + set +
+       "]):(shadeG[" + set + "]):(shadeB[" + set + "]):(shadeA[" + set + "]) with rgbalpha notitle";
   s += ", $objective using 1:2 with lines lw 1 lc rgb '" + std::string(kContourColour) +
        "' title 'objective contours'";
   for (size_t j = 0; j < grid.constraints.size(); ++j) {
-    s += ", $g" + std::to_string(j + 1) + " using 1:2 with lines lw 2 lc rgb '" +
-         seriesColour(j) + "' notitle";
+    s += ", $g" + std::to_string(j + 1) + " using 1:2 with lines lw 2 lc rgb '" + seriesColour(j) +
+         "' notitle";
   }
   s += ", NaN with boxes fs solid 0.3 lc rgb '#c08080' title " +
-       gnuplotString("infeasible side of a boundary g = 0");
+       gnuplotString("infeasible side (g > 0)");
   s += ", $path using 1:2 with linespoints pt 7 ps 0.45 lw 1.2 lc rgb '" +
        std::string(kPathColour) + "' title 'accepted designs'";
   s += ", $ends every ::0::0 using 1:2 with points pt 6 ps 2 lw 2 lc rgb '" +

@@ -43,8 +43,8 @@ struct DesignSpaceGrid {
 
 // A run as its picture shows it: convergence on the left, design space on the right.
 struct RunFigure {
-  std::vector<RunPass> passes;  // passes[p - 1]: pass p
-  double initialPenalty = 0.0;  // R before the first pass; a pass above its predecessor rose
+  std::vector<RunPass> passes;      // passes[p - 1]: pass p
+  double initialPenalty = 0.0;      // R before the first pass; a pass above its predecessor rose
   double violationTolerance = 0.0;  // ε1
   double directionTolerance = 0.0;  // ε2
   DesignSpaceGrid grid;

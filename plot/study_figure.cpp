@@ -99,7 +99,7 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
        gnuplotString("Optimal design against " + study.parameter + ": " +
                      countText(cases.size(), "case", "cases") + ", " +
                      countText(failures, "failed", "failed")) +
-       " at screen 0.5, screen 0.96 center font '," + std::to_string(kFontPoints + 2) + "'\n";
+       " at screen 0.5, screen 0.96 center " + fontOf(terminal, kFontPoints + 2) + "\n";
   const AxisRange xAxis = linearRange(parameters);
   s += setRange("x", xAxis) + setTicStep("x", xAxis, kSmallPanelTics);
   for (const StudyCase& c : cases) {
@@ -241,14 +241,13 @@ std::string studyFigureScript(const MultiStartStudy& study, const Terminal& term
   if (!objectives.empty()) {
     const auto [low, high] = std::minmax_element(objectives.begin(), objectives.end());
     verdict = *high == *low ? "all finished starts agree exactly"
-                            : "final objectives spread over " + shortNumber(*high - *low) +
-                                  " (" + percent((*high - *low) / std::fabs(*low)) +
-                                  " of the best)";
+                            : "final objectives spread over " + shortNumber(*high - *low) + " (" +
+                                  percent((*high - *low) / std::fabs(*low)) + " of the best)";
     bestLine = ", " + gnuplotNumber(*low) + " with lines dt 2 lc rgb '#555555' title " +
                gnuplotString("best = " + shortNumber(*low));
   }
   appendDataBlock(s, "good", good);
-  const AxisRange xAxis{0.5, static_cast<double>(study.starts.size()) + 0.5};
+  const AxisRange xAxis{0.5, static_cast<double>(std::max<size_t>(study.starts.size(), 1)) + 0.5};
   s += placePanel({0.1, 0.96, 0.18, 0.88});
   s += setRange("x", xAxis) + setRange("y", linearRange(objectives));
   s += study.starts.size() <= kMaxNumberedStarts ? "set xtics 1\n" : setTicStep("x", xAxis, 10);
@@ -258,8 +257,8 @@ std::string studyFigureScript(const MultiStartStudy& study, const Terminal& term
   s += axisLabel("x", "start") + axisLabel("y", "final objective (–)");
   s += "set key at screen 0.53, screen 0.04 center center horizontal box lc rgb '#cccccc'\n";
   s += "plot $good using 1:2 with points pt 7 ps 1.1 lc rgb '" + std::string(kOptimumColour) +
-       "' title 'final objective'" + bestLine + ", NaN with lines dt 2 lc rgb '" +
-       kFailedColour + "' title 'failed start'\n";
+       "' title 'final objective'" + bestLine + ", NaN with lines dt 2 lc rgb '" + kFailedColour +
+       "' title 'failed start'\n";
   return s;
 }
 

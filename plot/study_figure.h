@@ -13,9 +13,9 @@ namespace shipopt {
 struct StudyCase {
   double parameter = 0.0;
   bool failed = false;
-  double length = 0.0;    // m
-  double breadth = 0.0;   // m
-  double depth = 0.0;     // m
+  double length = 0.0;   // m
+  double breadth = 0.0;  // m
+  double depth = 0.0;    // m
   double blockCoefficient = 0.0;
   double buildingCost = 0.0;  // currency units
 };
@@ -23,7 +23,7 @@ struct StudyCase {
 // The optimal design against one varied parameter, one small panel per design variable and
 // one for the cost.
 struct OneParameterStudy {
-  std::string parameter;  // the varied item, as the user named it (an axis label)
+  std::string parameter;         // the varied item, as the user named it (an axis label)
   std::vector<StudyCase> cases;  // in any order
 };
 
@@ -36,7 +36,7 @@ struct GridCase {
 
 // The building cost over a grid of two parameters, with the optimal length as contours.
 struct TwoParameterStudy {
-  std::string xParameter, yParameter;  // as the user named them
+  std::string xParameter, yParameter;    // as the user named them
   std::vector<double> xValues, yValues;  // increasing, at least two each
   std::vector<GridCase> cases;  // cases[k * xValues.size() + i] at (xValues[i], yValues[k])
 };
