@@ -1,0 +1,47 @@
+#include "plot/axis_range.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kTol = 1e-12;
+
+TEST(AxisRange, PadsTheSpanAndNeverCollapses) {
+  struct Case {
+    const char* name;
+    bool logarithmic;
+    std::vector<double> values;
+    double low, high;
+  };
+  const Case cases[] = {
+      {"span widened by 6 % each side", false, {1, 3, 2}, 0.88, 3.12},
+      {"non-finite values ignored", false, {NAN, 1, INFINITY, 3}, 0.88, 3.12},
+      {"one value gets ±1 %", false, {45}, 44.55, 45.45},
+      // Middle 10.0000005, ±1 % of it.
+      {"agreeing to 1e-7 counts as one value", false, {10, 10 + 1e-6}, 9.900000495, 10.100000505},
+      {"zero gets ±1", false, {0, 0}, -1, 1},
+      {"nothing gives the unit range", false, {}, 0, 1},
+      {"log span widened by 1.6 each way", true, {1e-3, 0, -2, 1}, 1e-3 / 1.6, 1.6},
+      {"no positive value on a log axis", true, {0, -1}, 0.1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const shipopt::AxisRange range =
+        c.logarithmic ? shipopt::logRange(c.values) : shipopt::linearRange(c.values);
+    EXPECT_NEAR(c.low, range.low, kTol * std::max(1.0, std::fabs(c.low)));
+    EXPECT_NEAR(c.high, range.high, kTol * std::max(1.0, std::fabs(c.high)));
+  }
+}
+
+TEST(AxisRange, HeadroomTakesItsShareOfTheNewHeight) {
+  const shipopt::AxisRange linear = shipopt::withHeadroom({0, 1}, 0.2, false);
+  EXPECT_NEAR(1.25, linear.high, kTol);  // the old span is 80 % of the new one
+  const shipopt::AxisRange log = shipopt::withHeadroom({1, 10}, 0.5, true);
+  EXPECT_NEAR(100, log.high, 100 * kTol);  // one decade of the two is free
+  EXPECT_EQ(1, log.low);
+}
+
+}  // namespace

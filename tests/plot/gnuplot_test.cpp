@@ -1,0 +1,121 @@
+#include "plot/gnuplot.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "../e2e/run_support.h"
+#include "picture_checks.h"
+
+namespace {
+
+using shipopt::GnuplotProgram;
+using shipopt::PlotStatus;
+
+// A folder of fake gnuplots, removed with them.
+class FakeGnuplotTest : public ::testing::Test {
+ protected:
+  void SetUp() override { directory_ = makeTemporaryDirectory(); }
+  void TearDown() override {
+    for (const std::string& name : filesIn(directory_)) {
+      const std::string path = directory_ + "/" + name;
+      if (rmdir(path.c_str()) != 0) std::remove(path.c_str());
+    }
+    rmdir(directory_.c_str());
+  }
+  GnuplotProgram fake(const std::string& body) {
+    writeFakeGnuplot(directory_, body);
+    return {directory_ + "/gnuplot", {"svg", "pngcairo", "png"}};
+  }
+  std::string directory_;
+};
+
+TEST_F(FakeGnuplotTest, SearchPathFindsOnlyExecutableFiles) {
+  const std::string first = directory_ + "/first", second = directory_ + "/second";
+  mkdir(first.c_str(), 0755);
+  mkdir(second.c_str(), 0755);
+  const std::string path = first + ":" + second;
+  EXPECT_EQ("", shipopt::findOnSearchPath("gnuplot", path));
+  mkdir((first + "/gnuplot").c_str(), 0755);  // a directory of that name
+  writeFileBytes(second + "/gnuplot", "not executable");
+  EXPECT_EQ("", shipopt::findOnSearchPath("gnuplot", path));
+  chmod((second + "/gnuplot").c_str(), 0755);
+  EXPECT_EQ(second + "/gnuplot", shipopt::findOnSearchPath("gnuplot", path));
+  rmdir((first + "/gnuplot").c_str());
+  writeFakeGnuplot(first, "exit 0");
+  EXPECT_EQ(first + "/gnuplot", shipopt::findOnSearchPath("gnuplot", path));
+  std::remove((first + "/gnuplot").c_str());
+  std::remove((second + "/gnuplot").c_str());
+}
+
+TEST_F(FakeGnuplotTest, MissingGnuplotNamesThePackage) {
+  GnuplotProgram program;
+  for (const std::string& path : {directory_, std::string("/nonexistent:") + directory_}) {
+    SCOPED_TRACE(path);
+    const shipopt::PlotOutcome outcome = shipopt::locateGnuplot(path, program);
+    EXPECT_EQ(PlotStatus::kGnuplotMissing, outcome.status);
+    EXPECT_NE(std::string::npos, outcome.message.find("gnuplot-nox")) << outcome.message;
+  }
+}
+
+TEST(Gnuplot, TheInstalledOneListsItsTerminals) {
+  GnuplotProgram program;
+  const shipopt::PlotOutcome outcome = shipopt::locateGnuplot(program);
+  ASSERT_EQ(PlotStatus::kOk, outcome.status) << outcome.message;
+  EXPECT_NE(program.terminals.end(),
+            std::find(program.terminals.begin(), program.terminals.end(), "svg"));
+}
+
+TEST_F(FakeGnuplotTest, FailuresCarryGnuplotsMessage) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string said;  // in the message
+  };
+  const Case cases[] = {
+      {"error exit", "cat >/dev/null; echo 'line 3: undefined variable: x' >&2; exit 1",
+       "line 3: undefined variable: x"},
+      {"exit status shown", "cat >/dev/null; exit 7", "exit status 7"},
+      {"killed by a signal", "kill -9 $$", "signal 9"},
+      {"no picture", "cat >/dev/null; exit 0", "wrote nothing"},
+      // It must be started without the user's initialisation file.
+      {"arguments", "echo \"args: $*\" >&2; exit 1", "args: -d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const shipopt::GnuplotRun run = shipopt::runGnuplot(fake(c.body), "plot x\n");
+    EXPECT_EQ(PlotStatus::kGnuplotFailed, run.outcome.status);
+    EXPECT_NE(std::string::npos, run.outcome.message.find(c.said)) << run.outcome.message;
+    EXPECT_TRUE(run.output.empty());
+  }
+}
+
+TEST_F(FakeGnuplotTest, AGnuplotThatStopsReadingDoesNotEndTheProgram) {
+  // Far more than a pipe holds: writing on after it quit would raise SIGPIPE.
+  const std::string script(8 << 20, '#');
+  const shipopt::GnuplotRun run =
+      shipopt::runGnuplot(fake("exec 0<&-; echo 'quit early' >&2; exit 1"), script);
+  EXPECT_EQ(PlotStatus::kGnuplotFailed, run.outcome.status);
+  EXPECT_NE(std::string::npos, run.outcome.message.find("quit early"));
+}
+
+TEST_F(FakeGnuplotTest, ScriptAndPictureFlowTogether) {
+  // gnuplot may write its picture while the script is still arriving; a runner that wrote
+  // the whole script before reading would deadlock on full pipes.
+  std::string script;
+  for (int i = 0; script.size() < (4u << 20); ++i) script += "# line " + std::to_string(i) + "\n";
+  const shipopt::GnuplotRun run = shipopt::runGnuplot(fake("exec cat"), script);
+  ASSERT_EQ(PlotStatus::kOk, run.outcome.status) << run.outcome.message;
+  EXPECT_EQ(script, run.output);
+}
+
+TEST_F(FakeGnuplotTest, AHangingGnuplotIsStopped) {
+  const shipopt::GnuplotRun run = shipopt::runGnuplot(fake("exec sleep 30"), "plot x\n", 0.3);
+  EXPECT_EQ(PlotStatus::kGnuplotFailed, run.outcome.status);
+  EXPECT_NE(std::string::npos, run.outcome.message.find("did not finish within 0.3 s"))
+      << run.outcome.message;
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+#include "plot/plot_target.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "../e2e/run_support.h"
+#include "picture_checks.h"
+#include "synthetic_figures.h"
+
+namespace {
+
+using shipopt::PlotOutcome;
+using shipopt::PlotStatus;
+using shipopt::PlotTarget;
+
+// A PNG that shows something: this much of it is not background, in this many colours.
+constexpr double kMinInkShare = 0.03;
+constexpr size_t kMinColours = 16;
+
+class PlotTargetTest : public ::testing::Test {
+ protected:
+  void SetUp() override { directory_ = makeTemporaryDirectory(); }
+  void TearDown() override {
+    for (const std::string& name : filesIn(directory_)) {
+      std::remove((directory_ + "/" + name).c_str());
+    }
+    rmdir(directory_.c_str());
+  }
+  // A target on the installed gnuplot.
+  PlotTarget target(const std::string& name, shipopt::PlotSize size = {}) {
+    PlotTarget t;
+    const PlotOutcome outcome = shipopt::preparePlot(directory_ + "/" + name, size, t);
+    EXPECT_EQ(PlotStatus::kOk, outcome.status) << outcome.message;
+    return t;
+  }
+  std::string directory_;
+};
+
+bool contains(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+void expectSvgWithTexts(const std::string& path, const std::vector<std::string>& wanted) {
+  ASSERT_EQ("", xmlProblem(path));
+  const std::vector<std::string> texts = svgTexts(readFileBytes(path));
+  for (const std::string& text : wanted) EXPECT_TRUE(contains(texts, text)) << text;
+}
+
+void expectPngShowingSomething(const std::string& path, uint32_t width, uint32_t height) {
+  const PngPicture png = readPng(path);
+  ASSERT_TRUE(png.ok) << png.why;
+  EXPECT_EQ(width, png.width);
+  EXPECT_EQ(height, png.height);
+  const uint32_t background = png.pixels.front();
+  const size_t ink = std::count_if(png.pixels.begin(), png.pixels.end(),
+                                   [&](uint32_t p) { return p != background; });
+  EXPECT_GT(static_cast<double>(ink), kMinInkShare * static_cast<double>(png.pixels.size()));
+  EXPECT_GE(std::set<uint32_t>(png.pixels.begin(), png.pixels.end()).size(), kMinColours);
+}
+
+TEST_F(PlotTargetTest, RunFigureSvgHoldsPanelsAxesAndEveryBoundaryLabel) {
+  const PlotTarget t = target("run.svg");
+  const shipopt::RunFigure figure = syntheticRunFigure();
+  ASSERT_EQ(PlotStatus::kOk, shipopt::drawFigure(t, figure).status);
+  std::vector<std::string> wanted = {"Convergence: 40 passes",
+                                     "Design space at breadth B = 45 m, depth D = 26 m (held)",
+                                     "length L (m)",
+                                     "block coefficient C_B (–)",
+                                     "pass",
+                                     "objective (–)",
+                                     "ε1 = 0.001",
+                                     "ε2 = 0.001",
+                                     "penalty rose",
+                                     "start",
+                                     "final design"};
+  for (const shipopt::GridConstraint& c : figure.grid.constraints) wanted.push_back(c.name);
+  expectSvgWithTexts(t.path, wanted);
+}
+
+TEST_F(PlotTargetTest, PngHasTheRequestedSizeOnEitherPngTerminal) {
+  for (const char* terminal : {"pngcairo", "png"}) {
+    SCOPED_TRACE(terminal);
+    PlotTarget t = target("run.png", {900, 520});
+    t.terminal.name = terminal;  // as on a gnuplot built without cairo
+    const PlotOutcome outcome = shipopt::drawFigure(t, syntheticRunFigure());
+    ASSERT_EQ(PlotStatus::kOk, outcome.status) << outcome.message;
+    expectPngShowingSomething(t.path, 900, 520);
+  }
+}
+
+TEST_F(PlotTargetTest, StudyFiguresAsSvgAndPng) {
+  struct Case {
+    const char* name;
+    std::function<PlotOutcome(const PlotTarget&)> draw;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"one parameter",
+       [](const PlotTarget& t) { return shipopt::drawFigure(t, syntheticOneParameterStudy()); },
+       {"Optimal design against requirements.deadweight (t): 21 cases, 3 failed", "length L (m)",
+        "breadth B (m)", "depth D (m)", "block coefficient C_B (–)",
+        "building cost (currency units)", "failed case", "requirements.deadweight (t)"}},
+      {"two parameters",
+       [](const PlotTarget& t) { return shipopt::drawFigure(t, syntheticTwoParameterStudy()); },
+       {"Building cost over requirements.deadweight (t) × requirements.serviceSpeed (knots), "
+        "optimal length as contours",
+        "building cost (currency units)", "L = 260 m", "L = 270 m", "failed case"}},
+      {"multi-start",
+       [](const PlotTarget& t) { return shipopt::drawFigure(t, syntheticMultiStartStudy()); },
+       // 3.741 − 3.6923072617 = 0.0486927383, 1.3 % of the best.
+       {"Multi-start: 12 starts, 1 failed; final objectives spread over 0.0486927 (1.3 % of "
+        "the best)",
+        "final objective (–)", "start", "failed start"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlotTarget svg = target("study.svg");
+    ASSERT_EQ(PlotStatus::kOk, c.draw(svg).status);
+    expectSvgWithTexts(svg.path, c.texts);
+    const PlotTarget png = target("study.png", {800, 450});
+    ASSERT_EQ(PlotStatus::kOk, c.draw(png).status);
+    expectPngShowingSomething(png.path, 800, 450);
+  }
+}
+
+TEST_F(PlotTargetTest, EdgeRecordsStillDraw) {
+  // Each would make gnuplot's autoscaling fail (empty or flat ranges, a log axis with no
+  // positive value) if the ranges were left to it.
+  struct Case {
+    const char* name;
+    std::function<void(shipopt::RunFigure&)> change;
+  };
+  const Case cases[] = {
+      {"no pass", [](shipopt::RunFigure& f) { f.passes.clear(), f.path.clear(); }},
+      {"one pass", [](shipopt::RunFigure& f) { f.passes.resize(1), f.path.resize(1); }},
+      {"never violated, never a step",
+       [](shipopt::RunFigure& f) {
+         for (shipopt::RunPass& p : f.passes) p.maxViolation = p.stepSize = p.penalty = 0;
+       }},
+      {"flat objective",
+       [](shipopt::RunFigure& f) {
+         std::fill(f.grid.objective.begin(), f.grid.objective.end(), 3.7);
+         for (shipopt::RunPass& p : f.passes) p.objective = 3.7;
+       }},
+      {"no constraint", [](shipopt::RunFigure& f) { f.grid.constraints.clear(); }},
+      {"infeasible everywhere",
+       [](shipopt::RunFigure& f) {
+         for (double& g : f.grid.constraints[0].values) g = 1.0;
+       }},
+      {"many passes", [](shipopt::RunFigure& f) { f = syntheticRunFigure(384, 61, 61); }},
+      {"two by two grid", [](shipopt::RunFigure& f) { f = syntheticRunFigure(5, 2, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shipopt::RunFigure figure = syntheticRunFigure();
+    c.change(figure);
+    const PlotTarget t = target("edge.svg");
+    const PlotOutcome outcome = shipopt::drawFigure(t, figure);
+    ASSERT_EQ(PlotStatus::kOk, outcome.status) << outcome.message;
+    EXPECT_EQ("", xmlProblem(t.path));
+  }
+  shipopt::OneParameterStudy allFailed = syntheticOneParameterStudy(3);
+  for (shipopt::StudyCase& c : allFailed.cases) {
+    c.failed = true;
+    c.length = c.breadth = c.depth = c.blockCoefficient = c.buildingCost = NAN;
+  }
+  shipopt::TwoParameterStudy gridFailed = syntheticTwoParameterStudy();
+  for (shipopt::GridCase& c : gridFailed.cases) c.failed = true;
+  shipopt::MultiStartStudy noStart;
+  shipopt::MultiStartStudy oneFailed;
+  oneFailed.starts = {{true, NAN}};
+  const PlotTarget t = target("edge.svg");
+  for (const PlotOutcome& outcome :
+       {shipopt::drawFigure(t, allFailed), shipopt::drawFigure(t, syntheticOneParameterStudy(1)),
+        shipopt::drawFigure(t, gridFailed), shipopt::drawFigure(t, noStart),
+        shipopt::drawFigure(t, oneFailed)}) {
+    EXPECT_EQ(PlotStatus::kOk, outcome.status) << outcome.message;
+  }
+}
+
+TEST_F(PlotTargetTest, PassesWherePenaltyRoseAreMarked) {
+  // Penalty 10 on passes 1–4, 40 on 5–11, 95 after, from 0 before the first pass.
+  const shipopt::RunFigure figure = syntheticRunFigure();
+  const std::string script = shipopt::runFigureScript(figure, {"svg", {}});
+  std::vector<std::string> marked;
+  for (size_t at = script.find("set arrow from "); at != std::string::npos;
+       at = script.find("set arrow from ", at + 1)) {
+    marked.push_back(script.substr(at + 15, script.find(',', at) - at - 15));
+  }
+  EXPECT_EQ((std::vector<std::string>{"1", "5", "12"}), marked);
+}
+
+TEST_F(PlotTargetTest, HostileNamesAreShownAndRunNothing) {
+  const std::string marker = directory_ + "/ran";
+  const std::string hostile = "x'\nsystem('touch " + marker + "')\n`touch " + marker +
+                              "` @GPVAL_TERM <b>&amp; ]]> \xff end\\";
+  // What the picture shows: line breaks as spaces, "]]>" broken, the stray byte replaced.
+  const std::string shown = "x' system('touch " + marker + "') `touch " + marker +
+                            "` @GPVAL_TERM <b>&amp; ]] > \xEF\xBF\xBD end\\";
+  shipopt::RunFigure run = syntheticRunFigure();
+  run.grid.constraints[0].name = hostile;
+  shipopt::OneParameterStudy one = syntheticOneParameterStudy();
+  one.parameter = hostile;
+  shipopt::TwoParameterStudy two = syntheticTwoParameterStudy();
+  two.xParameter = hostile;
+  const PlotTarget t = target("hostile.svg");
+  for (const PlotOutcome& outcome :
+       {shipopt::drawFigure(t, run), shipopt::drawFigure(t, one), shipopt::drawFigure(t, two)}) {
+    ASSERT_EQ(PlotStatus::kOk, outcome.status) << outcome.message;
+    EXPECT_EQ("", xmlProblem(t.path));
+    EXPECT_FALSE(fileExists(marker));
+  }
+  expectSvgWithTexts(t.path, {shown});
+  shipopt::drawFigure(t, run);
+  expectSvgWithTexts(t.path, {shown});
+}
+
+TEST_F(PlotTargetTest, AnyFileNameIsWrittenAsGiven) {
+  // The name never reaches the script: gnuplot writes to its standard output.
+  const std::string name = "it's \"a\" `touch x` $HOME\nnext.svg";
+  const PlotTarget t = target(name);
+  ASSERT_EQ(PlotStatus::kOk, shipopt::drawFigure(t, syntheticMultiStartStudy()).status);
+  EXPECT_EQ(std::vector<std::string>{name}, filesIn(directory_));
+  EXPECT_EQ("", xmlProblem(t.path));
+}
+
+TEST_F(PlotTargetTest, FailuresLeaveAnExistingFileAlone) {
+  const std::string fakes = makeTemporaryDirectory();
+  const std::string ran = directory_ + "/gnuplot-ran";
+  writeFakeGnuplot(fakes, "touch '" + ran + "'; cat >/dev/null; echo 'boom' >&2; exit 1");
+  PlotTarget t = target("kept.svg");
+  t.gnuplot.executable = fakes + "/gnuplot";
+  writeFileBytes(t.path, "old picture");
+
+  PlotOutcome outcome = shipopt::drawFigure(t, syntheticRunFigure());
+  EXPECT_EQ(PlotStatus::kGnuplotFailed, outcome.status);
+  EXPECT_EQ("cannot draw " + t.path + ": gnuplot failed (exit status 1): boom", outcome.message);
+  EXPECT_EQ("old picture", readFileBytes(t.path));
+  std::remove(ran.c_str());
+
+  // An inconsistent record is refused before gnuplot runs.
+  shipopt::RunFigure bad = syntheticRunFigure();
+  bad.grid.constraints[1].values.pop_back();
+  outcome = shipopt::drawFigure(t, bad);
+  EXPECT_EQ(PlotStatus::kBadFigure, outcome.status);
+  EXPECT_NE(std::string::npos, outcome.message.find("fullness Cb B / L")) << outcome.message;
+  EXPECT_FALSE(fileExists(ran));
+  EXPECT_EQ(std::vector<std::string>{"kept.svg"}, filesIn(directory_));
+  std::remove((fakes + "/gnuplot").c_str());
+  rmdir(fakes.c_str());
+}
+
+TEST_F(PlotTargetTest, AnUnwritableFileIsReportedAndNothingIsLeft) {
+  PlotTarget t = target("x.svg");
+  t.path = directory_ + "/missing/x.svg";
+  const PlotOutcome outcome = shipopt::drawFigure(t, syntheticMultiStartStudy());
+  EXPECT_EQ(PlotStatus::kNotWritten, outcome.status);
+  EXPECT_EQ("cannot write " + t.path + ": No such file or directory", outcome.message);
+  EXPECT_TRUE(filesIn(directory_).empty());
+}
+
+TEST_F(PlotTargetTest, PreparingChecksTheNameThenGnuplot) {
+  struct Case {
+    const char* name;
+    std::string searchPath;
+    PlotStatus status;
+  };
+  const char* path = std::getenv("PATH");
+  const Case cases[] = {
+      {"run.svg", directory_, PlotStatus::kGnuplotMissing},
+      {"run.jpg", directory_, PlotStatus::kUnknownFormat},  // refused without gnuplot
+      {"run.png", path != nullptr ? path : "", PlotStatus::kOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotTarget t;
+    const PlotOutcome outcome =
+        shipopt::preparePlot(directory_ + "/" + c.name, {}, c.searchPath, t);
+    EXPECT_EQ(c.status, outcome.status) << outcome.message;
+  }
+  EXPECT_TRUE(filesIn(directory_).empty());
+}
+
+}  // namespace

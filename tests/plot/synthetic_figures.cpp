@@ -1,0 +1,107 @@
+#include "synthetic_figures.h"
+
+#include <cmath>
+
+using shipopt::DesignPoint;
+using shipopt::GridConstraint;
+
+namespace {
+
+double objective(double l, double cb) {
+  return 3.69 + 0.4 * std::pow((l - 284) / 34, 2) + 3.0 * std::pow(cb - 0.80, 2) +
+         0.002 * (284 - l) * (cb - 0.7);
+}
+
+}  // namespace
+
+shipopt::RunFigure syntheticRunFigure(int passes, int nl, int nc) {
+  shipopt::RunFigure figure;
+  shipopt::DesignSpaceGrid& grid = figure.grid;
+  for (int i = 0; i < nl; ++i) grid.lengths.push_back(245.0 + 45.0 * i / (nl - 1));
+  for (int k = 0; k < nc; ++k) grid.blockCoefficients.push_back(0.5 + 0.45 * k / (nc - 1));
+  grid.constraints = {{"weight balance (weights <= displacement)", {}},
+                      {"fullness Cb B / L", {}},
+                      {"freeboard", {}},
+                      {"length <= 284", {}}};
+  for (double cb : grid.blockCoefficients) {
+    for (double l : grid.lengths) {
+      grid.objective.push_back(objective(l, cb));
+      grid.constraints[0].values.push_back(0.66 + 0.004 * (284 - l) - cb);
+      grid.constraints[1].values.push_back(cb * 45 / l - 0.152);
+      grid.constraints[2].values.push_back(std::pow((l - 250) / 30, 2) + 10 * (cb - 0.9) - 0.2);
+      grid.constraints[3].values.push_back(l - 284);
+    }
+  }
+  grid.breadth = 45;
+  grid.depth = 26;
+  figure.initialPenalty = 0.0;
+  figure.violationTolerance = 1e-3;
+  figure.directionTolerance = 1e-3;
+  figure.start = {252, 0.55};
+  figure.final = {284, 0.8023889};
+  figure.path.push_back(figure.start);
+  for (int p = 1; p <= passes; ++p) {
+    const double fade = std::exp(-0.18 * p);
+    shipopt::RunPass pass;
+    const DesignPoint at{284 - 32 * fade, 0.8023889 - 0.25 * fade * std::cos(0.4 * p)};
+    figure.path.push_back(p == passes ? figure.final : at);
+    pass.objective = objective(at.length, at.blockCoefficient);
+    pass.maxViolation = p % 4 == 0 ? 0.0 : 0.3 * fade * fade;
+    pass.directionLength = 2.0 * fade + 1e-4;
+    pass.stepSize = std::pow(0.5, p % 3);
+    pass.penalty = p < 5 ? 10.0 : p < 12 ? 40.0 : 95.0;
+    figure.passes.push_back(pass);
+  }
+  return figure;
+}
+
+shipopt::OneParameterStudy syntheticOneParameterStudy(int cases) {
+  shipopt::OneParameterStudy study;
+  study.parameter = "requirements.deadweight (t)";
+  for (int c = 0; c < cases; ++c) {
+    shipopt::StudyCase one;
+    one.parameter = cases == 1 ? 150000.0 : 150000.0 + 40000.0 * c / (cases - 1);
+    const double s = (one.parameter - 150000.0) / 40000.0;
+    one.failed = c % 7 == 3;
+    one.length = 250 + 34 * std::min(1.0, 1.6 * s);
+    one.breadth = 45;
+    one.depth = 20 + 6 * s * s;
+    one.blockCoefficient = 0.74 + 0.1 * s;
+    one.buildingCost = 5.9e7 + 1.1e7 * s + 2e6 * s * s;
+    if (c % 14 == 10) one.length = one.breadth = one.depth = one.blockCoefficient = NAN;
+    if (one.failed && std::isnan(one.length)) one.buildingCost = NAN;
+    study.cases.push_back(one);
+  }
+  return study;
+}
+
+shipopt::TwoParameterStudy syntheticTwoParameterStudy() {
+  shipopt::TwoParameterStudy study;
+  study.xParameter = "requirements.deadweight (t)";
+  study.yParameter = "requirements.serviceSpeed (knots)";
+  for (int i = 0; i < 9; ++i) study.xValues.push_back(150000.0 + 5000.0 * i);
+  for (int k = 0; k < 7; ++k) study.yValues.push_back(12.0 + 0.5 * k);
+  for (double v : study.yValues) {
+    for (double w : study.xValues) {
+      shipopt::GridCase c;
+      const double s = (w - 150000.0) / 40000.0, t = (v - 12.0) / 3.0;
+      c.buildingCost = 5.6e7 + 1.0e7 * s + 0.8e7 * t * t;
+      c.length = 250 + 30 * s + 8 * t - 4 * s * t;
+      study.cases.push_back(c);
+    }
+  }
+  study.cases[6 * 9 + 4].failed = true;
+  return study;
+}
+
+shipopt::MultiStartStudy syntheticMultiStartStudy() {
+  shipopt::MultiStartStudy study;
+  for (int s = 0; s < 12; ++s) {
+    shipopt::StartOutcome start;
+    start.objective = 3.6923072617 + 1e-10 * (s % 3);
+    if (s == 4) start.objective = 3.7410;
+    start.failed = s == 8;
+    study.starts.push_back(start);
+  }
+  return study;
+}

@@ -1,0 +1,20 @@
+#ifndef SHIPOPT_TESTS_PLOT_SYNTHETIC_FIGURES_H_
+#define SHIPOPT_TESTS_PLOT_SYNTHETIC_FIGURES_H_
+
+#include "plot/run_figure.h"
+#include "plot/study_figure.h"
+
+// Figures made from smooth closed-form functions shaped like the ship problem, so that the
+// pictures have contours, boundaries on each side, a path and failures to show.
+
+// A run of `passes` passes over a grid of nl × nc points, with four constraints of the same
+// names as the ship's: two straight boundaries, one curved and one on the length bound.
+shipopt::RunFigure syntheticRunFigure(int passes = 40, int nl = 41, int nc = 41);
+// `cases` values of a parameter from 150000 to 190000; every seventh case fails.
+shipopt::OneParameterStudy syntheticOneParameterStudy(int cases = 21);
+// A 9 × 7 grid; the case at the middle of the last row fails.
+shipopt::TwoParameterStudy syntheticTwoParameterStudy();
+// Twelve starts, ten agreeing to 1e-10, one reaching a higher objective, one failing.
+shipopt::MultiStartStudy syntheticMultiStartStudy();
+
+#endif  // SHIPOPT_TESTS_PLOT_SYNTHETIC_FIGURES_H_
