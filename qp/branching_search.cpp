@@ -5,17 +5,18 @@
 
 #include "qp/formatted_stream.h"
 #include "qp/qp_subproblem.h"
+#include "qp/tableau_set.h"
 
 namespace {
 
 constexpr int kDumpPrecision = 4;
 constexpr int kDumpWidth = 8;
 
-// A child is its parent pivoted once, so a generation is held as the (parent, column, row)
-// triples of its tableaux, not as the tableaux themselves: the ship problem's tied pivots make
-// generations of tens of thousands of tableaux.
+// A child is its parent pivoted once, so each distinct tableau of a generation is recorded as
+// the (parent, column, row) triple it came from; those that do not fit the memory held whole
+// are rebuilt from these records.
 struct ChildRecord {
-  std::int32_t parent;  // index in the previous generation; kNoParent for the root
+  std::int32_t parent;  // its number in the previous generation; kNoParent for the root
   std::int16_t col;
   std::int16_t row;
 };
@@ -24,7 +25,7 @@ constexpr int kNotHeld = -1;
 
 // Rebuilds the tableaux of a generation, as they stand when expanded (rows with a negative
 // right-hand side turned round), from the records of all generations so far. A generation's
-// records are in the order of their parents, so consecutive tableaux share their ancestors:
+// records are in the order of their parents, so consecutive tableaux share ancestors:
 // the tableau of each depth is kept and only the part of the path that changed is pivoted
 // again. Depths more than kWindow above the newest are kept only at multiples of kWindow,
 // which bounds the memory of a long search.
@@ -122,72 +123,193 @@ bool writeTableau(const Tableau& tableau, const std::string& path) {
   return out.good();
 }
 
-SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m) {
-  SearchReport report;
-  Tableau initialTableau;
+namespace {
+
+// What one child of a distinct tableau came to, kept so that each repetition of the tableau
+// in the generation replays it without pivoting again.
+enum class ChildKind : std::uint8_t { kDropped, kKept, kFeasible, kComplementary };
+struct ChildOutcome {
+  double value;        // its Phase-I value
+  std::int32_t id;     // kKept: its number in the next generation
+  std::int16_t col;
+  std::int16_t row;
+  ChildKind kind;
+};
+constexpr int kNotExpanded = -1;
+
+// The tableaux a search works on, kept off the stack (each is some 11 kB of fixed lists).
+struct Workspace {
+  Tableau parent;
+  Tableau child;
   std::array<int, kTableauCapacity> childBasis{};
   std::array<double, kTableauCapacity> childRhs{};
+  std::vector<double> trial;  // read-out of a feasible child under test
+};
+
+// The read-out of `parent` pivoted on (col, row), from the right-hand sides its pivot would
+// leave, without pivoting.
+void readChild(const QpSubproblem& qp, const Tableau& parent, int col, int row, Workspace& work,
+               std::vector<double>& x, int count) {
+  const int objectiveRow = parent.lastRow;
+  work.childBasis = parent.basis;
+  work.childBasis[row] = col;
+  for (int i = 1; i < objectiveRow; ++i) {
+    work.childRhs[i] = parent.pivotedRightHandSide(i, col, row);
+  }
+  qp.readSolution(work.childBasis, work.childRhs, objectiveRow, x, count);
+}
+
+}  // namespace
+
+SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m) {
+  SearchReport report;
+  report.status = SearchStatus::kExhausted;
+  Tableau initialTableau;
   buildPhaseOne(initialTableau);
   if (!dumpPath.empty()) report.dumpFailed = !writeTableau(initialTableau, dumpPath);
+  const int objectiveRow = initialTableau.lastRow;
+  const int count = 2 * (n + m);
 
-  // generations[g]: the tableaux of generation g; generation 0 is the initial tableau.
+  // generations[g][id]: how tableau number id of generation g came from generation g − 1.
+  // All orders of the same tied pivots lead to the same tableau, so a generation holds far
+  // fewer distinct tableaux than it has members; `order` lists the members by number, in the
+  // order the search meets them, and each number is expanded once.
   std::vector<std::vector<ChildRecord>> generations;
   generations.push_back({ChildRecord{kNoParent, 0, 0}});
   auto cache = std::make_unique<PathCache>(generations, initialTableau);
+  auto parents = std::make_unique<TableauSet>(limits.heldTableauBytes);
+  auto children = std::make_unique<TableauSet>(limits.heldTableauBytes);
+  auto work = std::make_unique<Workspace>();
+  work->trial.assign(x.size(), 0.0);
+  work->parent.copyFrom(initialTableau);
+  work->parent.negateNegativeRows();
+  parents->add(work->parent);
+  std::vector<int> order = {0};
 
-  const int objectiveRow = initialTableau.lastRow;
+  std::vector<ChildRecord> records;
+  std::vector<int> nextOrder;
+  std::vector<ChildOutcome> remembered;
+  std::vector<ChildOutcome> once;  // children of a tableau expanded past the memory cap
+  std::vector<int> firstChild;     // by number: index in remembered, or kNotExpanded
+  std::vector<int> childCount;     // by number
   int generationCount = 0;
   int matrixCount = 0;
   bool succeeded = false;
-  for (int depth = 0; !succeeded; ++depth) {
+  for (int depth = 0;; ++depth) {
     cache->advanceTo(depth);
-    std::vector<ChildRecord> next;
+    children->clear();
+    records.clear();
+    nextOrder.clear();
+    remembered.clear();
+    firstChild.assign(static_cast<std::size_t>(parents->size()), kNotExpanded);
+    childCount.assign(static_cast<std::size_t>(parents->size()), 0);
+    // The expanded tableau of number id: held, or rebuilt from the pivot records.
+    auto parentTableau = [&](int id) -> Tableau& {
+      if (!parents->holds(id)) return cache->tableauOf(depth, id);
+      parents->load(id, work->parent);
+      return work->parent;
+    };
     // A generation that ends past a limit gives up (unless a child succeeds first), so once
     // that is certain its children need only be tested, not kept.
     bool keepChildren = generationCount + 1 <= limits.maxGenerations;
-    const int size = static_cast<int>(generations[depth].size());
-    for (int id = 0; id < size && !succeeded; ++id) {
-      Tableau& parent = cache->tableauOf(depth, id);
-      const int hasColumns = parent.selectEnteringColumns(objectiveRow);
-      const int hasRows = parent.selectPivotRows();
-      if (hasColumns != 1 || hasRows != 1) continue;
-      for (int k = 1; k <= parent.numCandCols && !succeeded; ++k) {
-        if (parent.colHasRow[k] != 1) continue;
-        for (int t = 1; t <= parent.numCandRows[k] && !succeeded; ++t) {
-          const int col = parent.candCols[k];
-          const int row = parent.candRows[k][t];
-          ++matrixCount;
-          if (matrixCount > limits.maxMatrices) keepChildren = false;
-          // The child is tested on its right-hand sides, computed as its pivot would leave
-          // them; the whole child is only rebuilt if it is kept and later expanded.
-          phaseOneValue = parent.pivotedRightHandSide(objectiveRow, col, row);
-          if (phaseOneDone() == 1) {
-            childBasis = parent.basis;
-            childBasis[row] = col;
-            for (int i = 1; i < objectiveRow; ++i) {
-              childRhs[i] = parent.pivotedRightHandSide(i, col, row);
+    int feasibleParent = kNotExpanded;
+    int feasibleCol = 0;
+    int feasibleRow = 0;
+    for (std::size_t member = 0; member < order.size() && !succeeded; ++member) {
+      const int id = order[member];
+      const ChildOutcome* first;
+      int size;
+      if (firstChild[id] != kNotExpanded) {
+        first = remembered.data() + firstChild[id];
+        size = childCount[id];
+      } else {
+        const bool remember = remembered.size() < limits.maxRememberedChildren;
+        std::vector<ChildOutcome>& into = remember ? remembered : once;
+        if (!remember) once.clear();
+        const std::size_t start = into.size();
+        Tableau& parent = parentTableau(id);
+        const int hasColumns = parent.selectEnteringColumns(objectiveRow);
+        const int hasRows = parent.selectPivotRows();
+        // The first complementary child ends the search, so no child after it is made.
+        bool complementary = false;
+        if (hasColumns == 1 && hasRows == 1) {
+          for (int k = 1; k <= parent.numCandCols && !complementary; ++k) {
+            if (parent.colHasRow[k] != 1) continue;
+            for (int t = 1; t <= parent.numCandRows[k] && !complementary; ++t) {
+              const int col = parent.candCols[k];
+              const int row = parent.candRows[k][t];
+              ChildOutcome outcome{0.0, 0, static_cast<std::int16_t>(col),
+                                   static_cast<std::int16_t>(row), ChildKind::kDropped};
+              // The child is tested on its right-hand sides, computed as its pivot would
+              // leave them; it is only pivoted whole when it is kept.
+              outcome.value = parent.pivotedRightHandSide(objectiveRow, col, row);
+              phaseOneValue = outcome.value;
+              if (phaseOneDone() == 1) {
+                readChild(*this, parent, col, row, *work, work->trial, count);
+                complementary = m == 0 || isComplementary(work->trial, n, m);
+                outcome.kind = complementary ? ChildKind::kComplementary : ChildKind::kFeasible;
+              } else if (outcome.value < 0 && keepChildren) {
+                outcome.kind = ChildKind::kKept;
+                TableauSet::Added added{0, true};
+                if (children->canHold(parent)) {
+                  work->child.pivotFrom(parent, col, row);
+                  work->child.negateNegativeRows();
+                  added = children->add(work->child);
+                } else {
+                  added.id = children->addUnheld();
+                }
+                if (added.isNew) {
+                  records.push_back(ChildRecord{id, outcome.col, outcome.row});
+                }
+                outcome.id = added.id;
+              }
+              into.push_back(outcome);
             }
-            readSolution(childBasis, childRhs, objectiveRow, x, 2 * (n + m));
-            if (m == 0 || isComplementary(x, n, m)) succeeded = true;
-          } else if (phaseOneValue < 0 && keepChildren) {
-            next.push_back(ChildRecord{id, static_cast<std::int16_t>(col),
-                                       static_cast<std::int16_t>(row)});
           }
+        }
+        size = static_cast<int>(into.size() - start);
+        if (remember) {
+          firstChild[id] = static_cast<int>(start);
+          childCount[id] = size;
+        }
+        first = into.data() + start;
+      }
+      for (int c = 0; c < size; ++c) {
+        const ChildOutcome& outcome = first[c];
+        ++matrixCount;
+        if (matrixCount > limits.maxMatrices) keepChildren = false;
+        phaseOneValue = outcome.value;
+        if (outcome.kind == ChildKind::kFeasible || outcome.kind == ChildKind::kComplementary) {
+          feasibleParent = id;
+          feasibleCol = outcome.col;
+          feasibleRow = outcome.row;
+          if (outcome.kind == ChildKind::kComplementary) {
+            succeeded = true;
+            break;
+          }
+        } else if (outcome.kind == ChildKind::kKept && keepChildren) {
+          nextOrder.push_back(outcome.id);
         }
       }
     }
-    if (succeeded) break;
+    // Every feasible child overwrites the read-out, so only the generation's last one counts.
+    if (feasibleParent != kNotExpanded) {
+      readChild(*this, parentTableau(feasibleParent), feasibleCol, feasibleRow, *work, x, count);
+    }
+    if (succeeded) {
+      report.status = SearchStatus::kComplementary;
+      break;
+    }
     ++generationCount;
     if (generationCount > limits.maxGenerations || matrixCount > limits.maxMatrices) {
       report.status = SearchStatus::kGaveUp;
-      report.matrixCount = matrixCount;
-      report.generationCount = generationCount;
-      return report;
+      break;
     }
-    if (next.empty()) break;
-    generations.push_back(std::move(next));
+    if (nextOrder.empty()) break;
+    generations.push_back(records);
+    std::swap(parents, children);
+    std::swap(order, nextOrder);
   }
-  report.status = succeeded ? SearchStatus::kComplementary : SearchStatus::kExhausted;
   report.matrixCount = matrixCount;
   report.generationCount = generationCount;
   return report;

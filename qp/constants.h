@@ -1,6 +1,8 @@
 #ifndef SHIPOPT_QP_CONSTANTS_H_
 #define SHIPOPT_QP_CONSTANTS_H_
 
+#include <cstddef>
+
 // Fixed lists of a tableau; index 0 is unused, so 49 entries fit.
 constexpr int kTableauCapacity = 50;
 // A Phase-I tableau of N KKT rows has lastCol = 2N + 1 ≤ 49.
@@ -18,5 +20,12 @@ constexpr double kFeasibilityThreshold = 0.2;
 // The search gives up after a generation when either count has passed its limit.
 constexpr int kMaxGenerations = 10000;
 constexpr int kMaxMatrices = 100000;
+
+// Distinct tableaux of one generation are held whole up to this many bytes (the current and
+// the next generation are held at once); further tableaux are rebuilt from pivot records.
+constexpr std::size_t kHeldTableauBytes = std::size_t{7} << 20;
+// Children of a generation's distinct tableaux are remembered for replay up to this many;
+// tableaux expanded after that are expanded again at each repetition.
+constexpr std::size_t kMaxRememberedChildren = std::size_t{1} << 16;
 
 #endif  // SHIPOPT_QP_CONSTANTS_H_

@@ -29,6 +29,9 @@ inline bool yieldsDirection(SearchStatus status) {
 struct SearchLimits {
   int maxGenerations = kMaxGenerations;
   int maxMatrices = kMaxMatrices;
+  // Memory of the search, which changes its speed but never its result.
+  std::size_t heldTableauBytes = kHeldTableauBytes;
+  std::size_t maxRememberedChildren = kMaxRememberedChildren;
 };
 
 struct SearchReport {
