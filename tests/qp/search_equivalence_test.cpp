@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,13 +12,36 @@
 
 namespace {
 
-// The program's search keeps generations as pivot records and tests children on their
-// right-hand sides alone; the reference keeps every tableau whole. On real subproblems of the
-// ship problem both must end alike: status, counts and every bit of the solution.
+// The program's search expands each distinct tableau of a generation once, replays its
+// children wherever the tableau repeats, holds distinct tableaux whole within a memory budget
+// and rebuilds the others from pivot records; the reference keeps every tableau whole. On real
+// subproblems of the ship problem both must end alike: status, counts, the last Phase-I value
+// and every bit of the solution, whatever memory the search is given.
 struct ShipStart {
   std::string problem;
   int maxMatrices;
 };
+
+struct SearchMemory {
+  std::string name;
+  std::size_t heldTableauBytes;
+  std::size_t maxRememberedChildren;
+};
+
+// A ship tableau (20 rows of 38 values and a basis) takes a little over 6 kB, so the middle
+// setting holds three tableaux a generation and remembers few children: most tableaux are
+// rebuilt from records and tableaux repeated past the cap are expanded again.
+const SearchMemory kMemories[] = {
+    {"every distinct tableau held", kHeldTableauBytes, kMaxRememberedChildren},
+    {"three held, sixteen children remembered", 20000, 16},
+    {"nothing held or remembered", 0, 0},
+};
+
+QpSubproblem withMemory(QpSubproblem qp, const SearchMemory& memory) {
+  qp.limits.heldTableauBytes = memory.heldTableauBytes;
+  qp.limits.maxRememberedChildren = memory.maxRememberedChildren;
+  return qp;
+}
 
 QpSubproblem limitedShipSubproblem(const std::string& problem, int maxMatrices) {
   QpSubproblem qp = shipSubproblem(problem);
@@ -27,39 +51,59 @@ QpSubproblem limitedShipSubproblem(const std::string& problem, int maxMatrices) 
   return qp;
 }
 
-TEST(SearchEquivalence, ProgramSearchMatchesTheWholeTableauSearch) {
-  const ShipStart starts[] = {
-      {"4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001", 4000},
-      {"4 14 250 45 20 0.5 1 0.5 0.001 0.001", 4000},
-      {"4 14 274 45 24 0.7 1 0.5 0.001 0.001", 4000},
-      {"4 14 284 45 26 0.9 1 0.5 0.001 0.001", 4000},
-      {"4 6 264 45 23.2 0.8214 1 0.5 0.001 0.001", 100000},
-      {"4 6 250 45 20 0.5 1 0.5 0.001 0.001", 100000},
-      {"4 8 270 45 22 0.75 1 0.5 0.001 0.001", 4000},
-      {"4 3 280 44 25 0.8 1 0.5 0.001 0.001", 100000},
-      {"4 0 264 45 23.2 0.8214 1 0.5 0.001 0.001", 100000},
-      {"4 10 260 46 21 0.85 1 0.5 0.001 0.001", 4000},
-  };
-  int finished = 0;
-  for (const ShipStart& start : starts) {
-    SCOPED_TRACE(start.problem);
-    QpSubproblem program = limitedShipSubproblem(start.problem, start.maxMatrices);
-    QpSubproblem reference = limitedShipSubproblem(start.problem, start.maxMatrices);
-    const int n = program.numVars;
-    const int m = program.numCons;
+// The reference search's ending, and the program's under each memory setting.
+void expectSameSearch(const QpSubproblem& prepared, SearchStatus expected) {
+  const int n = prepared.numVars;
+  const int m = prepared.numCons;
+  QpSubproblem reference = prepared;
+  std::vector<double> xReference(2 * (n + m) + 1, 0.0);
+  const SearchReport b = referenceSearch(reference, xReference, n, m);
+  EXPECT_EQ(expected, b.status);
+  for (const SearchMemory& memory : kMemories) {
+    SCOPED_TRACE(memory.name);
+    QpSubproblem program = withMemory(prepared, memory);
     std::vector<double> xProgram(2 * (n + m) + 1, 0.0);
-    std::vector<double> xReference(2 * (n + m) + 1, 0.0);
     const SearchReport a = program.branchingSearch(xProgram, n, m);
-    const SearchReport b = referenceSearch(reference, xReference, n, m);
     EXPECT_EQ(b.status, a.status);
     EXPECT_EQ(b.matrixCount, a.matrixCount);
     EXPECT_EQ(b.generationCount, a.generationCount);
+    // Bits, not values, so that a −0 in place of a +0 is caught too.
+    EXPECT_EQ(0, std::memcmp(xReference.data(), xProgram.data(),
+                             xProgram.size() * sizeof(double)));
     EXPECT_EQ(xReference, xProgram);
     EXPECT_EQ(reference.phaseOneValue, program.phaseOneValue);
-    if (a.status != SearchStatus::kGaveUp) ++finished;
   }
-  // The table covers searches that finish as well as searches that give up.
-  EXPECT_GT(finished, 0);
+}
+
+TEST(SearchEquivalence, ProgramSearchMatchesTheWholeTableauSearch) {
+  // Statuses as the reference search ends them (checked for each start); the heavy starts
+  // have generations of thousands of members with 10 to 50 times fewer distinct tableaux.
+  const struct {
+    ShipStart start;
+    SearchStatus status;
+  } cases[] = {
+      {{"4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001", 4000}, SearchStatus::kGaveUp},
+      {{"4 14 250 45 20 0.5 1 0.5 0.001 0.001", 4000}, SearchStatus::kGaveUp},
+      {{"4 14 274 45 24 0.7 1 0.5 0.001 0.001", 4000}, SearchStatus::kGaveUp},
+      {{"4 14 284 45 26 0.9 1 0.5 0.001 0.001", 4000}, SearchStatus::kGaveUp},
+      {{"4 6 264 45 23.2 0.8214 1 0.5 0.001 0.001", 100000}, SearchStatus::kComplementary},
+      {{"4 6 250 45 20 0.5 1 0.5 0.001 0.001", 100000}, SearchStatus::kComplementary},
+      {{"4 8 270 45 22 0.75 1 0.5 0.001 0.001", 4000}, SearchStatus::kComplementary},
+      {{"4 3 280 44 25 0.8 1 0.5 0.001 0.001", 100000}, SearchStatus::kComplementary},
+      {{"4 0 264 45 23.2 0.8214 1 0.5 0.001 0.001", 100000}, SearchStatus::kComplementary},
+      {{"4 10 260 46 21 0.85 1 0.5 0.001 0.001", 4000}, SearchStatus::kExhausted},
+      // 7002 pivots over 16 generations to a complementary child.
+      {{"4 12 230 40 20 0.7 1 0.5 0.001 0.001", 100000}, SearchStatus::kComplementary},
+      // Runs out of tableaux after 9881 pivots over 22 generations, feasible children on
+      // the way: the solution is the last feasible read-out.
+      {{"4 13 2e+02 47.451 19.3 0.593 0.0223 0.09747 7.09e-07 1000", 100000},
+       SearchStatus::kExhausted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start.problem);
+    const QpSubproblem prepared = limitedShipSubproblem(c.start.problem, c.start.maxMatrices);
+    expectSameSearch(prepared, c.status);
+  }
 }
 
 }  // namespace
@@ -72,17 +116,49 @@ namespace {
 QpSubproblem degenerateChain() { return kktSystem(1, 1, {{0, 1, 0, 0}, {0, 0, 0, 0}}, {1, 1}); }
 
 TEST(SearchEquivalence, DegenerateChainGivesUpOnTheGenerationCount) {
-  QpSubproblem program = degenerateChain();
+  // Held whole, each generation is one tableau; held nowhere, each is rebuilt through the
+  // records of a chain ten thousand deep.
+  for (const SearchMemory& memory : kMemories) {
+    SCOPED_TRACE(memory.name);
+    QpSubproblem program = withMemory(degenerateChain(), memory);
+    std::vector<double> x(5, 0.0);
+    const SearchReport a = program.branchingSearch(x, 1, 1);
+    EXPECT_EQ(SearchStatus::kGaveUp, a.status);
+    EXPECT_EQ(10001, a.generationCount);
+    EXPECT_EQ(10001, a.matrixCount);
+    // Never feasible: the Phase-I value stays at −1 and the solution untouched.
+    EXPECT_EQ(-1.0, program.phaseOneValue);
+    EXPECT_EQ((std::vector<double>(5, 0.0)), x);
+  }
   QpSubproblem reference = degenerateChain();
-  std::vector<double> xProgram(5, 0.0);
   std::vector<double> xReference(5, 0.0);
-  const SearchReport a = program.branchingSearch(xProgram, 1, 1);
   const SearchReport b = referenceSearch(reference, xReference, 1, 1);
-  EXPECT_EQ(SearchStatus::kGaveUp, a.status);
-  EXPECT_EQ(10001, a.generationCount);
-  EXPECT_EQ(10001, a.matrixCount);
-  EXPECT_EQ(b.matrixCount, a.matrixCount);
-  EXPECT_EQ(b.generationCount, a.generationCount);
+  EXPECT_EQ(10001, b.matrixCount);
+  EXPECT_EQ(10001, b.generationCount);
+}
+
+}  // namespace
+
+namespace {
+
+// Columns u1, u2, s1, s2; row A is s1 = 1, row B is u1 = 3. Columns u1 and s1 tie for entry,
+// so the first generation holds both orders of the two pivots. Each order ends in the same
+// feasible child, basic in s1 (row A) and u1 (row B): x = (u1, u2, s1, s2) = (3, 0, 1, 0),
+// not complementary, so both are dropped and the search runs out after four pivots. The
+// read-out is taken from the second parent's child, which the search meets last.
+TEST(SearchEquivalence, ExhaustedSearchReadsOutItsLastFeasibleChild) {
+  for (const SearchMemory& memory : kMemories) {
+    SCOPED_TRACE(memory.name);
+    QpSubproblem program =
+        withMemory(kktSystem(0, 2, {{0, 0, 1, 0}, {1, 0, 0, 0}}, {1, 3}), memory);
+    std::vector<double> x(5, 9.0);
+    const SearchReport report = program.branchingSearch(x, 0, 2);
+    EXPECT_EQ(SearchStatus::kExhausted, report.status);
+    EXPECT_EQ(4, report.matrixCount);
+    EXPECT_EQ(2, report.generationCount);
+    EXPECT_EQ((std::vector<double>{0, 3, 0, 1, 0}), x);
+    EXPECT_EQ(0.0, program.phaseOneValue);
+  }
 }
 
 }  // namespace
