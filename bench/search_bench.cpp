@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,22 +9,72 @@
 #include "optimizer/optimizer.h"
 #include "qp/dual_active_set.h"
 #include "qp/qp_subproblem.h"
+#include "reference_search.h"
+#include "test_support.h"
 
 namespace {
 
 const std::string kCases = SHIPOPT_CASES;
+const std::string kProblems = SHIPOPT_PROBLEMS;
 
-// The direction-finding subproblem at the start of a problem file's text, without dump.
-QpSubproblem shipSubproblem(const std::string& problem) {
-  std::ostringstream sink;
-  FormattedStream out(sink);
-  Optimizer optimizer(out);
-  optimizer.dumpPath.clear();
-  optimizer.readProblemText(problem, "ship.txt");
-  QpSubproblem qp;
-  optimizer.buildSubproblem(qp);
-  return qp;
+// The program's search and the whole-tableau reference on the same subproblem, one after the
+// other in each iteration, so that the ratio comes from one run on one machine state. The
+// reported time is the program's; "ratio" is its time over the reference's. One iteration
+// each, as the reference takes seconds: ask for repetitions to get medians.
+void BM_SearchAgainstReference(benchmark::State& state, const std::string& problem) {
+  QpSubproblem prepared = shipSubproblem(problem);
+  prepared.dumpPath.clear();
+  prepared.buildKkt();
+  const int n = prepared.numVars;
+  const int m = prepared.numCons;
+  using Clock = std::chrono::steady_clock;
+  double programSeconds = 0;
+  double referenceSeconds = 0;
+  int pivots = 0;
+  for (auto _ : state) {
+    QpSubproblem program = prepared;
+    QpSubproblem reference = prepared;
+    std::vector<double> x(2 * (n + m) + 1, 0.0);
+    std::vector<double> y(2 * (n + m) + 1, 0.0);
+    const Clock::time_point start = Clock::now();
+    pivots = program.branchingSearch(x, n, m).matrixCount;
+    const Clock::time_point middle = Clock::now();
+    benchmark::DoNotOptimize(referenceSearch(reference, y, n, m));
+    const Clock::time_point end = Clock::now();
+    const double seconds = std::chrono::duration<double>(middle - start).count();
+    state.SetIterationTime(seconds);
+    programSeconds += seconds;
+    referenceSeconds += std::chrono::duration<double>(end - middle).count();
+    if (x != y) state.SkipWithError("the searches differ");
+  }
+  state.counters["pivots"] = pivots;
+  state.counters["reference_ms"] =
+      benchmark::Counter(1000 * referenceSeconds / static_cast<double>(state.iterations()));
+  state.counters["ratio"] = programSeconds / referenceSeconds;
 }
+// The first subproblems of the two files in bench/problems (the search runs out after 89303
+// and 9881 pivots) and of the shared cases (gives up after 187304 pivots; complementary after
+// 15428). The reference needs some 2.5 GB on the first and third.
+BENCHMARK_CAPTURE(BM_SearchAgainstReference, exhausts_late,
+                  std::string("4 14 206 37.945 19 0.76 0.016657104 1000 0.0000014 0.61"))
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchAgainstReference, thirteen_constraints,
+                  std::string("4 13 2e+02 47.451 19.3 0.593 0.0223 0.09747 7.09e-07 1000"))
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchAgainstReference, gives_up_first,
+                  std::string("4 14 250 45 20 0.5 1 0.5 0.001 0.001"))
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchAgainstReference, gives_up_later,
+                  std::string("4 14 274 45 24 0.7 1 0.5 0.001 0.001"))
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The first subproblem at the lower corner (250, 45, 20, 0.5): tied pivots in generations of
 // up to tens of thousands, until the search gives up after 187304 pivots.
@@ -63,11 +114,11 @@ void BM_ExactSubproblemSolve(benchmark::State& state) {
 }
 BENCHMARK(BM_ExactSubproblemSolve);
 
-// A whole run of a shared case, from reading ship.txt to the last line; the console output
-// goes to memory and output.txt to a scratch file.
-void BM_WholeRun(benchmark::State& state, const std::string& name) {
+// A whole run of a problem file, from reading it to the last line; the console output goes to
+// memory and output.txt to a scratch file.
+void BM_WholeRun(benchmark::State& state, const std::string& problemFile) {
   RunSettings settings;
-  settings.problemFile = kCases + "/" + name + "/ship.txt";
+  settings.problemFile = problemFile;
   settings.dumpPath = "/tmp/shipopt-bench-output.txt";
   for (auto _ : state) {
     std::ostringstream out;
@@ -75,13 +126,18 @@ void BM_WholeRun(benchmark::State& state, const std::string& name) {
     benchmark::DoNotOptimize(runShipopt(settings, out, err));
   }
 }
-BENCHMARK_CAPTURE(BM_WholeRun, reference_start, std::string("reference-start"))
+BENCHMARK_CAPTURE(BM_WholeRun, reference_start, kCases + "/reference-start/ship.txt")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WholeRun, converged_at_once, std::string("converged-at-once"))
+BENCHMARK_CAPTURE(BM_WholeRun, converged_at_once, kCases + "/converged-at-once/ship.txt")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WholeRun, gives_up_first, std::string("gives-up-first"))
+BENCHMARK_CAPTURE(BM_WholeRun, gives_up_first, kCases + "/gives-up-first/ship.txt")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WholeRun, gives_up_later, std::string("gives-up-later"))
+BENCHMARK_CAPTURE(BM_WholeRun, gives_up_later, kCases + "/gives-up-later/ship.txt")
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_WholeRun, exhausts_late, kProblems + "/exhausts-late.txt")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, thirteen_constraints, kProblems + "/thirteen-constraints.txt")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
