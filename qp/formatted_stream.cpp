@@ -1,6 +1,7 @@
 #include "qp/formatted_stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -34,13 +35,19 @@ std::string FormattedStream::formatDouble(double value, bool fixed, bool showPoi
   return fixed ? text : widenExponent(text);
 }
 
+void FormattedStream::noteFailure() {
+  if (error_ == 0 && !out_->good()) error_ = errno != 0 ? errno : EIO;
+}
+
 void FormattedStream::emit(const std::string& text) {
+  errno = 0;
   if (width_ > 0 && text.size() < static_cast<std::string::size_type>(width_)) {
     const std::string padding(static_cast<std::string::size_type>(width_) - text.size(), ' ');
     out_->write(padding.data(), static_cast<std::streamsize>(padding.size()));
   }
   width_ = 0;
   out_->write(text.data(), static_cast<std::streamsize>(text.size()));
+  noteFailure();
 }
 
 FormattedStream& FormattedStream::write(const std::string& text) {
@@ -60,6 +67,8 @@ FormattedStream& FormattedStream::write(double value) {
 
 FormattedStream& FormattedStream::endLine() {
   emit("\n");
+  errno = 0;
   out_->flush();
+  noteFailure();
   return *this;
 }

@@ -37,6 +37,8 @@ class FormattedStream {
   FormattedStream& operator<<(const T& value) { return write(value); }
 
   bool good() const { return out_->good(); }
+  // errno of the first write or flush that failed; 0 while none has.
+  int error() const { return error_; }
 
   // The text of one double under the given settings; exposed for the tests and for callers
   // that need the same digits elsewhere.
@@ -44,12 +46,15 @@ class FormattedStream {
 
  private:
   void emit(const std::string& text);
+  // Remembers errno when the stream has just turned bad: later calls may change errno.
+  void noteFailure();
 
   std::ostream* out_;
   bool fixed_ = false;
   bool showPoint_ = false;
   int precision_ = kDefaultPrecision;
   int width_ = 0;
+  int error_ = 0;
 };
 
 #endif  // SHIPOPT_QP_FORMATTED_STREAM_H_

@@ -26,6 +26,27 @@ const char* searchStatusText(SearchStatus status) {
   return "unknown search status";
 }
 
+namespace {
+
+bool allFinite(const std::vector<double>& values) {
+  for (double v : values) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool QpSubproblem::hasFiniteData() const {
+  for (const std::vector<double>& row : hessian) {
+    if (!allFinite(row)) return false;
+  }
+  for (const std::vector<double>& row : conGrad) {
+    if (!allFinite(row)) return false;
+  }
+  return allFinite(negObjGrad) && allFinite(conRhs);
+}
+
 void QpSubproblem::buildKkt() {
   const int n = numVars;
   const int m = numCons;
@@ -117,6 +138,10 @@ SearchReport QpSubproblem::solve() {
   SearchReport report;
   if (kktRows > kMaxKktRows) {
     report.status = SearchStatus::kTooLarge;
+    return report;
+  }
+  if (!hasFiniteData()) {
+    report.status = SearchStatus::kNonFinite;
     return report;
   }
   report = branchingSearch(solution, n, m);

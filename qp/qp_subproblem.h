@@ -17,7 +17,7 @@ enum class SearchStatus {
   kInfeasible,     // exact solution: the linearised constraints have no common point
   kIterationLimit, // exact solution: the active-set method did not settle
   kNotPositiveDefinite,  // exact solution: H has no Cholesky factor
-  kNonFinite,      // exact solution: the data or a step held an infinity or a NaN
+  kNonFinite,      // the data, or a step of the exact solution, held an infinity or a NaN
 };
 
 const char* searchStatusText(SearchStatus status);
@@ -72,6 +72,10 @@ class QpSubproblem {
   // Search settings. The dump receives the initial Phase-I tableau; empty means none.
   SearchLimits limits;
   std::string dumpPath = "output.txt";
+
+  // Whether every entry of the Hessian, the gradients and the right-hand sides is finite.
+  // A design outside the model's range makes them NaN, and no search can use such data.
+  bool hasFiniteData() const;
 
   void buildKkt();
   // Splits the search's solution into searchDir, multipliers and slacks.

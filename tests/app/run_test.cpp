@@ -49,16 +49,17 @@ TEST(Run, GiveUpPrintsOnlyItsMessageAndKeepsTheTableau) {
   EXPECT_EQ(20, std::count(tableau.begin(), tableau.end(), '\n'));
 }
 
-TEST(Run, ZeroDirectionEndsTheIterationWithStatusThree) {
+TEST(Run, NonFiniteSubproblemEndsTheIterationWithStatusThree) {
   // With three constraints the block coefficient is unbounded; once it is negative the
-  // model's values are not numbers, the search finds no child and the direction is 0.
+  // model's values are not numbers, and no search is tried on them.
   const std::string dir = makeTemporaryDirectory();
   const InProcessRun run =
       runIn(dir, "4 3 273.8983 45.0000 22.1565 0.5014 1 0.5 0.001 0.001", RunSettings{});
   EXPECT_EQ(kExitCannotContinue, run.status);
-  EXPECT_NE(std::string::npos,
-            run.err.find("shipopt: the search direction has length 0; the iteration cannot "
-                         "continue\n"));
+  EXPECT_EQ(
+      "shipopt: the direction-finding subproblem failed: the subproblem holds a value that is "
+      "not finite; the iteration cannot continue\n",
+      run.err);
   // Six or fewer constraints: no building cost, final design lines in the default format.
   EXPECT_EQ(std::string::npos, run.out.find("Building Cost"));
   EXPECT_NE(std::string::npos, run.out.find("Descent Function = 4.49728\nx[0] = 273.956\n"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "qp/qp_subproblem.h"
@@ -63,3 +64,35 @@ TEST(BranchingSearch, ExhaustedSearchKeepsTheLastFeasibleReadOut) {
 }
 
 }  // namespace
+
+// The search's own kernel is reached with NaN only past the subproblem's guard, but must
+// stay within its lists even then (the sanitizer build checks every access). The tied system
+// above, with NaN put in:
+//   - row A's right-hand side: the objective row's is then NaN; columns 1..4 tie at −1, but
+//     only columns 3 and 4 have a ratio that is a number (row B), and both children have a
+//     NaN artificial sum: two pivots, nothing feasible or kept;
+//   - row A's first entry: the objective row starts with NaN, against which no entry is
+//     smaller or equal, so no column enters;
+//   - everything: the same, from the first column on.
+TEST(BranchingSearch, NotANumberInTheTableauFindsNoChildAndStaysInBounds) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    std::vector<std::vector<double>> matrix;
+    std::vector<double> rhs;
+    int pivots;
+  } cases[] = {
+      {"right-hand side", {{1, 1, 0, 0}, {0, 0, 1, 1}}, {nan, 1}, 2},
+      {"first entry", {{nan, 1, 0, 0}, {0, 0, 1, 1}}, {1, 1}, 0},
+      {"everything", {{nan, nan, nan, nan}, {nan, nan, nan, nan}}, {nan, nan}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QpSubproblem qp = kktSystem(0, 2, c.matrix, c.rhs);
+    std::vector<double> x(5, 0.0);
+    const SearchReport report = qp.branchingSearch(x, 0, 2);
+    EXPECT_EQ(SearchStatus::kExhausted, report.status);
+    EXPECT_EQ(c.pivots, report.matrixCount);
+    EXPECT_EQ(std::vector<double>(5, 0.0), x);
+  }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -170,3 +171,34 @@ TEST(QpSubproblem, UnwritableDumpIsReportedAndTheSearchRunsOn) {
 }
 
 }  // namespace
+
+// A design outside the model's range makes the subproblem's data NaN. The branching search
+// is not started on them (it would only find no child and return a zero direction as if that
+// were a solution), and no tableau of them is written.
+TEST(QpSubproblem, NonFiniteDataAreRefusedBeforeTheSearch) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    std::vector<std::vector<double>> conGrad;
+    std::vector<double> negObjGrad;
+    std::vector<double> conRhs;
+  } cases[] = {
+      {"NaN objective gradient", {{0.5}}, {nan}, {0.5}},
+      {"infinite constraint gradient", {{inf}}, {2}, {0.5}},
+      {"NaN right-hand side", {{0.5}}, {2}, {nan}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QpSubproblem qp = identitySubproblem(c.conGrad, c.negObjGrad, c.conRhs);
+    EXPECT_FALSE(qp.hasFiniteData());
+    qp.dumpPath = temporaryDirectory() + "/output.txt";
+    qp.buildKkt();
+    EXPECT_EQ(SearchStatus::kNonFinite, qp.solve().status);
+    EXPECT_EQ("", readFile(qp.dumpPath));
+  }
+  QpSubproblem nanHessian = identitySubproblem({{0.5}}, {2}, {0.5});
+  nanHessian.hessian[0][0] = nan;
+  EXPECT_FALSE(nanHessian.hasFiniteData());
+  EXPECT_TRUE(identitySubproblem({{0.5}}, {2}, {0.5}).hasFiniteData());
+}
