@@ -24,7 +24,25 @@ int digitValue(char c) {
 
 }  // namespace
 
+void NumberScanner::skipByteOrderMark() {
+  static const unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+  for (unsigned char byte : kMark) {
+    if (in_->peek() != byte) {
+      brokenStart_ = byte != kMark[0];
+      return;
+    }
+    in_->get();
+  }
+}
+
+NumberScanner::Status NumberScanner::endStatus() {
+  if (!in_->bad()) return Status::kEnd;
+  if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+  return Status::kReadError;
+}
+
 bool NumberScanner::skipSpace() {
+  errno = 0;
   for (;;) {
     const int c = in_->peek();
     if (c == std::char_traits<char>::eof()) return false;
@@ -38,13 +56,14 @@ bool NumberScanner::peekIs(const char* set) {
   return c != std::char_traits<char>::eof() && c != '\0' && std::strchr(set, c) != nullptr;
 }
 
-std::string NumberScanner::takeWhile(bool (*accept)(int)) {
+std::string NumberScanner::takeWhile(bool (*accept)(int), std::string::size_type limit) {
   std::string taken;
-  for (;;) {
+  while (taken.size() <= limit) {
     const int c = in_->peek();
     if (c == std::char_traits<char>::eof() || !accept(c)) return taken;
     taken.push_back(static_cast<char>(in_->get()));
   }
+  return taken;
 }
 
 bool NumberScanner::followedBySeparator() {
@@ -53,7 +72,9 @@ bool NumberScanner::followedBySeparator() {
 }
 
 NumberScanner::Status NumberScanner::readInteger(int& value, bool separated) {
-  if (!skipSpace()) return Status::kEnd;
+  if (brokenStart_) return Status::kNotANumber;
+  if (!skipSpace()) return endStatus();
+  const std::string::size_type maxChars = kMaxIntegerChars;
   std::string text;
   bool negative = false;
   if (peekIs("+-")) {
@@ -67,14 +88,14 @@ NumberScanner::Status NumberScanner::readInteger(int& value, bool separated) {
     if (peekIs("xX")) {
       text.push_back(static_cast<char>(in_->get()));
       base = 16;
-      digits = takeWhile(isHex);
+      digits = takeWhile(isHex, maxChars);
       if (digits.empty()) return Status::kNotANumber;
     } else {
       base = 8;
-      digits = "0" + takeWhile(isOctal);
+      digits = "0" + takeWhile(isOctal, maxChars);
     }
   } else {
-    digits = takeWhile(isDecimal);
+    digits = takeWhile(isDecimal, maxChars);
     if (digits.empty()) return Status::kNotANumber;
   }
   text += base == 8 ? digits.substr(1) : digits;
@@ -94,29 +115,35 @@ NumberScanner::Status NumberScanner::readInteger(int& value, bool separated) {
 }
 
 NumberScanner::Status NumberScanner::readReal(double& value, bool separated) {
-  if (!skipSpace()) return Status::kEnd;
+  if (brokenStart_) return Status::kNotANumber;
+  if (!skipSpace()) return endStatus();
+  const std::string::size_type limit = kMaxRealChars;
+  // Every way an item fails here is kNotANumber, so an item already too long can stop.
   std::string text;
   if (peekIs("+-")) text.push_back(static_cast<char>(in_->get()));
-  std::string mantissa = takeWhile(isDecimal);
-  if (peekIs(".")) {
+  std::string mantissa = takeWhile(isDecimal, limit);
+  if (mantissa.size() <= limit && peekIs(".")) {
     in_->get();
-    mantissa += "." + takeWhile(isDecimal);
+    mantissa += "." + takeWhile(isDecimal, limit);
   }
   if (mantissa.empty() || mantissa == ".") return Status::kNotANumber;
   text += mantissa;
+  if (text.size() > limit) return Status::kNotANumber;
   if (peekIs("eE")) {
     text.push_back(static_cast<char>(in_->get()));
     if (peekIs("+-")) text.push_back(static_cast<char>(in_->get()));
-    const std::string exponent = takeWhile(isDecimal);
+    const std::string exponent = takeWhile(isDecimal, limit);
     if (exponent.empty()) return Status::kNotANumber;
     text += exponent;
   }
-  if (static_cast<int>(text.size()) > kMaxRealChars) return Status::kNotANumber;
+  if (text.size() > limit) return Status::kNotANumber;
   if (separated && !followedBySeparator()) return Status::kNotANumber;
 
   errno = 0;
   const double parsed = std::strtod(text.c_str(), nullptr);
   if (std::isinf(parsed)) return Status::kOutOfRange;
+  // Too small for a double: strtod gives 0, which is not the number written.
+  if (parsed == 0 && errno == ERANGE) return Status::kOutOfRange;
   value = parsed;
   return Status::kOk;
 }

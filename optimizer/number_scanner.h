@@ -16,6 +16,7 @@ class NumberScanner {
     kEnd,          // only white space was left
     kNotANumber,   // the item does not have the form of its kind
     kOutOfRange,   // well-formed, but not representable
+    kReadError,    // the source failed (a folder, an I/O error); error() says why
   };
 
   static constexpr int kMaxIntegerChars = 15;
@@ -23,17 +24,27 @@ class NumberScanner {
 
   explicit NumberScanner(std::istream& in) : in_(&in) {}
 
+  // Skips a UTF-8 byte-order mark at the very start, as editors on some systems write one.
+  // Bytes that begin one but do not complete it make the first item not a number.
+  void skipByteOrderMark();
   Status readInteger(int& value, bool separated);
   Status readReal(double& value, bool separated);
+  // errno of the failure behind kReadError.
+  int error() const { return error_; }
 
  private:
-  // Skips white space; false at the end of the text.
+  // Skips white space; false at the end of the text or when the source failed.
   bool skipSpace();
   bool peekIs(const char* set);
-  std::string takeWhile(bool (*accept)(int));
+  // At most `limit` + 1 characters: one past the limit already refuses the item, and a
+  // longer run (an endless one from a pipe) must not be held in memory.
+  std::string takeWhile(bool (*accept)(int), std::string::size_type limit);
   bool followedBySeparator();
+  Status endStatus();
 
   std::istream* in_;
+  bool brokenStart_ = false;
+  int error_ = 0;
 };
 
 #endif  // SHIPOPT_OPTIMIZER_NUMBER_SCANNER_H_
