@@ -14,6 +14,7 @@ struct CommandLine {
   SubproblemMethod method = SubproblemMethod::kBranching;
   std::string historyPath;  // empty: no history
   bool report = false;
+  int maxPasses = 0;  // 0: the method's default
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& args);

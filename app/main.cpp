@@ -1,10 +1,45 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/run.h"
 
+namespace {
+
+// A descriptor 0, 1 or 2 left closed by the caller would be taken by the first file the run
+// opens, and the report would land in it: such a descriptor gets /dev/null instead.
+bool openStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened != fd) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return shipoptMain(args, std::cout, std::cerr);
+  if (!openStandardDescriptors()) return kExitCannotContinue;
+  // A file-size limit then fails the write (EFBIG), which is reported, instead of killing
+  // the process without a word.
+  signal(SIGXFSZ, SIG_IGN);
+  try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return shipoptMain(args, std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "shipopt: out of memory; the run stopped" << std::endl;
+  } catch (const std::exception& e) {
+    std::cerr << "shipopt: internal error: " << e.what() << "; the run stopped" << std::endl;
+  } catch (...) {
+    std::cerr << "shipopt: internal error; the run stopped" << std::endl;
+  }
+  return kExitCannotContinue;
 }

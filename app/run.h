@@ -13,6 +13,11 @@ constexpr int kExitFinished = 0;
 constexpr int kExitBadInput = 1;
 constexpr int kExitGaveUp = 2;
 constexpr int kExitCannotContinue = 3;
+constexpr int kExitOutputFailed = 4;
+
+// Exact mode is this program's own and must end: an unconverged run stops after this many
+// passes unless --max-passes says otherwise. Branching mode keeps the classic behaviour.
+constexpr int kExactModeDefaultPasses = 10000;
 
 struct RunSettings {
   std::string problemFile = "ship.txt";
@@ -21,11 +26,16 @@ struct RunSettings {
   SubproblemMethod method = SubproblemMethod::kBranching;
   std::string historyPath;  // empty: no history file
   bool report = false;      // print the run report after the normal output
+  int maxPasses = 0;        // 0: the method's default (none, or kExactModeDefaultPasses)
 };
 
 // One whole run: read the problem, iterate, print. Returns the exit status; messages for
 // standard error go to `err`, each prefixed "shipopt: ".
 int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err);
+
+// Whether two paths name one file: the same device and inode where both exist, otherwise
+// the same path once the folders and any symbolic links on the way are resolved.
+bool namesSameFile(const std::string& a, const std::string& b);
 
 // The command line's entry: parses the arguments, then runs.
 int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

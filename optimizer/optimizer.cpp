@@ -1,5 +1,7 @@
 #include "optimizer/optimizer.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -51,6 +53,11 @@ ReadResult Optimizer::readProblem(const std::string& fileName) {
     const int error = errno;
     return {false, "cannot open " + fileName + ": " + std::strerror(error)};
   }
+  // A folder opens, but its read fails in a way the stream does not pass on.
+  struct stat info;
+  if (stat(fileName.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return {false, "cannot read " + fileName + ": " + std::strerror(EISDIR)};
+  }
   // Read as a stream: nothing past the last item is ever read.
   return readProblemStream(file, fileName);
 }
@@ -62,17 +69,25 @@ ReadResult Optimizer::readProblemText(const std::string& text, const std::string
 
 ReadResult Optimizer::readProblemStream(std::istream& in, const std::string& name) {
   NumberScanner scanner(in);
+  scanner.skipByteOrderMark();
   const auto refuse = [&name](const std::string& why) -> ReadResult {
     return {false, name + ": " + why};
+  };
+  const auto refuseItem = [&](NumberScanner::Status status,
+                              const std::string& item) -> ReadResult {
+    if (status == NumberScanner::Status::kReadError) {
+      return {false, "cannot read " + name + ": " + std::strerror(scanner.error())};
+    }
+    return refuse(describeNumber(status, item));
   };
 
   NumberScanner::Status status = scanner.readInteger(numVars, true);
   if (status != NumberScanner::Status::kOk) {
-    return refuse(describeNumber(status, "design variable count"));
+    return refuseItem(status, "design variable count");
   }
   status = scanner.readInteger(numCons, true);
   if (status != NumberScanner::Status::kOk) {
-    return refuse(describeNumber(status, "constraint count"));
+    return refuseItem(status, "constraint count");
   }
   if (numVars != kModelVariables) {
     return refuse("the design variable count must be " + std::to_string(kModelVariables) +
@@ -88,7 +103,7 @@ ReadResult Optimizer::readProblemStream(std::istream& in, const std::string& nam
   for (int i = 0; i < numVars; ++i) {
     const std::string item = "starting value " + std::to_string(i + 1);
     status = scanner.readReal(design[i], true);
-    if (status != NumberScanner::Status::kOk) return refuse(describeNumber(status, item));
+    if (status != NumberScanner::Status::kOk) return refuseItem(status, item);
     if (!(design[i] > 0)) {
       return refuse(item + " must be positive, not " +
                     FormattedStream::formatDouble(design[i], false, false,
@@ -109,7 +124,7 @@ ReadResult Optimizer::readProblemStream(std::istream& in, const std::string& nam
     // Whatever follows the last item is never read.
     status = scanner.readReal(*settings[s].target, s != lastSetting);
     if (status != NumberScanner::Status::kOk) {
-      return refuse(describeNumber(status, settings[s].item));
+      return refuseItem(status, settings[s].item);
     }
   }
   beta = 0.0;
@@ -260,6 +275,11 @@ OptimizeResult Optimizer::optimize() {
     stepSize = kInitialStepSize;
 
     const SearchReport search = findDirection();
+    // Before the give-up test: a dump that failed on the search that gives up is still told.
+    if (search.dumpFailed && !dumpWarned_) {
+      dumpWarned_ = true;
+      warning("cannot write " + dumpPath + "; the search goes on without it");
+    }
     if (search.status == SearchStatus::kGaveUp) {
       result.end = OptimizeEnd::kGaveUp;
       result.matrixCount = search.matrixCount;
@@ -275,14 +295,16 @@ OptimizeResult Optimizer::optimize() {
       warning("subproblem search ended without a complementary solution after " +
               std::to_string(search.matrixCount) + " pivots; using its last feasible point");
     }
-    if (search.dumpFailed && !dumpWarned_) {
-      dumpWarned_ = true;
-      warning("cannot write " + dumpPath + "; the search goes on without it");
-    }
 
     evaluateConstraints(design.data());
     if (isConverged() == 1) {
       result.end = OptimizeEnd::kConverged;
+      break;
+    }
+    // Tested after convergence, so that a run converged by its last allowed pass says so.
+    if (maxPasses > 0 && result.passes >= maxPasses) {
+      result.end = OptimizeEnd::kPassLimit;
+      result.message = "no convergence within " + std::to_string(maxPasses) + " passes";
       break;
     }
     const double phi0 = descentFunction(design.data());
@@ -340,13 +362,18 @@ OptimizeResult Optimizer::optimize() {
       // The model's stored design is not relied on between evaluations, so this extra
       // evaluation changes nothing that follows.
       record.objective = evaluateObjective(design.data());
-      onPass(record);
+      if (!onPass(record)) {
+        result.end = OptimizeEnd::kOutputFailed;
+        break;
+      }
+    }
+    // Computing on would only fill a disk that refuses the results.
+    if (!out_->good()) {
+      result.end = OptimizeEnd::kOutputFailed;
+      break;
     }
     if (!moved) {
       result.end = OptimizeEnd::kStalled;
-      iterating = false;
-    } else if (maxPasses > 0 && result.passes >= maxPasses) {
-      result.end = OptimizeEnd::kPassLimit;
       iterating = false;
     }
   }

@@ -31,7 +31,8 @@ enum class OptimizeEnd {
   kZeroDirection,    // a direction of length 0 reached the line search
   kStepVanished,     // the step size halved to 0 without an accepted trial
   kSubproblemFailed,  // the subproblem could not be set up or solved at all
-  kPassLimit          // maxPasses passes were made (harnesses only)
+  kPassLimit,         // maxPasses passes were made without convergence
+  kOutputFailed,      // standard output or the pass callback stopped accepting writes
 };
 
 // What one printed pass did, for histories and reports.
@@ -105,14 +106,14 @@ class Optimizer {
   std::string dumpPath = "output.txt";
   // Conditions the run survives (a search that ran out of tableaux, an unwritable dump).
   std::function<void(const std::string&)> warn;
-  // Passes after which the iteration stops (kPassLimit); 0 means no limit. The method itself
-  // has none; harnesses that run arbitrary files bound their time with it.
+  // Passes after which an unconverged iteration stops (kPassLimit); 0 means no limit. The
+  // classic method has none; a caller that must end (exact mode, harnesses) sets one.
   int maxPasses = 0;
   // Evaluations made so far, for reports.
   mutable long objectiveEvaluations = 0;
   long constraintEvaluations = 0;
-  // Called after each printed pass.
-  std::function<void(const PassRecord&)> onPass;
+  // Called after each printed pass; false (its output failed) stops the run (kOutputFailed).
+  std::function<bool(const PassRecord&)> onPass;
 
  private:
   void warning(const std::string& text) const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(CommandLine, NoArgumentsRunsTheBranchingSearch) {
@@ -21,17 +23,41 @@ TEST(CommandLine, OptionsCombine) {
   EXPECT_EQ(SubproblemMethod::kBranching, parseCommandLine({"--qp=branching"}).method);
 }
 
+TEST(CommandLine, MaxPassesTakesAPositiveWholeNumber) {
+  EXPECT_EQ(0, parseCommandLine({}).maxPasses);  // the method's default
+  const struct {
+    const char* arg;
+    int value;
+  } cases[] = {{"--max-passes=1", 1}, {"--max-passes=250", 250}, {"--max-passes=007", 7},
+               {"--max-passes=2147483647", 2147483647}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const CommandLine line = parseCommandLine({c.arg});
+    EXPECT_EQ(CommandLine::Action::kRun, line.action);
+    EXPECT_EQ(c.value, line.maxPasses);
+  }
+}
+
 TEST(CommandLine, HelpVersionAndUnknownArguments) {
   EXPECT_EQ(CommandLine::Action::kHelp, parseCommandLine({"--report", "--help"}).action);
   EXPECT_EQ(CommandLine::Action::kVersion, parseCommandLine({"--version"}).action);
+  const std::string passes = "--max-passes takes a whole number from 1 to 2147483647, not ";
   struct Case {
     const char* arg;
-    const char* error;
+    std::string error;
   };
   const Case cases[] = {{"ship.txt", "unknown argument 'ship.txt'"},
                         {"--qp=fast", "--qp takes 'branching' or 'exact', not 'fast'"},
                         {"--qp", "unknown argument '--qp'"},
-                        {"--history=", "--history needs a file name"}};
+                        {"--history=", "--history needs a file name"},
+                        {"--max-passes=0", passes + "'0'"},
+                        {"--max-passes=-3", passes + "'-3'"},
+                        {"--max-passes=+3", passes + "'+3'"},
+                        {"--max-passes=1e3", passes + "'1e3'"},
+                        {"--max-passes=", passes + "''"},
+                        {"--max-passes=2147483648", passes + "'2147483648'"},
+                        {"--max-passes=99999999999", passes + "'99999999999'"},
+                        {"--max-passes", "unknown argument '--max-passes'"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);
     const CommandLine bad = parseCommandLine({c.arg});

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <ostream>
+#include <streambuf>
 #include <sstream>
 #include <string>
 
@@ -97,6 +100,86 @@ TEST(Run, UnwritableTableauDumpWarnsOnceAndTheRunGoesOn) {
             err.str());
   EXPECT_EQ(readFileBytes(std::string(SHIPOPT_FIXTURES) + "/cases/reference-start/stdout"),
             out.str());
+}
+
+// A stream that takes `room` bytes and then fails as a full disk does.
+class FullDevice : public std::streambuf {
+ public:
+  explicit FullDevice(std::size_t room) : room_(room) {}
+  const std::string& taken() const { return taken_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (taken_.size() >= room_) {
+      errno = ENOSPC;
+      return traits_type::eof();
+    }
+    taken_.push_back(traits_type::to_char_type(c));
+    return c;
+  }
+
+ private:
+  std::size_t room_;
+  std::string taken_;
+};
+
+// Exact passes that never converge: 10000 of them, were the run not stopped.
+const char kEndless[] =
+    "4 7 247.371 48.4894 27.931 0.682995 2.62527 0.13159 3.24293e-06 5.16629e-05";
+
+TEST(Run, StandardOutputThatFailsStopsTheRunAtOnce) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", kEndless);
+  RunSettings settings;
+  settings.problemFile = dir + "/ship.txt";
+  settings.method = SubproblemMethod::kExact;
+  settings.historyPath = dir + "/h.csv";
+  FullDevice device(10);  // the first pass header already does not fit
+  std::ostream out(&device);
+  std::ostringstream err;
+  EXPECT_EQ(kExitOutputFailed, runShipopt(settings, out, err));
+  EXPECT_EQ("shipopt: cannot write standard output: No space left on device\n", err.str());
+  EXPECT_EQ(10u, device.taken().size());
+  // The header and the one pass whose block failed, not the passes a run would go on to.
+  const std::string history = readFileBytes(settings.historyPath);
+  EXPECT_EQ(2, std::count(history.begin(), history.end(), '\n'));
+}
+
+TEST(Run, APassLimitReachedIsStatusThreeAndAConvergedRunIsNot) {
+  const struct {
+    const char* name;
+    const char* problem;
+    int maxPasses;
+    int status;
+    const char* err;
+  } cases[] = {
+      // The exact run from (284, 45, 26, 0.9) makes three passes and converges at the test
+      // that follows them (see Report.FollowsTheNormalOutput): a limit of 3 is not reached,
+      // since the test after the third pass ends the run, but a limit of 2 is.
+      {"converged on the limit", "4 14 284 45 26 0.9 1 0.5 0.001 0.001", 3, kExitFinished, ""},
+      {"one pass short", "4 14 284 45 26 0.9 1 0.5 0.001 0.001", 2, kExitCannotContinue,
+       "shipopt: no convergence within 2 passes\n"},
+      {"endless", kEndless, 7, kExitCannotContinue, "shipopt: no convergence within 7 passes\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    RunSettings settings;
+    settings.method = SubproblemMethod::kExact;
+    settings.maxPasses = c.maxPasses;
+    settings.report = true;
+    const InProcessRun run = runIn(dir, c.problem, settings);
+    EXPECT_EQ(c.status, run.status);
+    EXPECT_EQ(c.err, run.err);
+    EXPECT_NE(std::string::npos, run.out.find("Building Cost = "));
+    if (c.status == kExitCannotContinue) {
+      EXPECT_NE(std::string::npos,
+                run.out.find("  end:           stopped: no convergence within " +
+                             std::to_string(c.maxPasses) + " passes\n"));
+      EXPECT_NE(std::string::npos,
+                run.out.find("  passes:        " + std::to_string(c.maxPasses) + "\n"));
+    }
+  }
 }
 
 }  // namespace

@@ -26,12 +26,14 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-RunOutcome runBinary(const std::string& directory, const std::vector<std::string>& args) {
+RunOutcome runBinary(const std::string& directory, const std::vector<std::string>& args,
+                     const ShellWrap& wrap) {
   const std::string capture = makeTemporaryDirectory();
-  std::string command = "cd " + quoted(directory) + " && " + quoted(SHIPOPT_BINARY);
+  std::string command = "cd " + quoted(directory) + " && " + wrap.before + " " +
+                        quoted(SHIPOPT_BINARY);
   for (const std::string& arg : args) command += " " + quoted(arg);
   command += " >" + quoted(capture + "/stdout") + " 2>" + quoted(capture + "/stderr") +
-             " </dev/null";
+             " </dev/null " + wrap.after;
   const int raw = std::system(command.c_str());
   RunOutcome outcome;
   outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -10,8 +10,17 @@ struct RunOutcome {
   std::string err;
 };
 
+// Shell text around the program's command: `before` runs first in the same shell (a
+// `ulimit`), `after` follows the capture redirections and so overrides them (`>/dev/full`,
+// `>&-`).
+struct ShellWrap {
+  std::string before;
+  std::string after;
+};
+
 // Runs the shipopt binary with `args` in `directory`.
-RunOutcome runBinary(const std::string& directory, const std::vector<std::string>& args = {});
+RunOutcome runBinary(const std::string& directory, const std::vector<std::string>& args = {},
+                     const ShellWrap& wrap = {});
 
 std::string makeTemporaryDirectory();
 std::string readFileBytes(const std::string& path);

@@ -64,6 +64,10 @@ TEST(ReadProblem, RefusesWhatCannotBeRead) {
       {"4 14 264 0 23.2 0.8", "ship.txt: starting value 2 must be positive, not 0"},
       {"4 14 264 45 -23.2 0.8", "ship.txt: starting value 3 must be positive, not -23.2"},
       {"4 14 1e999 45 23.2 0.8", "ship.txt: starting value 1 is out of range"},
+      {"4 14 264 45 23.2 1e-400", "ship.txt: starting value 4 is out of range"},
+      {"4 14 264 45 23.2 0.8 1 0.5 1e-999 0.001",
+       "ship.txt: violation tolerance is out of range"},
+      {"\xEF\xBB" "4 14 264", "ship.txt: design variable count is not a number"},
       {"4 14 264 45 23.2 0.8214 1 0.5 0.001",
        "ship.txt: the file ends before the direction tolerance"},
       {"4 14 264 45 23.2 0.8214 1 half 0.001 0.001",
@@ -148,6 +152,7 @@ TEST(Optimizer, EachPassStepsTenTimesTheStepSizeAndKeepsThePenalty) {
     distances.push_back(std::sqrt(sum));
     previous = record.design;
     passes.push_back(record);
+    return true;
   };
   const OptimizeResult result = f.optimizer.optimize();
   EXPECT_EQ(OptimizeEnd::kGaveUp, result.end);

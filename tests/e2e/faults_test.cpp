@@ -1,0 +1,195 @@
+// Whole runs under hostile problem files, arguments and outputs: each row is what a user or
+// an attacker tried, and what the program must then do.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_support.h"
+
+namespace {
+
+const std::string kCases = std::string(SHIPOPT_FIXTURES) + "/cases/";
+
+const char kReference[] = "4 14\n264 45 23.2 0.8214\n1 0.5 0.001 0.001\n";
+// With a single constraint nothing holds the depth up: the exact direction drives the design
+// out of the model's range, where its values are NaN.
+const char kOneConstraint[] = "4 1\n264 45 23.2 0.8214\n1 0.5 0.001 0.001\n";
+// A depth of 1 and the block coefficient written as the octal-looking 024 (read as the real
+// 24): the first exact pass leaves the model's range.
+const char kLowDepth[] = "4 14 274 45 1 024 0.7 1 0.5 0.001 0.002";
+// The block coefficient is unbounded with three constraints and turns negative.
+const char kThreeConstraints[] = "4 3 273.8983 45.0000 22.1565 0.5014 1 0.5 0.001 0.001";
+// Exact passes that oscillate without converging, at thousands of passes a second.
+const char kEndless[] =
+    "4 7\n247.371 48.4894 27.931 0.682995\n2.62527 0.13159 3.24293e-06 5.16629e-05\n";
+
+const char kNotFinite[] =
+    "shipopt: the direction-finding subproblem failed: the subproblem holds a value that is "
+    "not finite; the iteration cannot continue\n";
+const char kStdoutFull[] = "shipopt: cannot write standard output: No space left on device\n";
+const char kPassHeader[] = "\n\xBB\xF5\xB7\xCE\xBF\xEE \xBC\xB3\xB0\xE8 \xBA\xAF\xBC\xF6 \xB0\xAA\n";
+
+std::string fixtureProblem(const std::string& name) {
+  return readFileBytes(kCases + name + "/ship.txt");
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::string::size_type at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
+
+struct FaultCase {
+  std::string name;
+  std::string problem;                // ship.txt; empty: made a folder instead
+  std::vector<std::string> args;
+  ShellWrap shell;
+  std::vector<std::string> folders;   // made before the run
+  std::vector<std::pair<std::string, std::string>> links;  // name → target, made before
+  int status;
+  bool stdoutEmpty;
+  std::string err;                    // standard error, exactly
+  std::vector<std::string> filesAfter;  // every name in the folder afterwards, sorted
+  int passes = -1;                    // pass blocks on standard output; -1: not checked
+  std::string sameStdoutAs;           // a case fixture whose stdout this run repeats
+  std::string csvOnly;                // a file that must hold CSV rows and nothing else
+};
+
+TEST(Faults, EachRunEndsAsDocumented) {
+  const std::string tooLong = "4 " + std::string(100000, '1') + " 264 45 23.2 0.8214";
+  const FaultCase cases[] = {
+      // Out-of-range designs in either mode: a failed subproblem, final report, status 3.
+      {"exact, one constraint", kOneConstraint, {"--qp=exact"}, {}, {}, {}, 3, false,
+       kNotFinite, {"ship.txt"}, -1, "", ""},
+      {"exact, depth 1", kLowDepth, {"--qp=exact"}, {}, {}, {}, 3, false, kNotFinite,
+       {"ship.txt"}, -1, "", ""},
+      {"branching, three constraints", kThreeConstraints, {}, {}, {}, {}, 3, false, kNotFinite,
+       {"output.txt", "ship.txt"}, -1, "", ""},
+
+      // Exact mode ends by itself; --max-passes bounds either mode.
+      {"exact, default limit", kEndless, {"--qp=exact"}, {}, {}, {}, 3, false,
+       "shipopt: no convergence within 10000 passes\n", {"ship.txt"}, 10000, "", ""},
+      {"exact, --max-passes=3", kEndless, {"--qp=exact", "--max-passes=3"}, {}, {}, {}, 3,
+       false, "shipopt: no convergence within 3 passes\n", {"ship.txt"}, 3, "", ""},
+      {"branching, --max-passes=1", fixtureProblem("gives-up-later"), {"--max-passes=1"}, {},
+       {}, {}, 3, false,
+       "shipopt: warning: subproblem search ended without a complementary solution after "
+       "14752 pivots; using its last feasible point\n"
+       "shipopt: no convergence within 1 passes\n",
+       {"output.txt", "ship.txt"}, 1, "", ""},
+      // The exact run from the reference ship converges after 384 passes.
+      {"exact, a limit the run does not reach", kReference, {"--qp=exact", "--max-passes=400"},
+       {}, {}, {}, 0, false, "", {"ship.txt"}, 384, "", ""},
+
+      // Standard output that refuses writes: the message and status 4.
+      {"run into a full disk", kReference, {}, {"", ">/dev/full"}, {}, {}, 4, true,
+       kStdoutFull, {"output.txt", "ship.txt"}, -1, "", ""},
+      {"report into a full disk", kReference, {"--qp=exact", "--report"}, {"", ">/dev/full"},
+       {}, {}, 4, true, kStdoutFull, {"ship.txt"}, -1, "", ""},
+      {"help into a full disk", kReference, {"--help"}, {"", ">/dev/full"}, {}, {}, 4, true,
+       kStdoutFull, {"ship.txt"}, -1, "", ""},
+      {"version into a full disk", kReference, {"--version"}, {"", ">/dev/full"}, {}, {}, 4,
+       true, kStdoutFull, {"ship.txt"}, -1, "", ""},
+      {"standard output past a size limit", kEndless, {"--qp=exact"}, {"ulimit -f 1;", ""}, {},
+       {}, 4, false, "shipopt: cannot write standard output: File too large\n", {"ship.txt"}, -1, "", ""},
+      {"history past a size limit", kEndless, {"--qp=exact", "--history=h.csv"},
+       {"ulimit -f 1;", ">/dev/null"}, {}, {}, 4, true,
+       "shipopt: cannot write h.csv: File too large\n", {"h.csv", "ship.txt"}, -1, "", ""},
+      {"history into a full disk", kReference, {"--history=/dev/full"}, {}, {}, {}, 4, true,
+       "shipopt: cannot write /dev/full: No space left on device\n", {"ship.txt"}, -1, "", ""},
+
+      // A history that would overwrite another file: bad usage, nothing created.
+      {"history is the problem file", kReference, {"--history=ship.txt"}, {}, {}, {}, 1, true,
+       "shipopt: --history=ship.txt would overwrite the problem file ship.txt\n",
+       {"ship.txt"}, -1, "", ""},
+      {"history is the problem file by another path", kReference,
+       {"--history=sub/../ship.txt"}, {}, {"sub"}, {}, 1, true,
+       "shipopt: --history=sub/../ship.txt would overwrite the problem file ship.txt\n",
+       {"ship.txt", "sub"}, -1, "", ""},
+      {"history is a link to the problem file", kReference, {"--history=h.csv"}, {}, {},
+       {{"h.csv", "ship.txt"}}, 1, true,
+       "shipopt: --history=h.csv would overwrite the problem file ship.txt\n",
+       {"h.csv", "ship.txt"}, -1, "", ""},
+      {"history is the tableau file", kReference, {"--history=./output.txt"}, {}, {}, {}, 1,
+       true, "shipopt: --history=./output.txt would overwrite the tableau file output.txt\n",
+       {"ship.txt"}, -1, "", ""},
+      {"history is a link to a tableau file not yet written", kReference, {"--history=h.csv"},
+       {}, {}, {{"h.csv", "output.txt"}}, 1, true,
+       "shipopt: --history=h.csv would overwrite the tableau file output.txt\n",
+       {"h.csv", "ship.txt"}, -1, "", ""},
+      {"exact mode writes no tableau, so output.txt may hold the history", kReference,
+       {"--qp=exact", "--history=output.txt"}, {}, {}, {}, 0, false, "",
+       {"output.txt", "ship.txt"}, -1, "", "output.txt"},
+      // A closed descriptor 1 is not taken by the history: the report goes nowhere.
+      {"standard output closed", kReference, {"--history=h.csv"}, {"", ">&-"}, {}, {}, 0, true,
+       "", {"h.csv", "output.txt", "ship.txt"}, -1, "", "h.csv"},
+
+      // The tableau file cannot be written: a warning even when the first search gives up.
+      {"output.txt is a folder, first search gives up", fixtureProblem("gives-up-first"), {},
+       {}, {"output.txt"}, {}, 2, false,
+       "shipopt: warning: cannot write output.txt; the search goes on without it\n",
+       {"output.txt", "ship.txt"}, -1, "gives-up-first", ""},
+
+      // Problem files that are refused with a message that says why.
+      {"ship.txt is a folder", "", {}, {}, {}, {}, 1, true,
+       "shipopt: cannot read ship.txt: Is a directory\n", {"ship.txt"}, -1, "", ""},
+      {"a byte-order mark before the reference ship", "\xEF\xBB\xBF" + std::string(kReference),
+       {}, {}, {}, {}, 0, false, "", {"output.txt", "ship.txt"}, -1, "reference-start", ""},
+      {"half a byte-order mark", "\xEF\xBB" + std::string(kReference), {}, {}, {}, {}, 1, true,
+       "shipopt: ship.txt: design variable count is not a number\n", {"ship.txt"}, -1, "", ""},
+      {"a starting value below the smallest double", "4 14 264 45 23.2 1e-400 1 0.5 1 1", {},
+       {}, {}, {}, 1, true, "shipopt: ship.txt: starting value 4 is out of range\n",
+       {"ship.txt"}, -1, "", ""},
+      {"a count of a hundred thousand digits", tooLong, {}, {}, {}, {}, 1, true,
+       "shipopt: ship.txt: constraint count is not a number\n", {"ship.txt"}, -1, "", ""},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    if (c.problem.empty()) {
+      ASSERT_EQ(0, mkdir((dir + "/ship.txt").c_str(), 0755));
+    } else {
+      writeFileBytes(dir + "/ship.txt", c.problem);
+    }
+    for (const std::string& folder : c.folders) {
+      ASSERT_EQ(0, mkdir((dir + "/" + folder).c_str(), 0755));
+    }
+    for (const auto& link : c.links) {
+      ASSERT_EQ(0, symlink(link.second.c_str(), (dir + "/" + link.first).c_str()));
+    }
+    const RunOutcome run = runBinary(dir, c.args, c.shell);
+    EXPECT_EQ(c.status, run.status);
+    EXPECT_EQ(c.stdoutEmpty, run.out.empty());
+    EXPECT_EQ(c.err, run.err);
+    EXPECT_EQ(c.filesAfter, filesIn(dir));
+    if (!c.problem.empty()) {
+      EXPECT_EQ(c.problem, readFileBytes(dir + "/ship.txt"));
+    }
+    if (c.passes >= 0) {
+      EXPECT_EQ(c.passes, occurrences(run.out, kPassHeader));
+    }
+    if (!c.sameStdoutAs.empty()) {
+      EXPECT_EQ(readFileBytes(kCases + c.sameStdoutAs + "/stdout"), run.out);
+    }
+    if (!c.csvOnly.empty()) {
+      std::istringstream rows(readFileBytes(dir + "/" + c.csvOnly));
+      std::string row;
+      ASSERT_TRUE(std::getline(rows, row));
+      EXPECT_EQ(0u, row.rfind("pass,length,", 0)) << row;
+      while (std::getline(rows, row)) {
+        EXPECT_EQ(11, occurrences(row, ",")) << row;
+        EXPECT_EQ(std::string::npos, row.find("x[")) << row;
+      }
+    }
+  }
+}
+
+}  // namespace
