@@ -1,14 +1,53 @@
 #include "app/command_line.h"
 
+#include <CLI/CLI.hpp>
+
 #include <limits>
+#include <memory>
+
+namespace shipopt {
 
 namespace {
 
-bool takeValue(const std::string& arg, const std::string& option, std::string& value) {
-  const std::string prefix = option + "=";
-  if (arg.compare(0, prefix.size(), prefix) != 0) return false;
-  value = arg.substr(prefix.size());
-  return true;
+constexpr int kHelpColumnWidth = 28;
+
+std::string footer() {
+  return std::string(
+             "Optimises the principal dimensions of a ship (length, breadth, depth, block\n"
+             "coefficient) by the constrained steepest descent method. Reads the problem file,\n"
+             "prints the iteration history, the building cost and the final design, and writes\n"
+             "the first Phase-I tableau of each subproblem to the dump file.\n"
+             "\n"
+             "Examples, in a folder holding ") +
+         kDefaultProblemFile +
+         ":\n"
+         "  shipopt                          the classic run\n"
+         "  shipopt --qp=exact               exact subproblems\n"
+         "  shipopt --history=passes.csv     the same run, with a CSV row per pass\n"
+         "  shipopt --qp=exact --report      an exact run followed by the run report\n"
+         "  shipopt --ship-template > my.toml\n"
+         "  shipopt --ship=my.toml           the same ship from a file, to be changed\n"
+         "  shipopt --max-passes=20          the classic run, stopped after 20 passes\n"
+         "\n"
+         "Exit status: 0 the run finished; 1 bad usage, problem file or ship data; 2 the\n"
+         "subproblem search gave up; 3 the iteration could not continue or did not converge\n"
+         "within the pass limit; 4 an output could not be written.";
+}
+
+// A value out of a fixed list, with the message that names the list.
+CLI::Validator oneOf(std::vector<std::string> names) {
+  std::string list;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    list += (k == 0 ? "" : k + 1 == names.size() ? " or " : ", ") + ("'" + names[k] + "'");
+  }
+  return CLI::Validator(
+      [names, list](std::string& value) -> std::string {
+        for (const std::string& name : names) {
+          if (value == name) return {};
+        }
+        return "takes " + list + ", not '" + value + "'";
+      },
+      "");
 }
 
 // A count written in decimal digits alone, from 1 to the largest int; 0 when it is not one.
@@ -22,83 +61,125 @@ int positiveCount(const std::string& text) {
   return value <= std::numeric_limits<int>::max() ? static_cast<int>(value) : 0;
 }
 
+const CLI::Validator kPassCount(
+    [](std::string& value) -> std::string {
+      if (positiveCount(value) > 0) return {};
+      return "takes a whole number from 1 to " +
+             std::to_string(std::numeric_limits<int>::max()) + ", not '" + value + "'";
+    },
+    "");
+
+const CLI::Validator kFileName(
+    [](std::string& value) -> std::string {
+      return value.empty() ? std::string("needs a file name") : std::string();
+    },
+    "");
+
+// The declarations of every option, bound to where their values go.
+struct Declarations {
+  CLI::App app{"", "shipopt"};
+  std::string qp = "branching";
+  std::string encoding = "cp949";
+  std::string maxPasses;
+  bool version = false;
+  bool shipTemplate = false;
+  bool noDump = false;
+
+  explicit Declarations(RunSettings& s) {
+    app.set_help_flag("-h,--help", "print this text and exit");
+    app.get_formatter()->column_width(kHelpColumnWidth);
+    app.footer(footer());
+    app.allow_extras();
+    app.add_option("--qp", qp,
+                   "how each direction-finding subproblem is solved:\n"
+                   "branching: the Phase-I simplex search over every\n"
+                   "tied pivot; exact: a dual active-set method (no dump)")
+        ->type_name("METHOD")
+        ->check(oneOf({"branching", "exact"}))
+        ->capture_default_str();
+    app.add_option("--problem", s.problemFile, "read the problem from FILE")
+        ->type_name("FILE")
+        ->check(kFileName)
+        ->capture_default_str();
+    CLI::Option* dump =
+        app.add_option("--dump", s.dumpPath, "write each initial Phase-I tableau to FILE")
+            ->type_name("FILE")
+            ->check(kFileName)
+            ->capture_default_str();
+    app.add_flag("--no-dump", noDump, "write no tableau dump")
+        ->disable_flag_override()
+        ->excludes(dump);
+    app.add_option("--ship", s.shipFile,
+                   "read the ship data (TOML) from FILE; by default\nthe built-in ship")
+        ->type_name("FILE")
+        ->check(kFileName);
+    app.add_flag("--ship-template", shipTemplate,
+                 "print the built-in ship data as a file to start\nfrom, and exit")
+        ->disable_flag_override();
+    app.add_option("--history", s.historyPath,
+                   "write one CSV row per pass to FILE (not the problem,\n"
+                   "ship data or dump file)")
+        ->type_name("FILE")
+        ->check(kFileName);
+    app.add_option("--max-passes", maxPasses,
+                   "end an unconverged run after N passes with status 3\n"
+                   "(default: no limit for branching, 10000 for exact)")
+        ->type_name("N")
+        ->check(kPassCount);
+    app.add_flag("--report", s.report,
+                 "after the run, print how it ended, the ship data\nin use, the cost split "
+                 "and the constraint values")
+        ->disable_flag_override();
+    app.add_option("--encoding", encoding,
+                   "the two Korean texts in CP949 bytes (the classic\noutput) or in UTF-8")
+        ->type_name("cp949|utf-8")
+        ->check(oneOf({"cp949", "utf-8"}))
+        ->capture_default_str();
+    app.add_flag("--version", version, "print the version and exit")->disable_flag_override();
+  }
+};
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
-  const auto bad = [&line](const std::string& why) {
-    line.action = CommandLine::Action::kBadUsage;
-    line.error = why;
+  Declarations declared(line.settings);
+  // CLI11 takes the arguments last first.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    declared.app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    line.action = CommandLine::Action::kHelp;
     return line;
-  };
-  for (const std::string& arg : args) {
-    std::string value;
-    if (arg == "--help" || arg == "-h") {
-      line.action = CommandLine::Action::kHelp;
-      return line;
-    }
-    if (arg == "--version") {
-      line.action = CommandLine::Action::kVersion;
-      return line;
-    }
-    if (arg == "--report") {
-      line.report = true;
-    } else if (takeValue(arg, "--qp", value)) {
-      if (value == "branching") {
-        line.method = SubproblemMethod::kBranching;
-      } else if (value == "exact") {
-        line.method = SubproblemMethod::kExact;
-      } else {
-        return bad("--qp takes 'branching' or 'exact', not '" + value + "'");
-      }
-    } else if (takeValue(arg, "--history", value)) {
-      if (value.empty()) return bad("--history needs a file name");
-      line.historyPath = value;
-    } else if (takeValue(arg, "--max-passes", value)) {
-      line.maxPasses = positiveCount(value);
-      if (line.maxPasses == 0) {
-        return bad("--max-passes takes a whole number from 1 to " +
-                   std::to_string(std::numeric_limits<int>::max()) + ", not '" + value + "'");
-      }
-    } else {
-      return bad("unknown argument '" + arg + "'");
-    }
+  } catch (const CLI::ParseError& error) {
+    line.action = CommandLine::Action::kBadUsage;
+    line.error = error.what();
+    return line;
+  }
+  const std::vector<std::string> extras = declared.app.remaining();
+  if (!extras.empty()) {
+    line.action = CommandLine::Action::kBadUsage;
+    line.error = "unknown argument '" + extras.front() + "'";
+    return line;
+  }
+  RunSettings& settings = line.settings;
+  settings.method =
+      declared.qp == "exact" ? SubproblemMethod::kExact : SubproblemMethod::kBranching;
+  settings.encoding = declared.encoding == "utf-8" ? Encoding::kUtf8 : Encoding::kCp949;
+  if (declared.noDump) settings.dumpPath.clear();
+  if (!declared.maxPasses.empty()) settings.maxPasses = positiveCount(declared.maxPasses);
+  if (declared.version) {
+    line.action = CommandLine::Action::kVersion;
+  } else if (declared.shipTemplate) {
+    line.action = CommandLine::Action::kShipTemplate;
   }
   return line;
 }
 
 std::string usageText() {
-  return "Usage: shipopt [--qp=branching|exact] [--history=FILE] [--max-passes=N] [--report]\n"
-         "       shipopt --help | --version\n"
-         "\n"
-         "Optimises the principal dimensions of a ship (length, breadth, depth, block\n"
-         "coefficient) by the constrained steepest descent method. Reads ship.txt from the\n"
-         "working directory, prints the iteration history, the building cost and the final\n"
-         "design, and writes the first Phase-I tableau of each subproblem to output.txt.\n"
-         "\n"
-         "Options:\n"
-         "  --qp=branching   solve each direction-finding subproblem by the branching\n"
-         "                   Phase-I simplex search (the default)\n"
-         "  --qp=exact       solve it exactly by a dual active-set method; no output.txt\n"
-         "  --history=FILE   write one CSV row per pass to FILE (not ship.txt, nor\n"
-         "                   output.txt in branching mode)\n"
-         "  --max-passes=N   end an unconverged run after N passes with status 3\n"
-         "                   (default: no limit for branching, 10000 for exact)\n"
-         "  --report         after the run, print how it ended, the cost split and the\n"
-         "                   constraint values\n"
-         "  --help           print this text\n"
-         "  --version        print the version\n"
-         "\n"
-         "Examples, in a folder holding ship.txt:\n"
-         "  shipopt                        the classic run\n"
-         "  shipopt --qp=exact             exact subproblems\n"
-         "  shipopt --history=passes.csv   the same run, with a CSV row per pass\n"
-         "  shipopt --qp=exact --report    an exact run followed by the run report\n"
-         "  shipopt --max-passes=20        the classic run, stopped after 20 passes\n"
-         "\n"
-         "Exit status: 0 the run finished; 1 bad usage or problem file; 2 the subproblem\n"
-         "search gave up; 3 the iteration could not continue or did not converge within\n"
-         "the pass limit; 4 an output could not be written.\n";
+  RunSettings settings;
+  Declarations declared(settings);
+  return declared.app.help();
 }
 
-std::string versionText() { return "shipopt 1.1.0\n"; }
+}  // namespace shipopt

@@ -4,21 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "optimizer/optimizer.h"
+#include "app/run_settings.h"
+
+namespace shipopt {
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kBadUsage };
+  enum class Action { kRun, kHelp, kVersion, kShipTemplate, kBadUsage };
 
   Action action = Action::kRun;
-  std::string error;  // for kBadUsage
-  SubproblemMethod method = SubproblemMethod::kBranching;
-  std::string historyPath;  // empty: no history
-  bool report = false;
-  int maxPasses = 0;  // 0: the method's default
+  std::string error;  // for kBadUsage, without the program prefix
+  RunSettings settings;
 };
 
+// The arguments after the program name.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
+// The --help text, generated from the option declarations.
 std::string usageText();
-std::string versionText();
+
+}  // namespace shipopt
 
 #endif  // SHIPOPT_APP_COMMAND_LINE_H_

@@ -27,13 +27,13 @@ bool openStandardDescriptors() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!openStandardDescriptors()) return kExitCannotContinue;
+  if (!openStandardDescriptors()) return shipopt::kExitCannotContinue;
   // A file-size limit then fails the write (EFBIG), which is reported, instead of killing
   // the process without a word.
   signal(SIGXFSZ, SIG_IGN);
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return shipoptMain(args, std::cout, std::cerr);
+    return shipopt::shipoptMain(args, std::cout, std::cerr);
   } catch (const std::bad_alloc&) {
     std::cerr << "shipopt: out of memory; the run stopped" << std::endl;
   } catch (const std::exception& e) {
@@ -41,5 +41,5 @@ int main(int argc, char** argv) {
   } catch (...) {
     std::cerr << "shipopt: internal error; the run stopped" << std::endl;
   }
-  return kExitCannotContinue;
+  return shipopt::kExitCannotContinue;
 }

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "optimizer/optimizer.h"
-#include "qp/qp_subproblem.h"
+#include "app/run_settings.h"
+
+namespace shipopt {
 
 // Exit statuses of the program.
 constexpr int kExitFinished = 0;
@@ -19,18 +20,8 @@ constexpr int kExitOutputFailed = 4;
 // passes unless --max-passes says otherwise. Branching mode keeps the classic behaviour.
 constexpr int kExactModeDefaultPasses = 10000;
 
-struct RunSettings {
-  std::string problemFile = "ship.txt";
-  std::string dumpPath = "output.txt";
-  SearchLimits limits;
-  SubproblemMethod method = SubproblemMethod::kBranching;
-  std::string historyPath;  // empty: no history file
-  bool report = false;      // print the run report after the normal output
-  int maxPasses = 0;        // 0: the method's default (none, or kExactModeDefaultPasses)
-};
-
-// One whole run: read the problem, iterate, print. Returns the exit status; messages for
-// standard error go to `err`, each prefixed "shipopt: ".
+// One whole run: read the ship data and the problem, optimise, print. Returns the exit
+// status; messages for standard error go to `err`, each prefixed "shipopt: ".
 int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err);
 
 // Whether two paths name one file: the same device and inode where both exist, otherwise
@@ -39,5 +30,7 @@ bool namesSameFile(const std::string& a, const std::string& b);
 
 // The command line's entry: parses the arguments, then runs.
 int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace shipopt
 
 #endif  // SHIPOPT_APP_RUN_H_

@@ -12,6 +12,7 @@
 #include "reference_search.h"
 #include "test_support.h"
 
+namespace shipopt {
 namespace {
 
 const std::string kCases = SHIPOPT_CASES;
@@ -141,5 +142,6 @@ BENCHMARK_CAPTURE(BM_WholeRun, thirteen_constraints, kProblems + "/thirteen-cons
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace shipopt
 
 BENCHMARK_MAIN();

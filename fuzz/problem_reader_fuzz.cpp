@@ -3,25 +3,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
-#include "optimizer/optimizer.h"
+#include "optimizer/problem_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::ostringstream sink;
-  FormattedStream out(sink);
-  Optimizer optimizer(out);
-  optimizer.dumpPath.clear();
-  const ReadResult result = optimizer.readProblemText(text, "ship.txt");
-  if (result.ok) {
-    if (optimizer.numVars != kModelVariables) std::abort();
-    if (optimizer.numCons < 0 || optimizer.numCons > kModelConstraints) std::abort();
-    for (double value : optimizer.design) {
+  const shipopt::ProblemRead read = shipopt::readProblemText(text, "ship.txt");
+  if (read.ok) {
+    const shipopt::Problem& problem = read.problem;
+    if (problem.constraintCount < 0 || problem.constraintCount > shipopt::kConstraintCount) {
+      std::abort();
+    }
+    for (double value : problem.start) {
       if (!(value > 0)) std::abort();
     }
-  } else if (result.message.empty()) {
+  } else if (read.message.empty()) {
     std::abort();
   }
   return 0;

@@ -13,6 +13,8 @@
 
 #include "app/run.h"
 
+using namespace shipopt;
+
 namespace {
 
 constexpr int kFuzzMaxMatrices = 2000;

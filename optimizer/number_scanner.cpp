@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+namespace shipopt {
+
 namespace {
 
 bool isSpace(int c) {
@@ -147,3 +149,5 @@ NumberScanner::Status NumberScanner::readReal(double& value, bool separated) {
   value = parsed;
   return Status::kOk;
 }
+
+}  // namespace shipopt

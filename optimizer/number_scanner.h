@@ -4,6 +4,8 @@
 #include <istream>
 #include <string>
 
+namespace shipopt {
+
 // Reads the numbers of a problem file, one whitespace-separated item at a time:
 //   integer: [+-] then 0x/0X hexadecimal, a leading 0 octal, otherwise decimal; ≤ 15 chars
 //   real:    [+-] digits with at most one point, optional exponent [eE][+-]digits; < 28 chars
@@ -46,5 +48,7 @@ class NumberScanner {
   bool brokenStart_ = false;
   int error_ = 0;
 };
+
+}  // namespace shipopt
 
 #endif  // SHIPOPT_OPTIMIZER_NUMBER_SCANNER_H_

@@ -3,9 +3,11 @@
 #include <fstream>
 #include <memory>
 
-#include "qp/formatted_stream.h"
+#include "format/formatted_stream.h"
 #include "qp/qp_subproblem.h"
 #include "qp/tableau_set.h"
+
+namespace shipopt {
 
 namespace {
 
@@ -167,6 +169,7 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
   Tableau initialTableau;
   buildPhaseOne(initialTableau);
   if (!dumpPath.empty()) report.dumpFailed = !writeTableau(initialTableau, dumpPath);
+  if (onInitialTableau) onInitialTableau(initialTableau);
   const int objectiveRow = initialTableau.lastRow;
   const int count = 2 * (n + m);
 
@@ -314,3 +317,5 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
   report.generationCount = generationCount;
   return report;
 }
+
+}  // namespace shipopt

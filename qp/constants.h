@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace shipopt {
+
 // Fixed lists of a tableau; index 0 is unused, so 49 entries fit.
 constexpr int kTableauCapacity = 50;
 // A Phase-I tableau of N KKT rows has lastCol = 2N + 1 ≤ 49.
@@ -27,5 +29,7 @@ constexpr std::size_t kHeldTableauBytes = std::size_t{7} << 20;
 // Children of a generation's distinct tableaux are remembered for replay up to this many;
 // tableaux expanded after that are expanded again at each repetition.
 constexpr std::size_t kMaxRememberedChildren = std::size_t{1} << 16;
+
+}  // namespace shipopt
 
 #endif  // SHIPOPT_QP_CONSTANTS_H_

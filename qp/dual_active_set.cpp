@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+namespace shipopt {
+
 namespace {
 
 // A constraint counts as violated only beyond this, relative to the size of its terms:
@@ -327,3 +329,5 @@ std::vector<double> DualActiveSet::slacks() const {
   }
   return s;
 }
+
+}  // namespace shipopt

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace shipopt {
+
 // Exact solution of a direction-finding subproblem with a positive-definite Hessian H,
 //   min g·d + ½ dᵀH d   s.t.   a_jᵀ d ≤ b_j  (j = 0..m−1),
 // by the dual active-set method of Goldfarb and Idnani. It starts from the unconstrained
@@ -80,5 +82,7 @@ class DualActiveSet {
   int activeCount_ = 0;
   int iterations_ = 0;
 };
+
+}  // namespace shipopt
 
 #endif  // SHIPOPT_QP_DUAL_ACTIVE_SET_H_

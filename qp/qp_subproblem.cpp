@@ -4,6 +4,8 @@
 
 #include "qp/dual_active_set.h"
 
+namespace shipopt {
+
 const char* searchStatusText(SearchStatus status) {
   switch (status) {
     case SearchStatus::kComplementary:
@@ -186,3 +188,5 @@ SearchReport QpSubproblem::solveExact() {
   slacks = method.slacks();
   return report;
 }
+
+}  // namespace shipopt

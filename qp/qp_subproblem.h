@@ -2,11 +2,14 @@
 #define SHIPOPT_QP_QP_SUBPROBLEM_H_
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "qp/constants.h"
 #include "qp/tableau.h"
+
+namespace shipopt {
 
 // How one subproblem search ended.
 enum class SearchStatus {
@@ -69,9 +72,11 @@ class QpSubproblem {
   int numVars = 0;
   int numCons = 0;
 
-  // Search settings. The dump receives the initial Phase-I tableau; empty means none.
+  // Search settings. The dump file receives the initial Phase-I tableau; empty means none.
+  // onInitialTableau, when set, sees that tableau too, before the search starts.
   SearchLimits limits;
-  std::string dumpPath = "output.txt";
+  std::string dumpPath;
+  std::function<void(const Tableau&)> onInitialTableau;
 
   // Whether every entry of the Hessian, the gradients and the right-hand sides is finite.
   // A design outside the model's range makes them NaN, and no search can use such data.
@@ -103,5 +108,7 @@ bool isComplementary(const std::vector<double>& x, int n, int m);
 // The initial tableau as output.txt holds it: %#.4f in fields of at least 8, two spaces
 // after each, a line per row.
 bool writeTableau(const Tableau& tableau, const std::string& path);
+
+}  // namespace shipopt
 
 #endif  // SHIPOPT_QP_QP_SUBPROBLEM_H_

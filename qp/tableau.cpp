@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace shipopt {
+
 Tableau::Tableau() = default;
 
 void Tableau::freeRows() {
@@ -186,3 +188,5 @@ void Tableau::pivotFrom(const Tableau& parent, int col, int pivotRow) {
     dst[lastCol] = src[lastCol];
   }
 }
+
+}  // namespace shipopt

@@ -6,6 +6,8 @@
 
 #include "qp/constants.h"
 
+namespace shipopt {
+
 // floor(100000 · x + 0.5) / 100000: halves go up, magnitudes below 0.000005 become 0.
 double round5(double x);
 
@@ -72,5 +74,7 @@ class Tableau {
 
   std::vector<double> values_;  // (lastRow + 1) × (lastCol + 1), row-major
 };
+
+}  // namespace shipopt
 
 #endif  // SHIPOPT_QP_TABLEAU_H_

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace shipopt {
+
 void TableauQueue::append(const Tableau& tableau) {
   auto node = std::make_unique<TableauNode>();
   node->tableau.copyFrom(tableau);
@@ -34,3 +36,5 @@ void TableauQueue::removeFirst() {
   head = std::move(first->next);
   if (!head) tail = nullptr;
 }
+
+}  // namespace shipopt

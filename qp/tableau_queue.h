@@ -5,6 +5,8 @@
 
 #include "qp/tableau.h"
 
+namespace shipopt {
+
 // One entry of a TableauQueue: a deep copy of the appended tableau, never shared.
 struct TableauNode {
   Tableau tableau;
@@ -33,5 +35,7 @@ class TableauQueue {
   std::unique_ptr<TableauNode> head;
   TableauNode* tail = nullptr;  // not owning: the last node of the chain from head
 };
+
+}  // namespace shipopt
 
 #endif  // SHIPOPT_QP_TABLEAU_QUEUE_H_

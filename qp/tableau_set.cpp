@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace shipopt {
+
 namespace {
 
 constexpr std::uint64_t kHashSeed = 0x9E3779B97F4A7C15ull;
@@ -96,3 +98,5 @@ void TableauSet::load(int id, Tableau& target) const {
   target.assign(lastRow_, lastCol_, values_.data() + static_cast<std::size_t>(slot) * valueCount_,
                 bases_[slot]);
 }
+
+}  // namespace shipopt

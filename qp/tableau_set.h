@@ -10,6 +10,8 @@
 #include "qp/constants.h"
 #include "qp/tableau.h"
 
+namespace shipopt {
+
 // The tableaux of one search generation, numbered 0, 1, ... in the order they are added, with
 // tableaux of the same bits (every value and the basis) sharing one number. Identical tableaux
 // have identical subtrees, so the search expands each number once. Tableaux are held whole
@@ -61,5 +63,7 @@ class TableauSet {
 
 // A hash of every bit of a tableau's values and basis.
 std::uint64_t tableauHash(const Tableau& tableau);
+
+}  // namespace shipopt
 
 #endif  // SHIPOPT_QP_TABLEAU_SET_H_

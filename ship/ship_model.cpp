@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace shipopt {
+
 namespace {
 
 constexpr double kSteelExponent = 1.6;              // steel weight ∝ L^1.6
@@ -19,78 +21,68 @@ constexpr double kWatsonWidth = 4.0;
 
 }  // namespace
 
-ShipModel shipModel;
-
-ShipModel::ShipModel() {
-  refLength = 264;
-  refBreadth = 45;
-  refDepth = 23.2;
-  refBlockCoefficient = 0.8214;
-  refDraught = 16.9;
-  refDeadweight = 150960;
-  refLightship = 18269;
-  refPower = 17682.666666666668;  // 53048 / 3
-  refFreeboard = 6.996;
-  refCapacity = 169380;
-  refSteelCostRate = 972.8;
-  refOutfitCostRate = 20256;
-  refMachineryCostRate = 7760;
-  refSteelWeight = 15289;
-  refOutfitWeight = 1694;
-  refMachineryWeight = 1281;
-  serviceSpeed = 13.5;
-  waterDensity = 1.025;
-
-  froudeNumber = (serviceSpeed * kKnotInMetresPerSecond) / std::sqrt(kGravity * refLength);
-  requiredDeadweight = 160000;
-  requiredCapacity = 179000;
-  steelCostRate = refSteelCostRate;
+ShipModel::ShipModel(const ShipData& shipData) : data(shipData) {
+  const ReferenceShip& ref = data.referenceShip;
+  const Requirements& req = data.requirements;
+  serviceSpeed = req.serviceSpeed;
+  waterDensity = req.waterDensity;
+  froudeNumber = (serviceSpeed * kKnotInMetresPerSecond) / std::sqrt(kGravity * ref.length);
+  requiredDeadweight = req.deadweight;
+  requiredCapacity = req.capacity;
+  steelCostRate = ref.steelCostRate;
   steelWeightCoefficient =
-      refSteelWeight / (std::pow(refLength, kSteelExponent) * (refBreadth + refDepth));
-  outfitCostRate = refOutfitCostRate;
-  outfitWeightCoefficient = refOutfitWeight / (refLength * refBreadth);
-  machineryCostRate = refMachineryCostRate;
-  machineryWeightPerPower = refMachineryWeight / refPower;
-  capacityCoefficient = refCapacity / ((refLength * refBreadth) * refDepth);
-  minFreeboardRatio = refFreeboard / refDepth;
-  displacementFactor = (refDeadweight + refLightship) /
-                       ((((refLength * refBreadth) * refDraught) * refBlockCoefficient) *
-                        waterDensity);
-  draught = 17.2;
+      ref.steelWeight / (std::pow(ref.length, kSteelExponent) * (ref.breadth + ref.depth));
+  outfitCostRate = ref.outfitCostRate;
+  outfitWeightCoefficient = ref.outfitWeight / (ref.length * ref.breadth);
+  machineryCostRate = ref.machineryCostRate;
+  machineryWeightPerPower = ref.machineryWeight / ref.power;
+  capacityCoefficient = ref.capacity / ((ref.length * ref.breadth) * ref.depth);
+  minFreeboardRatio = ref.freeboard / ref.depth;
+  displacementFactor =
+      (ref.deadweight + ref.lightship) /
+      ((((ref.length * ref.breadth) * ref.draught) * ref.blockCoefficient) * waterDensity);
+  draught = req.draught;
+  estimatedBlockCoefficient =
+      std::atan((kWatsonCentre - kWatsonFroudeScale * froudeNumber) / kWatsonWidth) *
+          kWatsonSlope +
+      kWatsonBase;
 }
 
-void ShipModel::setDesign(double newLength, double newBreadth, double newDepth,
-                          double newBlockCoefficient) {
-  length = newLength;
-  breadth = newBreadth;
-  depth = newDepth;
-  blockCoefficient = newBlockCoefficient;
-  machineryWeightCoefficient =
-      (machineryWeightPerPower * refPower) /
-      (std::pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
-       std::pow(serviceSpeed, kSpeedExponent));
+double ShipModel::machineryWeightCoefficient(const Design& x) const {
+  const double length = x[0];
+  const double breadth = x[1];
+  const double blockCoefficient = x[3];
+  return (machineryWeightPerPower * data.referenceShip.power) /
+         (std::pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
+          std::pow(serviceSpeed, kSpeedExponent));
 }
 
-double ShipModel::steelCost() const {
-  return (std::pow(length, kSteelExponent) * (steelCostRate * steelWeightCoefficient)) *
-         (breadth + depth);
+double ShipModel::steelCost(const Design& x) const {
+  return (std::pow(x[0], kSteelExponent) * (steelCostRate * steelWeightCoefficient)) *
+         (x[1] + x[2]);
 }
 
-double ShipModel::outfitCost() const {
-  return ((outfitCostRate * outfitWeightCoefficient) * length) * breadth;
+double ShipModel::outfitCost(const Design& x) const {
+  return ((outfitCostRate * outfitWeightCoefficient) * x[0]) * x[1];
 }
 
 double ShipModel::machineryCost() const {
-  return (machineryCostRate * machineryWeightPerPower) * refPower;
+  return (machineryCostRate * machineryWeightPerPower) * data.referenceShip.power;
 }
 
-double ShipModel::objective() const {
-  return (outfitCost() + machineryCost()) / steelCost() + 1;
+double ShipModel::objective(const Design& x) const {
+  return (outfitCost(x) + machineryCost()) / steelCost(x) + 1;
 }
 
-double ShipModel::buildingCost() const { return steelCost() + (outfitCost() + machineryCost()); }
+CostSplit ShipModel::cost(const Design& x) const {
+  return {steelCost(x), outfitCost(x), machineryCost()};
+}
 
-double ShipModel::weightBalance() const {
+double ShipModel::weightBalance(const Design& x) const {
+  const double length = x[0];
+  const double breadth = x[1];
+  const double depth = x[2];
+  const double blockCoefficient = x[3];
   const double weights =
       ((std::pow(length, kSteelExponent) * steelWeightCoefficient) * (breadth + depth) +
        requiredDeadweight) +
@@ -98,27 +90,66 @@ double ShipModel::weightBalance() const {
   const double machinery =
       std::pow(serviceSpeed, kSpeedExponent) *
       (std::pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
-       machineryWeightCoefficient);
+       machineryWeightCoefficient(x));
   const double displacement =
       ((((blockCoefficient * waterDensity) * displacementFactor) * draught) * length) * breadth;
   return (machinery + weights) / displacement - 1;
 }
 
-double ShipModel::capacityConstraint() const {
-  return requiredCapacity / (((capacityCoefficient * length) * breadth) * depth) - 1;
+double ShipModel::capacityConstraint(const Design& x) const {
+  return requiredCapacity / (((capacityCoefficient * x[0]) * x[1]) * x[2]) - 1;
 }
 
-double ShipModel::freeboardConstraint() const {
-  return (draught / depth + minFreeboardRatio) - 1;
+double ShipModel::freeboardConstraint(const Design& x) const {
+  return (draught / x[2] + minFreeboardRatio) - 1;
 }
 
-double ShipModel::fullnessConstraint() const {
-  return (blockCoefficient / (length / breadth)) / kMaxFullness - 1;
+double ShipModel::fullnessConstraint(const Design& x) const {
+  return (x[3] / (x[0] / x[1])) / kMaxFullness - 1;
 }
 
-double ShipModel::blockCoefficientConstraint() const {
-  return 1 - (std::atan((kWatsonCentre - kWatsonFroudeScale * froudeNumber) / kWatsonWidth) *
-                  kWatsonSlope +
-              kWatsonBase) /
-                 blockCoefficient;
+double ShipModel::blockCoefficientConstraint(const Design& x) const {
+  return 1 - estimatedBlockCoefficient / x[3];
 }
+
+double ShipModel::constraint(int j, const Design& x) const {
+  const DesignBounds& b = data.bounds;
+  switch (j) {
+    case 0:
+      return weightBalance(x);
+    case 1:
+      return -weightBalance(x);
+    case 2:
+      return capacityConstraint(x);
+    case 3:
+      return freeboardConstraint(x);
+    case 4:
+      return fullnessConstraint(x);
+    case 5:
+      return blockCoefficientConstraint(x);
+    case 6:
+      return b.length.lower / x[0] - 1;
+    case 7:
+      return 1 - b.length.upper / x[0];
+    case 8:
+      return b.breadth.lower / x[1] - 1;
+    case 9:
+      return 1 - b.breadth.upper / x[1];
+    case 10:
+      return b.depth.lower / x[2] - 1;
+    case 11:
+      return 1 - b.depth.upper / x[2];
+    case 12:
+      return b.blockCoefficient.lower / x[3] - 1;
+    case 13:
+      return 1 - b.blockCoefficient.upper / x[3];
+    default:
+      return 0.0;
+  }
+}
+
+void ShipModel::constraints(const Design& x, ConstraintValues& g) const {
+  for (int j = 0; j < kConstraintCount; ++j) g[j] = constraint(j, x);
+}
+
+}  // namespace shipopt

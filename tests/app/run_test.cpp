@@ -11,6 +11,8 @@
 
 #include "../e2e/run_support.h"
 
+namespace shipopt {
+
 namespace {
 
 const char kGiveUpLine[] =
@@ -183,3 +185,5 @@ TEST(Run, APassLimitReachedIsStatusThreeAndAConvergedRunIsNot) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

@@ -5,6 +5,8 @@
 
 #include "run_support.h"
 
+namespace shipopt {
+
 namespace {
 
 const std::string kCases = std::string(SHIPOPT_FIXTURES) + "/cases/";
@@ -83,3 +85,5 @@ TEST(ErrorContract, HelpAndVersionGoToStandardOutput) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

@@ -11,6 +11,8 @@
 
 #include "run_support.h"
 
+namespace shipopt {
+
 namespace {
 
 const std::string kCases = std::string(SHIPOPT_FIXTURES) + "/cases/";
@@ -193,3 +195,5 @@ TEST(Faults, EachRunEndsAsDocumented) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

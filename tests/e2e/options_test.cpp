@@ -8,6 +8,8 @@
 
 #include "run_support.h"
 
+namespace shipopt {
+
 namespace {
 
 std::vector<std::string> lines(const std::string& text) {
@@ -167,3 +169,5 @@ TEST(Options, BadValuesAreBadUsage) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

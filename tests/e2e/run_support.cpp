@@ -10,6 +10,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace shipopt {
+
 namespace {
 
 std::string quoted(const std::string& text) {
@@ -78,3 +80,5 @@ std::vector<std::string> filesIn(const std::string& directory) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+}  // namespace shipopt

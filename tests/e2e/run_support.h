@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace shipopt {
+
 struct RunOutcome {
   int status = -1;
   std::string out;
@@ -27,5 +29,7 @@ std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
 std::vector<std::string> filesIn(const std::string& directory);
+
+}  // namespace shipopt
 
 #endif  // SHIPOPT_TESTS_E2E_RUN_SUPPORT_H_

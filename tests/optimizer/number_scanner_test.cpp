@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+namespace shipopt {
+
 namespace {
 
 using Status = NumberScanner::Status;
@@ -225,3 +227,5 @@ TEST(NumberScanner, AByteOrderMarkIsSkippedOnlyWhenWhole) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

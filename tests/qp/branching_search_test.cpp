@@ -6,6 +6,8 @@
 #include "qp/qp_subproblem.h"
 #include "test_support.h"
 
+namespace shipopt {
+
 namespace {
 
 // No design variables, two constraints: tableau columns 1, 2 are u1, u2 and 3, 4 are s1, s2,
@@ -96,3 +98,5 @@ TEST(BranchingSearch, NotANumberInTheTableauFindsNoChildAndStaysInBounds) {
     EXPECT_EQ(std::vector<double>(5, 0.0), x);
   }
 }
+
+}  // namespace shipopt

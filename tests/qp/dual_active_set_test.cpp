@@ -14,6 +14,8 @@
 #include "qp/qp_subproblem.h"
 #include "test_support.h"
 
+namespace shipopt {
+
 namespace {
 
 constexpr double kExactTol = 1e-12;  // hand-solved cases: a few roundings at most
@@ -276,3 +278,5 @@ TEST(DualActiveSet, NonFiniteShipSubproblemIsAFailedSubproblem) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

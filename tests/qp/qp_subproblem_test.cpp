@@ -9,6 +9,8 @@
 
 #include "test_support.h"
 
+namespace shipopt {
+
 namespace {
 
 TEST(QpSubproblem, KktSystemOfTheOneByOneExample) {
@@ -202,3 +204,5 @@ TEST(QpSubproblem, NonFiniteDataAreRefusedBeforeTheSearch) {
   EXPECT_FALSE(nanHessian.hasFiniteData());
   EXPECT_TRUE(identitySubproblem({{0.5}}, {2}, {0.5}).hasFiniteData());
 }
+
+}  // namespace shipopt

@@ -2,6 +2,8 @@
 
 #include "qp/tableau_queue.h"
 
+namespace shipopt {
+
 // The search exactly as first written: every queue node a deep copy of a whole tableau, each
 // generation copied by assign. It needs gigabytes on the heavy subproblems of the ship problem,
 // so it lives here, as the yardstick that the program's search must match bit for bit.
@@ -70,3 +72,5 @@ SearchReport referenceSearch(QpSubproblem& qp, std::vector<double>& x, int n, in
   report.generationCount = generationCount;
   return report;
 }
+
+}  // namespace shipopt

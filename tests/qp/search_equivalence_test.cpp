@@ -10,6 +10,8 @@
 #include "reference_search.h"
 #include "test_support.h"
 
+namespace shipopt {
+
 namespace {
 
 // The program's search expands each distinct tableau of a generation once, replays its
@@ -162,3 +164,5 @@ TEST(SearchEquivalence, ExhaustedSearchReadsOutItsLastFeasibleChild) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

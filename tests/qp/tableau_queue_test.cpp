@@ -6,6 +6,8 @@
 
 #include "test_support.h"
 
+namespace shipopt {
+
 namespace {
 
 Tableau marked(double mark) { return tableauFrom({{mark, 0}, {1, 1}, {-1, -1}}); }
@@ -80,3 +82,5 @@ TEST(TableauQueue, LongQueueIsFreedWithoutDeepRecursion) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

@@ -8,6 +8,8 @@
 
 #include "test_support.h"
 
+namespace shipopt {
+
 namespace {
 
 TEST(Round5, RoundsHalfUpToFiveDecimals) {
@@ -202,3 +204,5 @@ TEST(Tableau, CopyIsDeepAndKeepsTheDestinationsColHasRow) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

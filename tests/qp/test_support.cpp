@@ -7,6 +7,9 @@
 #include <stdexcept>
 
 #include "optimizer/optimizer.h"
+#include "optimizer/problem_file.h"
+
+namespace shipopt {
 
 QpSubproblem identitySubproblem(const std::vector<std::vector<double>>& conGrad,
                                 const std::vector<double>& negObjGrad,
@@ -45,15 +48,11 @@ QpSubproblem kktSystem(int n, int m, const std::vector<std::vector<double>>& mat
 }
 
 QpSubproblem shipSubproblem(const std::string& problem) {
-  std::ostringstream sink;
-  FormattedStream out(sink);
-  Optimizer optimizer(out);
-  optimizer.dumpPath.clear();
-  if (!optimizer.readProblemText(problem, "ship.txt").ok) {
-    throw std::runtime_error("bad problem: " + problem);
-  }
+  const ProblemRead read = readProblemText(problem, "ship.txt");
+  if (!read.ok) throw std::runtime_error("bad problem: " + problem);
+  Descent descent(ShipData{}, read.problem, OptimizeOptions{});
   QpSubproblem qp;
-  optimizer.buildSubproblem(qp);
+  descent.buildSubproblem(qp);
   return qp;
 }
 
@@ -82,3 +81,5 @@ std::string temporaryDirectory() {
   if (mkdtemp(&pattern[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
   return pattern;
 }
+
+}  // namespace shipopt

@@ -7,6 +7,8 @@
 #include "qp/qp_subproblem.h"
 #include "qp/tableau.h"
 
+namespace shipopt {
+
 // min −2 d + ½ d²  s.t.  0.5 d ≤ 3: the unconstrained minimiser d = 2 ... with ∇f = 2,
 // so d = −2 and the constraint is slack by 4.
 QpSubproblem oneByOneSubproblem();
@@ -31,5 +33,7 @@ std::vector<std::vector<double>> rowsOf(const Tableau& tableau);
 
 std::string readFile(const std::string& path);
 std::string temporaryDirectory();
+
+}  // namespace shipopt
 
 #endif  // SHIPOPT_TESTS_QP_TEST_SUPPORT_H_

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <sstream>
 #include <string>
 
-#include "optimizer/optimizer.h"
-
+namespace shipopt {
 namespace {
 
 // The check values are given to about seven significant digits.
@@ -30,36 +28,42 @@ TEST(ShipModel, DerivedCoefficientsMatchTheReferenceShip) {
   expectNear(0.3015517241, model.minFreeboardRatio, 1e-9, 0);
   expectNear(1.001136001, model.displacementFactor, 1e-9, 0);
   EXPECT_EQ(17.2, model.draught);
-  EXPECT_EQ(17682.666666666668, model.refPower);
+  EXPECT_EQ(17682.666666666668, model.data.referenceShip.power);
   // Each coefficient gives its reference weight back at the reference ship.
   expectNear(15289, model.steelWeightCoefficient * std::pow(264, 1.6) * (45 + 23.2), 1e-14, 0);
   expectNear(1694, model.outfitWeightCoefficient * 264 * 45, 1e-14, 0);
   expectNear(169380, model.capacityCoefficient * 264 * 45 * 23.2, 1e-14, 0);
 }
 
-TEST(ShipModel, GlobalStartsWithNoDesign) {
-  // Nothing has evaluated a design before this test's first setDesign elsewhere in this
-  // binary: the design fields come from static zero initialisation.
-  EXPECT_EQ(0.0, shipModel.length);
-  EXPECT_EQ(0.0, shipModel.breadth);
-  EXPECT_EQ(0.0, shipModel.depth);
-  EXPECT_EQ(0.0, shipModel.blockCoefficient);
-  EXPECT_EQ(0.0, shipModel.machineryWeightCoefficient);
-  EXPECT_NEAR(0.1364577673, shipModel.froudeNumber, 1e-10);
+TEST(ShipModel, CoefficientsFollowTheData) {
+  ShipData data;
+  data.requirements.serviceSpeed = 14.5;
+  data.requirements.draught = 16.0;
+  data.referenceShip.steelWeight = 2 * 15289.0;
+  const ShipModel model(data);
+  // Fn = V · 0.5144 / √(9.81 L): 14.5 · 0.5144 / √(9.81 · 264) = 0.1465657...
+  expectNear(14.5 * 0.5144 / std::sqrt(9.81 * 264), model.froudeNumber, 1e-15, 0);
+  expectNear(0.1465657, model.froudeNumber, 1e-6, 0);
+  EXPECT_EQ(16.0, model.draught);
+  expectNear(2 * 0.02992460476, model.steelWeightCoefficient, 1e-9, 0);
+  // The machinery weight still comes back to the reference weight at any design.
+  const Design x{270, 45, 24, 0.8};
+  const double weight = model.machineryWeightCoefficient(x) *
+                        std::pow(270 * 45 * 16.0 * 0.8, 2.0 / 3) * std::pow(14.5, 3);
+  expectNear(1281, weight, 1e-13, 0);
 }
 
 TEST(ShipModel, MachineryWeightIsTheSameAtEveryDesign) {
   struct Case {
-    std::array<double, 4> design;
+    Design design;
     double coefficient;
   };
   const Case cases[] = {{{264, 45, 23.2, 0.8214}, 1.711123806e-4},
                         {{250, 45, 20, 0.5}, 2.470475256e-4}};
+  const ShipModel model;
   for (const Case& c : cases) {
-    ShipModel model;
-    model.setDesign(c.design[0], c.design[1], c.design[2], c.design[3]);
-    expectNear(c.coefficient, model.machineryWeightCoefficient, 1e-9, 0);
-    const double weight = model.machineryWeightCoefficient *
+    expectNear(c.coefficient, model.machineryWeightCoefficient(c.design), 1e-9, 0);
+    const double weight = model.machineryWeightCoefficient(c.design) *
                           std::pow(c.design[0] * c.design[1] * 17.2 * c.design[3], 2.0 / 3) *
                           std::pow(13.5, 3);
     expectNear(1281, weight, 1e-13, 0);
@@ -67,27 +71,12 @@ TEST(ShipModel, MachineryWeightIsTheSameAtEveryDesign) {
   }
 }
 
-TEST(ShipModel, SecondSetDesignReplacesOnlyTheDesign) {
-  ShipModel model;
-  model.setDesign(264, 45, 23.2, 0.8214);
-  const ShipModel before = model;
-  model.setDesign(250, 44, 20, 0.5);
-  EXPECT_EQ(250, model.length);
-  EXPECT_EQ(44, model.breadth);
-  EXPECT_EQ(20, model.depth);
-  EXPECT_EQ(0.5, model.blockCoefficient);
-  EXPECT_NE(before.machineryWeightCoefficient, model.machineryWeightCoefficient);
-  EXPECT_EQ(before.steelWeightCoefficient, model.steelWeightCoefficient);
-  EXPECT_EQ(before.displacementFactor, model.displacementFactor);
-  EXPECT_EQ(before.froudeNumber, model.froudeNumber);
-}
-
 struct DesignCheck {
   std::string name;
-  std::array<double, 4> design;
+  Design design;
   double objective;
   double buildingCost;
-  std::array<double, 14> constraints;
+  ConstraintValues constraints;
 };
 
 TEST(ShipModel, ObjectiveCostAndConstraintsAtTheCheckDesigns) {
@@ -111,54 +100,73 @@ TEST(ShipModel, ObjectiveCostAndConstraintsAtTheCheckDesigns) {
        {-0.108457, 0.108457, -0.123421, -0.0369098, -0.0492958, 0.0601787, -0.119718, 0, 0,
         0, -0.230769, 0, -0.444444, 0}},
   };
+  const ShipModel model;
   for (const DesignCheck& check : checks) {
     SCOPED_TRACE(check.name);
-    std::ostringstream sink;
-    FormattedStream out(sink);
-    Optimizer optimizer(out);
-    optimizer.numVars = 4;
-    optimizer.numCons = 14;
-    expectNear(check.objective, optimizer.evaluateObjective(check.design.data()), 1e-9, 0);
-    shipModel.setDesign(check.design[0], check.design[1], check.design[2], check.design[3]);
-    expectNear(check.buildingCost, shipModel.buildingCost(), 1e-9, 0);
+    expectNear(check.objective, model.objective(check.design), 1e-9, 0);
+    const CostSplit cost = model.cost(check.design);
+    expectNear(check.buildingCost, cost.building(), 1e-9, 0);
     // The cost is the objective times the steel cost, up to rounding.
-    expectNear(shipModel.buildingCost(), shipModel.objective() * shipModel.steelCost(), 1e-14,
-               0);
-    optimizer.evaluateConstraints(check.design.data());
-    for (int j = 0; j < 14; ++j) {
+    expectNear(cost.building(), model.objective(check.design) * cost.steel, 1e-14, 0);
+    ConstraintValues g{};
+    model.constraints(check.design, g);
+    for (int j = 0; j < kConstraintCount; ++j) {
       SCOPED_TRACE("constraint " + std::to_string(j));
-      expectNear(check.constraints[j], optimizer.constraintValues[j], kCheckRelTol,
-                 kCheckAbsTol);
+      expectNear(check.constraints[j], g[j], kCheckRelTol, kCheckAbsTol);
     }
     // The equality's two halves are exact negatives; a design on a bound gives exactly 0.
-    EXPECT_EQ(-optimizer.constraintValues[0], optimizer.constraintValues[1]);
-    for (int j = 6; j < 14; ++j) {
+    EXPECT_EQ(-g[0], g[1]);
+    for (int j = kFirstBoundConstraint; j < kConstraintCount; ++j) {
       if (check.constraints[j] == 0) {
-        EXPECT_EQ(0.0, optimizer.constraintValues[j]);
+        EXPECT_EQ(0.0, g[j]);
       }
     }
   }
 }
 
-TEST(ShipModel, ReferenceCostSplitsIntoSteelOutfitAndMachinery) {
-  ShipModel model;
-  model.setDesign(264, 45, 23.2, 0.8214);
-  expectNear(14873139.2, model.steelCost(), 1e-14, 0);    // 972.8 × 15289
-  expectNear(34313664, model.outfitCost(), 1e-14, 0);     // 20256 × 1694
-  expectNear(9940560, model.machineryCost(), 1e-14, 0);   // 7760 × 1281
+TEST(ShipModel, OneEntryIsTheSameBitsAsTheWholeVector) {
+  // Designs away from round numbers, where any change in the order of operations would
+  // show in the last bits.
+  const Design designs[] = {{264.0000001, 45.0, 23.2000003, 0.8214},
+                            {273.8983, 45.0, 22.1565, 0.5014},
+                            {250.0001, 44.999, 20.0, 0.90001}};
+  ShipData changed;
+  changed.requirements.deadweight = 120000.0;
+  changed.bounds.depth = {21.5, 25.25};
+  for (const ShipModel& model : {ShipModel(), ShipModel(changed)}) {
+    for (const Design& x : designs) {
+      ConstraintValues g{};
+      model.constraints(x, g);
+      for (int j = 0; j < kConstraintCount; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(g[j], model.constraint(j, x));
+      }
+    }
+  }
 }
 
-TEST(ShipModel, ObjectiveEvaluationLeavesConstraintValuesAlone) {
-  std::ostringstream sink;
-  FormattedStream out(sink);
-  Optimizer optimizer(out);
-  const double design[4] = {264, 45, 23.2, 0.8214};
-  optimizer.evaluateConstraints(design);
-  const auto before = optimizer.constraintValues;
-  const double other[4] = {250, 45, 20, 0.5};
-  optimizer.evaluateObjective(other);
-  EXPECT_EQ(before, optimizer.constraintValues);
-  EXPECT_EQ(250, shipModel.length);
+TEST(ShipModel, BoundConstraintsUseTheDataBounds) {
+  ShipData data;
+  data.bounds.length = {240.0, 300.0};
+  data.bounds.blockCoefficient = {0.6, 0.85};
+  const ShipModel model(data);
+  const Design x{240, 45, 26, 0.85};
+  ConstraintValues g{};
+  model.constraints(x, g);
+  EXPECT_EQ(0.0, g[6]);                       // 240 / 240 − 1
+  EXPECT_EQ(1 - 300.0 / 240.0, g[7]);         // −0.25
+  EXPECT_EQ(20.0 / 26 - 1, g[10]);            // the built-in depth bounds stay
+  EXPECT_EQ(0.6 / 0.85 - 1, g[12]);
+  EXPECT_EQ(0.0, g[13]);                      // on its upper bound
+}
+
+TEST(ShipModel, ReferenceCostSplitsIntoSteelOutfitAndMachinery) {
+  const ShipModel model;
+  const CostSplit cost = model.cost({264, 45, 23.2, 0.8214});
+  expectNear(14873139.2, cost.steel, 1e-14, 0);    // 972.8 × 15289
+  expectNear(34313664, cost.outfit, 1e-14, 0);     // 20256 × 1694
+  expectNear(9940560, cost.machinery, 1e-14, 0);   // 7760 × 1281
 }
 
 }  // namespace
+}  // namespace shipopt

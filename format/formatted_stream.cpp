@@ -1,8 +1,10 @@
-#include "qp/formatted_stream.h"
+#include "format/formatted_stream.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+
+namespace shipopt {
 
 namespace {
 
@@ -72,3 +74,5 @@ FormattedStream& FormattedStream::endLine() {
   noteFailure();
   return *this;
 }
+
+}  // namespace shipopt

@@ -1,9 +1,11 @@
-#include "qp/formatted_stream.h"
+#include "format/formatted_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+
+namespace shipopt {
 
 namespace {
 
@@ -92,3 +94,5 @@ TEST(FormattedStream, TableauFieldsAsTheDumpWritesThem) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

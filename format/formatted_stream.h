@@ -1,8 +1,10 @@
-#ifndef SHIPOPT_QP_FORMATTED_STREAM_H_
-#define SHIPOPT_QP_FORMATTED_STREAM_H_
+#ifndef SHIPOPT_FORMAT_FORMATTED_STREAM_H_
+#define SHIPOPT_FORMAT_FORMATTED_STREAM_H_
 
 #include <ostream>
 #include <string>
+
+namespace shipopt {
 
 // Formatted text output with the conventions of the program's listings, which every
 // output (standard output and output.txt) shares:
@@ -57,4 +59,6 @@ class FormattedStream {
   int error_ = 0;
 };
 
-#endif  // SHIPOPT_QP_FORMATTED_STREAM_H_
+}  // namespace shipopt
+
+#endif  // SHIPOPT_FORMAT_FORMATTED_STREAM_H_

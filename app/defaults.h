@@ -1,0 +1,14 @@
+#ifndef SHIPOPT_APP_DEFAULTS_H_
+#define SHIPOPT_APP_DEFAULTS_H_
+
+namespace shipopt {
+
+// The files of a classic run, in the working directory.
+constexpr char kDefaultProblemFile[] = "ship.txt";
+constexpr char kDefaultDumpFile[] = "output.txt";
+
+constexpr char kVersionText[] = "shipopt 1.1.0\n";
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_APP_DEFAULTS_H_

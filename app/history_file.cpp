@@ -1,0 +1,51 @@
+#include "app/history_file.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace shipopt {
+
+namespace {
+
+std::string fullPrecision(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+}  // namespace
+
+bool HistoryFile::open(const std::string& path) {
+  errno = 0;
+  file_.open(path, std::ios::out | std::ios::trunc);
+  if (!file_) error_ = errno != 0 ? errno : EIO;
+  return static_cast<bool>(file_);
+}
+
+bool HistoryFile::writeHeader(SubproblemMethod method) {
+  errno = 0;
+  file_ << "pass,length,breadth,depth,block_coefficient,objective,max_violation,"
+           "descent_function,penalty,step_size,direction_length,"
+        << (method == SubproblemMethod::kExact ? "iterations" : "pivots") << "\n";
+  return flushed();
+}
+
+bool HistoryFile::write(const PassRecord& record) {
+  errno = 0;
+  file_ << record.pass;
+  for (double value : record.design) file_ << ',' << fullPrecision(value);
+  for (double value : {record.objective, record.maxViolation, record.descentFunction,
+                       record.penalty, record.stepSize, record.directionLength}) {
+    file_ << ',' << fullPrecision(value);
+  }
+  file_ << ',' << record.subproblemWork << '\n';
+  return flushed();
+}
+
+bool HistoryFile::flushed() {
+  file_.flush();
+  if (!file_ && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  return static_cast<bool>(file_);
+}
+
+}  // namespace shipopt

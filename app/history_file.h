@@ -1,0 +1,31 @@
+#ifndef SHIPOPT_APP_HISTORY_FILE_H_
+#define SHIPOPT_APP_HISTORY_FILE_H_
+
+#include <fstream>
+#include <string>
+
+#include "shipopt/shipopt.h"
+
+namespace shipopt {
+
+// One CSV row per pass, every number as %.17g so that it reads back to the same double.
+class HistoryFile {
+ public:
+  // Creates or truncates the file; false when it cannot, and error() then says why.
+  bool open(const std::string& path);
+  bool writeHeader(SubproblemMethod method);
+  // False once a write has failed.
+  bool write(const PassRecord& record);
+  // errno of the first failure; 0 while there is none.
+  int error() const { return error_; }
+
+ private:
+  bool flushed();
+
+  std::ofstream file_;
+  int error_ = 0;
+};
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_APP_HISTORY_FILE_H_

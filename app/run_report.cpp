@@ -1,0 +1,49 @@
+#include "app/run_report.h"
+
+#include <cstdio>
+
+namespace shipopt {
+
+namespace {
+
+// A constraint within this of its bound is reported as active.
+constexpr double kActiveTol = 1e-6;
+
+std::string printed(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+void writeRunReport(const OptimizeResult& result, const ShipData& ship,
+                    const std::string& shipName, std::ostream& out) {
+  const Design& x = result.design;
+  out << "\nRun report\n"
+      << "  end:           " << runEndText(result.end) << ": " << result.message << "\n"
+      << "  ship data:     " << shipName << "\n"
+      << "  passes:        " << result.passes << "\n"
+      << "  evaluations:   " << result.evaluations.objective << " objective, "
+      << result.evaluations.constraints << " constraint vector\n"
+      << "  design:        L " << printed("%.6f", x[0]) << ", B " << printed("%.6f", x[1])
+      << ", D " << printed("%.6f", x[2]) << ", Cb " << printed("%.7f", x[3]) << "\n"
+      << "  objective:     " << printed("%.10f", result.objective) << "\n"
+      << "  building cost: " << printed("%.4f", result.cost.building()) << "\n"
+      << "    steel:       " << printed("%.4f", result.cost.steel) << "\n"
+      << "    outfit:      " << printed("%.4f", result.cost.outfit) << "\n"
+      << "    machinery:   " << printed("%.4f", result.cost.machinery) << "\n"
+      << "  constraints (g <= 0 holds; active within " << printed("%g", kActiveTol)
+      << " of 0):\n";
+  for (int j = 0; j < result.constraintCount; ++j) {
+    const double g = result.constraints[j];
+    const char* mark = g > kActiveTol ? "  violated" : (g >= -kActiveTol ? "  active" : "");
+    char line[160];
+    std::snprintf(line, sizeof line, "    g[%2d] %-42s %+.6e%s\n", j,
+                  constraintName(ship, j).c_str(), g, mark);
+    out << line;
+  }
+  out << std::flush;
+}
+
+}  // namespace shipopt

@@ -1,0 +1,19 @@
+#ifndef SHIPOPT_APP_RUN_REPORT_H_
+#define SHIPOPT_APP_RUN_REPORT_H_
+
+#include <ostream>
+#include <string>
+
+#include "shipopt/shipopt.h"
+
+namespace shipopt {
+
+// The summary that --report adds after the normal output: how the run ended, the ship data
+// in use (`shipName`: its file, or "built-in"), passes, evaluations, design, objective, cost
+// split and every constraint of the problem, marked active or violated.
+void writeRunReport(const OptimizeResult& result, const ShipData& ship,
+                    const std::string& shipName, std::ostream& out);
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_APP_RUN_REPORT_H_

@@ -1,0 +1,27 @@
+#ifndef SHIPOPT_APP_RUN_SETTINGS_H_
+#define SHIPOPT_APP_RUN_SETTINGS_H_
+
+#include <string>
+
+#include "app/defaults.h"
+#include "format/texts.h"
+#include "shipopt/shipopt.h"
+
+namespace shipopt {
+
+// Everything a command line asks of one run.
+struct RunSettings {
+  std::string problemFile = kDefaultProblemFile;
+  std::string dumpPath = kDefaultDumpFile;  // empty: no tableau dump
+  std::string shipFile;                     // empty: the built-in ship
+  SearchLimits limits;
+  SubproblemMethod method = SubproblemMethod::kBranching;
+  std::string historyPath;  // empty: no history file
+  bool report = false;      // print the run report after the normal output
+  int maxPasses = 0;        // 0: the method's default (none, or kExactModeDefaultPasses)
+  Encoding encoding = Encoding::kCp949;
+};
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_APP_RUN_SETTINGS_H_

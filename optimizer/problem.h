@@ -1,0 +1,27 @@
+#ifndef SHIPOPT_OPTIMIZER_PROBLEM_H_
+#define SHIPOPT_OPTIMIZER_PROBLEM_H_
+
+#include "ship/constraint_table.h"
+
+namespace shipopt {
+
+// How the descent is steered (the last four items of a problem file).
+struct DescentSettings {
+  double penalty = 1.0;         // R at the start; Φ(x) = f(x) + R · max(0, g_0, …, g_{m−1})
+  double gamma = 0.5;           // descent factor: accept when Φ(trial) ≤ Φ(x) − t·γ‖d‖²
+  double violationTol = 0.001;  // ε1: converged when max(0, g_j) ≤ ε1 …
+  double directionTol = 0.001;  // ε2: … and ‖d‖ ≤ ε2
+};
+
+// One problem for the ship model: where the descent starts, how many of the constraint
+// table's entries it uses (the first m), and its settings. The defaults are the reference
+// ship's own start, the bundled example.
+struct Problem {
+  int constraintCount = kConstraintCount;  // m, 0..kConstraintCount
+  Design start{264.0, 45.0, 23.2, 0.8214};
+  DescentSettings settings;
+};
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_OPTIMIZER_PROBLEM_H_

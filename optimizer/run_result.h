@@ -1,0 +1,69 @@
+#ifndef SHIPOPT_OPTIMIZER_RUN_RESULT_H_
+#define SHIPOPT_OPTIMIZER_RUN_RESULT_H_
+
+#include <string>
+#include <vector>
+
+#include "ship/constraint_table.h"
+#include "ship/ship_model.h"
+
+namespace shipopt {
+
+// How the descent iteration ended.
+enum class RunEnd {
+  kConverged,         // short direction and small violation
+  kStalled,           // an accepted step moved no component by more than the threshold
+  kPassLimit,         // OptimizeOptions::maxPasses passes were made without convergence
+  kStopped,           // the observer asked the run to stop
+  kGaveUp,            // a subproblem search passed its limits
+  kZeroDirection,     // a direction of length 0 reached the line search
+  kStepVanished,      // the step size halved to 0 without an accepted trial
+  kSubproblemFailed,  // the subproblem could not be set up or solved at all
+};
+
+// What kind of end it was, for reports: "converged", "stopped", "gave up" or "could not
+// continue"; OptimizeResult::message says the rest.
+const char* runEndText(RunEnd end);
+
+// What one accepted pass did.
+struct PassRecord {
+  int pass = 0;  // from 1
+  Design design{};  // the accepted design
+  double objective = 0.0;
+  double maxViolation = 0.0;  // max(0, g_j) over the problem's m constraints
+  double descentFunction = 0.0;
+  double penalty = 0.0;
+  double stepSize = 0.0;         // t of the accepted trial
+  double directionLength = 0.0;  // ‖d‖ of the pass's direction
+  int subproblemWork = 0;  // pivots (branching) or iterations (exact) of the pass's subproblem
+};
+
+// Evaluations of the model at a point. A constraint evaluation is one point at which the
+// constraints were evaluated: the whole vector, or, in a finite difference, the one entry
+// that the difference uses.
+struct Evaluations {
+  long objective = 0;
+  long constraints = 0;
+};
+
+struct OptimizeResult {
+  RunEnd end = RunEnd::kConverged;
+  // The end in a sentence: for the ends that cannot continue, why.
+  std::string message;
+  int passes = 0;       // passes accepted
+  int matrixCount = 0;  // pivots of the search that gave up
+  // At the final design: the last accepted one (or the start), moved by the round-off of the
+  // finite differences taken there since, as the iteration carries it.
+  Design design{};
+  double objective = 0.0;
+  CostSplit cost;
+  ConstraintValues constraints{};  // all fourteen; the problem used the first constraintCount
+  int constraintCount = 0;
+  std::vector<double> multipliers;  // u_j of the last subproblem that gave a direction
+  Evaluations evaluations;          // made by the iteration (not the final values above)
+  std::vector<PassRecord> history;  // one record per accepted pass
+};
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_OPTIMIZER_RUN_RESULT_H_

@@ -1,0 +1,55 @@
+#include "ship/constraint_table.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace shipopt {
+
+namespace {
+
+// %.15g, or more digits where that does not read back to the same double, so that a report
+// names a bound exactly as a file may have written it.
+std::string boundText(double value) {
+  char text[40];
+  for (int digits = 15; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string constraintName(const ShipData& data, int j) {
+  switch (j) {
+    case 0:
+      return "weight balance (weights <= displacement)";
+    case 1:
+      return "weight balance (weights >= displacement)";
+    case 2:
+      return "capacity";
+    case 3:
+      return "freeboard";
+    case 4:
+      return "fullness Cb B / L";
+    case 5:
+      return "block coefficient (Watson-Gilfillan)";
+    default:
+      break;
+  }
+  const DesignBounds& b = data.bounds;
+  const struct {
+    const char* variable;
+    const Bound* bound;
+  } variables[kDesignVariables] = {{"length", &b.length},
+                                   {"breadth", &b.breadth},
+                                   {"depth", &b.depth},
+                                   {"block coefficient", &b.blockCoefficient}};
+  if (j < kFirstBoundConstraint || j >= kConstraintCount) return "unknown constraint";
+  const int k = j - kFirstBoundConstraint;
+  const auto& v = variables[k / 2];
+  return k % 2 == 0 ? std::string(v.variable) + " >= " + boundText(v.bound->lower)
+                    : std::string(v.variable) + " <= " + boundText(v.bound->upper);
+}
+
+}  // namespace shipopt
