@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,6 +141,58 @@ BENCHMARK_CAPTURE(BM_WholeRun, exhausts_late, kProblems + "/exhausts-late.txt")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeRun, thirteen_constraints, kProblems + "/thirteen-constraints.txt")
     ->Unit(benchmark::kMillisecond);
+
+// A whole --qp=exact run from a start, without dump; the output goes to memory.
+void BM_ExactWholeRun(benchmark::State& state, const std::string& start) {
+  const std::string path = "/tmp/shipopt-bench-exact-ship.txt";
+  {
+    std::ofstream file(path);
+    file << "4 14\n" << start << "\n1 0.5 0.001 0.001\n";
+  }
+  RunSettings settings;
+  settings.problemFile = path;
+  settings.dumpPath.clear();
+  settings.method = SubproblemMethod::kExact;
+  for (auto _ : state) {
+    std::ostringstream out;
+    std::ostringstream err;
+    benchmark::DoNotOptimize(runShipopt(settings, out, err));
+  }
+}
+BENCHMARK_CAPTURE(BM_ExactWholeRun, lower_corner, std::string("250 45 20 0.5"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExactWholeRun, reference_ship, std::string("264 45 23.2 0.8214"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExactWholeRun, between, std::string("270 45 22 0.75"))
+    ->Unit(benchmark::kMillisecond);
+
+// The constraint gradients of one pass (4 × 14 central differences), each difference taking
+// its entry from the whole vector (as the iteration once did) or evaluating that entry alone
+// (as it does now): the same values, side by side in one run.
+void BM_ConstraintDifferences(benchmark::State& state, bool wholeVector) {
+  const ShipModel model;
+  const Design start{264, 45, 23.2, 0.8214};
+  for (auto _ : state) {
+    Design x = start;
+    ConstraintValues g{};
+    double sum = 0.0;
+    for (int i = 0; i < kDesignVariables; ++i) {
+      for (int j = 0; j < kConstraintCount; ++j) {
+        x[i] = x[i] + 0.001;
+        if (wholeVector) model.constraints(x, g);
+        const double a = wholeVector ? g[j] : model.constraint(j, x);
+        x[i] = x[i] - 0.002;
+        if (wholeVector) model.constraints(x, g);
+        const double b = wholeVector ? g[j] : model.constraint(j, x);
+        x[i] = x[i] + 0.001;
+        sum += (a - b) / 0.002;
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK_CAPTURE(BM_ConstraintDifferences, whole_vector, true);
+BENCHMARK_CAPTURE(BM_ConstraintDifferences, single_entry, false);
 
 }  // namespace
 }  // namespace shipopt

@@ -119,6 +119,7 @@ TEST(Report, FollowsTheNormalOutput) {
   EXPECT_EQ(std::string::npos, run.out.find("x[0]", report));  // the design lines come first
   const std::string text = run.out.substr(report);
   EXPECT_NE(std::string::npos, text.find("  end:           converged"));
+  EXPECT_NE(std::string::npos, text.find("  ship data:     built-in\n"));
   EXPECT_NE(std::string::npos, text.find("  passes:        3\n"));
   // One constraint vector at reading, 113 per direction (112 differences and the design
   // itself) and one per line-search trial: 1 + 4 · 113 + 25 trials.
@@ -158,7 +159,8 @@ TEST(Options, BranchingIsTheDefault) {
 
 TEST(Options, BadValuesAreBadUsage) {
   const std::string dir = makeTemporaryDirectory();
-  for (const char* arg : {"--qp=simplex", "--history=", "--report=yes"}) {
+  for (const char* arg : {"--qp=simplex", "--history=", "--report=yes", "--encoding=latin-1",
+                          "--problem=", "--dump=", "--ship=", "--no-dump=1", "--ship-template=x"}) {
     SCOPED_TRACE(arg);
     const RunOutcome run = runBinary(dir, {arg});
     EXPECT_EQ(1, run.status);

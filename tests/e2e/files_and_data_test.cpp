@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_support.h"
+
+namespace shipopt {
+namespace {
+
+const std::string kCases = std::string(SHIPOPT_FIXTURES) + "/cases/";
+const char* const kSharedCases[] = {"reference-start", "converged-at-once", "six-constraints",
+                                    "gives-up-first", "gives-up-later"};
+
+std::string fixture(const std::string& name, const std::string& file) {
+  return readFileBytes(kCases + name + "/" + file);
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::string::size_type at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+TEST(Files, ProblemAndDumpWhereTheOptionsSay) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> filesAfter;  // besides the problem file in its folder
+    std::string dumpFile;                 // which of them holds the dump
+  };
+  const Case cases[] = {
+      {"defaults", {}, {"output.txt", "ship.txt"}, "output.txt"},
+      {"named problem", {"--problem=in/p.txt"}, {"in", "output.txt"}, "output.txt"},
+      {"named dump", {"--problem=in/p.txt", "--dump=tableau.txt"}, {"in", "tableau.txt"},
+       "tableau.txt"},
+      {"no dump", {"--problem=in/p.txt", "--no-dump"}, {"in"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    const std::string problem = fixture("reference-start", "ship.txt");
+    if (c.args.empty()) {
+      writeFileBytes(dir + "/ship.txt", problem);
+    } else {
+      ASSERT_EQ(0, system(("mkdir " + dir + "/in").c_str()));
+      writeFileBytes(dir + "/in/p.txt", problem);
+    }
+    const RunOutcome run = runBinary(dir, c.args);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(fixture("reference-start", "stdout"), run.out);
+    EXPECT_EQ(c.filesAfter, filesIn(dir));
+    if (!c.dumpFile.empty()) {
+      EXPECT_EQ(fixture("reference-start", "output.txt"), readFileBytes(dir + "/" + c.dumpFile));
+    }
+  }
+}
+
+TEST(Files, MissingNamedProblemIsBadInputAndCreatesNothing) {
+  const std::string dir = makeTemporaryDirectory();
+  const RunOutcome run = runBinary(dir, {"--problem=elsewhere.txt", "--dump=t.txt"});
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("", run.out);
+  EXPECT_EQ("shipopt: cannot open elsewhere.txt: No such file or directory\n", run.err);
+  EXPECT_TRUE(filesIn(dir).empty());
+}
+
+TEST(Encoding, Utf8ChangesOnlyTheKoreanTexts) {
+  // The two texts as this (UTF-8) source file spells them, and as the classic bytes.
+  const std::string headerUtf8 = "새로운 설계 변수 값";
+  const std::string noSolutionUtf8 = "해를 찾을 수 없습니다.";
+  const std::string headerCp949 =
+      "\xBB\xF5\xB7\xCE\xBF\xEE \xBC\xB3\xB0\xE8 \xBA\xAF\xBC\xF6 \xB0\xAA";
+  const std::string noSolutionCp949 =
+      "\xC7\xD8\xB8\xA6 \xC3\xA3\xC0\xBB \xBC\xF6 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9.";
+  for (const char* name : kSharedCases) {
+    SCOPED_TRACE(name);
+    const std::string dir = makeTemporaryDirectory();
+    writeFileBytes(dir + "/ship.txt", fixture(name, "ship.txt"));
+    const RunOutcome run = runBinary(dir, {"--encoding=utf-8"});
+    const std::string classic = fixture(name, "stdout");
+    EXPECT_EQ(std::stoi(fixture(name, "status")), run.status);
+    EXPECT_EQ(replaceAll(replaceAll(classic, headerCp949, headerUtf8), noSolutionCp949,
+                         noSolutionUtf8),
+              run.out);
+    EXPECT_EQ(fixture(name, "output.txt"), readFileBytes(dir + "/output.txt"));
+  }
+}
+
+TEST(ShipData, RefusedFileIsBadUsageAndCreatesNothing) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", fixture("reference-start", "ship.txt"));
+  const RunOutcome run = runBinary(dir, {"--ship=missing.toml", "--history=h.csv"});
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("", run.out);
+  EXPECT_EQ(0u, run.err.rfind("shipopt: missing.toml", 0)) << run.err;
+  EXPECT_EQ((std::vector<std::string>{"ship.txt"}), filesIn(dir));
+}
+
+TEST(ShipData, TheTemplateReadsBackToTheClassicRunOnEverySharedCase) {
+  const std::string dir = makeTemporaryDirectory();
+  const RunOutcome templateRun = runBinary(dir, {"--ship-template"});
+  EXPECT_EQ(0, templateRun.status);
+  EXPECT_EQ("", templateRun.err);
+  EXPECT_TRUE(filesIn(dir).empty());
+  if (templateRun.out.empty()) GTEST_SKIP() << "this build has no ship data file reader";
+  for (const char* name : kSharedCases) {
+    SCOPED_TRACE(name);
+    const std::string run = makeTemporaryDirectory();
+    writeFileBytes(run + "/ship.txt", fixture(name, "ship.txt"));
+    writeFileBytes(run + "/my.toml", templateRun.out);
+    const RunOutcome fromFile = runBinary(run, {"--ship=my.toml"});
+    EXPECT_EQ(std::stoi(fixture(name, "status")), fromFile.status);
+    EXPECT_EQ(fixture(name, "stdout"), fromFile.out);
+    EXPECT_EQ(fixture(name, "output.txt"), readFileBytes(run + "/output.txt"));
+  }
+  // The report names the data in use.
+  const std::string run = makeTemporaryDirectory();
+  writeFileBytes(run + "/ship.txt", fixture("reference-start", "ship.txt"));
+  writeFileBytes(run + "/my.toml", templateRun.out);
+  EXPECT_NE(std::string::npos,
+            runBinary(run, {"--ship=my.toml", "--report"}).out.find("  ship data:     my.toml\n"));
+}
+
+}  // namespace
+}  // namespace shipopt
