@@ -114,13 +114,6 @@ int QpSubproblem::phaseOneDone() const {
   return std::fabs(phaseOneValue) < kFeasibilityThreshold ? 1 : 0;
 }
 
-void QpSubproblem::readSolution(const Tableau& tableau, std::vector<double>& x,
-                                int count) const {
-  std::array<double, kTableauCapacity> rhs{};
-  for (int i = 1; i <= tableau.lastRow - 1; ++i) rhs[i] = tableau.row(i)[0];
-  readSolution(tableau.basis, rhs, tableau.lastRow, x, count);
-}
-
 void QpSubproblem::readSolution(const std::array<int, kTableauCapacity>& basis,
                                 const std::array<double, kTableauCapacity>& rhs, int lastRow,
                                 std::vector<double>& x, int count) const {

@@ -94,8 +94,7 @@ class QpSubproblem {
   // child was ever feasible.
   SearchReport branchingSearch(std::vector<double>& x, int n, int m);
   int phaseOneDone() const;
-  void readSolution(const Tableau& tableau, std::vector<double>& x, int count) const;
-  // The same from a basis and the right-hand sides of rows 1..lastRow − 1.
+  // x[0..count] from a basis and the right-hand sides of rows 1..lastRow − 1.
   void readSolution(const std::array<int, kTableauCapacity>& basis,
                     const std::array<double, kTableauCapacity>& rhs, int lastRow,
                     std::vector<double>& x, int count) const;

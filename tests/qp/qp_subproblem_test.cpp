@@ -143,7 +143,7 @@ TEST(QpSubproblem, ReadSolutionTakesBasicRightHandSides) {
   tableau.basis[3] = 2;  // a later row naming the same column wins
   std::vector<double> x = {5, 5, 5, 5, 5};
   QpSubproblem qp;
-  qp.readSolution(tableau, x, 4);
+  readSolution(qp, tableau, x, 4);
   EXPECT_EQ((std::vector<double>{0, 0, 7, 0, 4}), x);
 }
 

@@ -1,6 +1,7 @@
 #include "reference_search.h"
 
 #include "qp/tableau_queue.h"
+#include "test_support.h"
 
 namespace shipopt {
 
@@ -39,7 +40,7 @@ SearchReport referenceSearch(QpSubproblem& qp, std::vector<double>& x, int n, in
             ++matrixCount;
             qp.phaseOneValue = workTableau.row(objectiveRow)[0];
             if (qp.phaseOneDone() == 1) {
-              qp.readSolution(workTableau, x, 2 * (n + m));
+              readSolution(qp, workTableau, x, 2 * (n + m));
               if (m == 0 || isComplementary(x, n, m)) keepSearching = false;
             } else if (qp.phaseOneValue < 0) {
               nextGeneration.append(workTableau);

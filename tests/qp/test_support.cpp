@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -45,6 +46,13 @@ QpSubproblem kktSystem(int n, int m, const std::vector<std::vector<double>>& mat
   qp.kktRhs = rhs;
   qp.dumpPath.clear();
   return qp;
+}
+
+void readSolution(const QpSubproblem& qp, const Tableau& tableau, std::vector<double>& x,
+                  int count) {
+  std::array<double, kTableauCapacity> rhs{};
+  for (int i = 1; i <= tableau.lastRow - 1; ++i) rhs[i] = tableau.row(i)[0];
+  qp.readSolution(tableau.basis, rhs, tableau.lastRow, x, count);
 }
 
 QpSubproblem shipSubproblem(const std::string& problem) {

@@ -25,6 +25,10 @@ QpSubproblem kktSystem(int n, int m, const std::vector<std::vector<double>>& mat
 // The ship problem's direction-finding subproblem at the start of a problem file's text.
 QpSubproblem shipSubproblem(const std::string& problem);
 
+// The search's read-out of a whole tableau: its basis and right-hand sides.
+void readSolution(const QpSubproblem& qp, const Tableau& tableau, std::vector<double>& x,
+                  int count);
+
 // A tableau loaded from rows given in full.
 Tableau tableauFrom(const std::vector<std::vector<double>>& rows);
 
