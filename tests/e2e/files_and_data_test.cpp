@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,11 +94,54 @@ TEST(Encoding, Utf8ChangesOnlyTheKoreanTexts) {
 TEST(ShipData, RefusedFileIsBadUsageAndCreatesNothing) {
   const std::string dir = makeTemporaryDirectory();
   writeFileBytes(dir + "/ship.txt", fixture("reference-start", "ship.txt"));
-  const RunOutcome run = runBinary(dir, {"--ship=missing.toml", "--history=h.csv"});
-  EXPECT_EQ(1, run.status);
-  EXPECT_EQ("", run.out);
-  EXPECT_EQ(0u, run.err.rfind("shipopt: missing.toml", 0)) << run.err;
-  EXPECT_EQ((std::vector<std::string>{"ship.txt"}), filesIn(dir));
+  writeFileBytes(dir + "/bad.toml", "[requirements]\ndeadweight = -5.0\n");
+  struct Case {
+    const char* file;
+    const char* messageStart;
+  };
+  const Case cases[] = {{"missing.toml", "shipopt: cannot open missing.toml: "},
+                        {"bad.toml", "shipopt: bad.toml:2: requirements.deadweight"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const RunOutcome run =
+        runBinary(dir, {std::string("--ship=") + c.file, "--history=h.csv", "--report"});
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(0u, run.err.rfind(c.messageStart, 0)) << run.err;
+    EXPECT_EQ((std::vector<std::string>{"bad.toml", "ship.txt"}), filesIn(dir));
+  }
+}
+
+// The changed ship of tests/fixtures/changed-ship, whose optimum SciPy's SLSQP and NLopt's
+// SLSQP and COBYLA agree on there (reference_optimum.py, to 1.5e-12). The problem's
+// tolerances are 1e-6, so the descent stops within about 1e-6 of that vertex.
+TEST(ShipData, ChangedShipReachesTheReferenceOptimum) {
+  const std::string fixtureDir = std::string(SHIPOPT_FIXTURES) + "/changed-ship/";
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", readFileBytes(fixtureDir + "ship.txt"));
+  writeFileBytes(dir + "/ship.toml", readFileBytes(fixtureDir + "ship.toml"));
+  const RunOutcome run =
+      runBinary(dir, {"--qp=exact", "--ship=ship.toml", "--history=h.csv", "--report"});
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_EQ("", run.err);
+  const std::string history = readFileBytes(dir + "/h.csv");
+  const std::string last =
+      history.substr(history.rfind('\n', history.size() - 2) + 1);
+  std::vector<double> values;
+  std::istringstream in(last);
+  for (std::string field; std::getline(in, field, ',');) values.push_back(std::stod(field));
+  ASSERT_EQ(12u, values.size());
+  constexpr double kDesignTol = 2e-6;     // the iteration's tolerances are 1e-6
+  constexpr double kObjectiveTol = 1e-7;
+  EXPECT_NEAR(225.0, values[1], kDesignTol);
+  EXPECT_NEAR(40.156172899202, values[2], kDesignTol);
+  EXPECT_NEAR(25.865292274236, values[3], kDesignTol);
+  EXPECT_NEAR(0.840468539786, values[4], kDesignTol);
+  EXPECT_NEAR(4.144460013402, values[5], kObjectiveTol);
+  // The report names the file and the bounds it sets.
+  EXPECT_NE(std::string::npos, run.out.find("  ship data:     ship.toml\n"));
+  EXPECT_NE(std::string::npos, run.out.find("g[ 7] length <= 225 "));
+  EXPECT_NE(std::string::npos, run.out.find("g[ 8] breadth >= 34 "));
 }
 
 TEST(ShipData, TheTemplateReadsBackToTheClassicRunOnEverySharedCase) {
@@ -106,7 +150,7 @@ TEST(ShipData, TheTemplateReadsBackToTheClassicRunOnEverySharedCase) {
   EXPECT_EQ(0, templateRun.status);
   EXPECT_EQ("", templateRun.err);
   EXPECT_TRUE(filesIn(dir).empty());
-  if (templateRun.out.empty()) GTEST_SKIP() << "this build has no ship data file reader";
+  ASSERT_NE("", templateRun.out);
   for (const char* name : kSharedCases) {
     SCOPED_TRACE(name);
     const std::string run = makeTemporaryDirectory();
