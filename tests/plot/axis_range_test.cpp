@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace shipopt {
+
 namespace {
 
 constexpr double kTol = 1e-12;
@@ -45,3 +47,5 @@ TEST(AxisRange, HeadroomTakesItsShareOfTheNewHeight) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

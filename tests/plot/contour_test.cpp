@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace shipopt {
+
 namespace {
 
 using shipopt::GridField;
@@ -185,3 +187,5 @@ TEST(GridAxis, NeedsTwoIncreasingFiniteValues) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

@@ -9,6 +9,8 @@
 #include "../e2e/run_support.h"
 #include "picture_checks.h"
 
+namespace shipopt {
+
 namespace {
 
 using shipopt::GnuplotProgram;
@@ -119,3 +121,5 @@ TEST_F(FakeGnuplotTest, AHangingGnuplotIsStopped) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

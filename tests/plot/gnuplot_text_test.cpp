@@ -9,6 +9,8 @@
 #include "../e2e/run_support.h"
 #include "plot/gnuplot.h"
 
+namespace shipopt {
+
 namespace {
 
 using shipopt::gnuplotString;
@@ -101,3 +103,5 @@ TEST(DataBlock, RowsThenTheEndMarkerWithBlankLinesForEmptyRows) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

@@ -10,6 +10,8 @@
 
 #include "../e2e/run_support.h"
 
+namespace shipopt {
+
 namespace {
 
 std::string shellQuoted(const std::string& text) {
@@ -89,3 +91,5 @@ void writeFakeGnuplot(const std::string& directory, const std::string& body) {
   writeFileBytes(path, "#!/bin/sh\n" + body + "\n");
   chmod(path.c_str(), 0755);
 }
+
+}  // namespace shipopt

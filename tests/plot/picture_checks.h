@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace shipopt {
+
 // Why xmllint refuses the file as XML, or empty when it parses.
 std::string xmlProblem(const std::string& path);
 
@@ -21,5 +23,7 @@ PngPicture readPng(const std::string& path);
 
 // A stand-in for gnuplot: a shell script `gnuplot` in `directory` with `body`.
 void writeFakeGnuplot(const std::string& directory, const std::string& body);
+
+}  // namespace shipopt
 
 #endif  // SHIPOPT_TESTS_PLOT_PICTURE_CHECKS_H_

@@ -14,6 +14,8 @@
 #include "picture_checks.h"
 #include "synthetic_figures.h"
 
+namespace shipopt {
+
 namespace {
 
 using shipopt::PlotOutcome;
@@ -289,3 +291,5 @@ TEST_F(PlotTargetTest, PreparingChecksTheNameThenGnuplot) {
 }
 
 }  // namespace
+
+}  // namespace shipopt

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace shipopt {
+
 using shipopt::DesignPoint;
 using shipopt::GridConstraint;
 
@@ -105,3 +107,5 @@ shipopt::MultiStartStudy syntheticMultiStartStudy() {
   }
   return study;
 }
+
+}  // namespace shipopt

@@ -4,6 +4,8 @@
 #include "plot/run_figure.h"
 #include "plot/study_figure.h"
 
+namespace shipopt {
+
 // Figures made from smooth closed-form functions shaped like the ship problem, so that the
 // pictures have contours, boundaries on each side, a path and failures to show.
 
@@ -16,5 +18,7 @@ shipopt::OneParameterStudy syntheticOneParameterStudy(int cases = 21);
 shipopt::TwoParameterStudy syntheticTwoParameterStudy();
 // Twelve starts, ten agreeing to 1e-10, one reaching a higher objective, one failing.
 shipopt::MultiStartStudy syntheticMultiStartStudy();
+
+}  // namespace shipopt
 
 #endif  // SHIPOPT_TESTS_PLOT_SYNTHETIC_FIGURES_H_

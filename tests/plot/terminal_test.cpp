@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace shipopt {
+
 namespace {
 
 using shipopt::PlotStatus;
@@ -64,3 +66,5 @@ TEST(TerminalCommands, OutputGoesToStandardOutputAtTheRequestedSize) {
 }
 
 }  // namespace
+
+}  // namespace shipopt
