@@ -28,6 +28,7 @@ std::string footer() {
          "  shipopt --ship-template > my.toml\n"
          "  shipopt --ship=my.toml           the same ship from a file, to be changed\n"
          "  shipopt --max-passes=20          the classic run, stopped after 20 passes\n"
+         "  shipopt --plot=run.svg           the classic run and its picture\n"
          "\n"
          "Exit status: 0 the run finished; 1 bad usage, problem file or ship data; 2 the\n"
          "subproblem search gave up; 3 the iteration could not continue or did not converge\n"
@@ -119,6 +120,11 @@ struct Declarations {
     app.add_option("--history", s.historyPath,
                    "write one CSV row per pass to FILE (not the problem,\n"
                    "ship data or dump file)")
+        ->type_name("FILE")
+        ->check(kFileName);
+    app.add_option("--plot", s.plotPath,
+                   "after the run, draw its convergence and design space\n"
+                   "to FILE (.svg or .png; needs gnuplot)")
         ->type_name("FILE")
         ->check(kFileName);
     app.add_option("--max-passes", maxPasses,

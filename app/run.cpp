@@ -10,8 +10,10 @@
 #include "app/classic_text.h"
 #include "app/command_line.h"
 #include "app/history_file.h"
+#include "app/run_plot.h"
 #include "app/run_report.h"
 #include "format/formatted_stream.h"
+#include "plot/plot_target.h"
 
 namespace shipopt {
 
@@ -127,18 +129,24 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
   }
   const bool writesDump =
       settings.method == SubproblemMethod::kBranching && !settings.dumpPath.empty();
-  if (!settings.historyPath.empty()) {
-    // Truncating any of these files for the history would destroy it.
-    const struct {
-      bool used;
-      const std::string& path;
-      const char* role;
-    } others[] = {{true, settings.problemFile, "the problem file"},
-                  {writesDump, settings.dumpPath, "the tableau file"},
-                  {!settings.shipFile.empty(), settings.shipFile, "the ship data file"}};
+  // An output that names an input or another output would destroy it when truncated.
+  const struct {
+    const std::string& path;
+    const char* option;
+  } outputs[] = {{settings.historyPath, "--history"}, {settings.plotPath, "--plot"}};
+  const struct {
+    bool used;
+    const std::string& path;
+    const char* role;
+  } others[] = {{true, settings.problemFile, "the problem file"},
+                {writesDump, settings.dumpPath, "the tableau file"},
+                {!settings.shipFile.empty(), settings.shipFile, "the ship data file"},
+                {!settings.historyPath.empty(), settings.historyPath, "the history file"}};
+  for (const auto& output : outputs) {
+    if (output.path.empty()) continue;
     for (const auto& other : others) {
-      if (other.used && namesSameFile(settings.historyPath, other.path)) {
-        err << kProgramPrefix << "--history=" << settings.historyPath << " would overwrite "
+      if (other.used && &other.path != &output.path && namesSameFile(output.path, other.path)) {
+        err << kProgramPrefix << output.option << "=" << output.path << " would overwrite "
             << other.role << " " << other.path << "\n";
         return kExitBadInput;
       }
@@ -148,6 +156,16 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
   if (!read.ok) {
     err << kProgramPrefix << read.message << '\n';
     return kExitBadInput;
+  }
+  // Everything a picture needs is checked before the run, so that a missing gnuplot costs
+  // no run and leaves no file behind.
+  PlotTarget plot;
+  if (!settings.plotPath.empty()) {
+    const PlotOutcome prepared = preparePlot(settings.plotPath, PlotSize{}, plot);
+    if (!ok(prepared)) {
+      err << kProgramPrefix << prepared.message << '\n';
+      return kExitBadInput;
+    }
   }
   HistoryFile history;
   if (!settings.historyPath.empty()) {
@@ -188,6 +206,14 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
     return cannotWrite(err, "standard output", error);
   }
   if (history.error() != 0) return cannotWrite(err, settings.historyPath, history.error());
+  // Drawn from the result once the run's own output is complete, which it then keeps.
+  if (!settings.plotPath.empty()) {
+    const PlotOutcome drawn = drawFigure(plot, runFigureOf(ShipModel(ship), read.problem, result));
+    if (!ok(drawn)) {
+      err << kProgramPrefix << drawn.message << '\n' << std::flush;
+      return kExitOutputFailed;
+    }
+  }
   return status;
 }
 

@@ -17,6 +17,7 @@ struct RunSettings {
   SearchLimits limits;
   SubproblemMethod method = SubproblemMethod::kBranching;
   std::string historyPath;  // empty: no history file
+  std::string plotPath;     // empty: no picture; .svg or .png, drawn after the run
   bool report = false;      // print the run report after the normal output
   int maxPasses = 0;        // 0: the method's default (none, or kExactModeDefaultPasses)
   Encoding encoding = Encoding::kCp949;

@@ -28,6 +28,30 @@ double overlap(double ux, double uy, double hw, double hh, double vx, double vy,
   return w > 0 && h > 0 ? w * h : 0.0;
 }
 
+// Whether the piece from (x0, y0) to (x1, y1) meets the box, widened by the gap (Liang–Barsky
+// clipping of the piece to the box).
+bool crossesBox(double x0, double y0, double x1, double y1, double u, double v, double hw,
+                double hh) {
+  double enter = 0.0, leave = 1.0;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - (u - hw - kLabelGap), (u + hw + kLabelGap) - x0,
+                       y0 - (v - hh - kLabelGap), (v + hh + kLabelGap) - y0};
+  for (int side = 0; side < 4; ++side) {
+    if (p[side] == 0.0) {
+      if (q[side] < 0.0) return false;  // parallel to this side and outside it
+      continue;
+    }
+    const double t = q[side] / p[side];
+    if (p[side] < 0.0) {
+      enter = std::max(enter, t);
+    } else {
+      leave = std::min(leave, t);
+    }
+  }
+  return enter <= leave;
+}
+
 }  // namespace
 
 std::string gridAxisProblem(const std::vector<double>& axis, const std::string& what) {
@@ -120,18 +144,25 @@ std::vector<double> niceLevels(double low, double high, int count) {
 }
 
 std::vector<LabelSpot> placeLabels(const std::vector<LabelRequest>& requests, AxisRange x,
-                                   AxisRange y) {
+                                   AxisRange y, const std::vector<Segment>& obstacles) {
   struct Box {
     double u, v, hw, hh;
+    int beside;  // 0 on the line, 1 above it, 2 below it
   };
   std::vector<Box> placed;
   std::vector<LabelSpot> spots(requests.size());
   const double width = x.high - x.low;
   const double height = y.high - y.low;
+  std::vector<Segment> hurdles;  // the obstacles in axes fractions
+  for (const Segment& o : obstacles) {
+    hurdles.push_back({(o.x0 - x.low) / width, (o.y0 - y.low) / height, (o.x1 - x.low) / width,
+                       (o.y1 - y.low) / height});
+  }
   for (size_t r = 0; r < requests.size(); ++r) {
     const LabelRequest& request = requests[r];
     std::vector<Box> candidates;
     double su = 0.0, sv = 0.0;
+    const int sides = request.mayStandBeside ? 3 : 1;
     // First the points whose whole box fits; a required label may then overhang the frame.
     for (int pass = 0; pass < 2 && candidates.empty(); ++pass) {
       const double hw = pass == 0 ? request.halfWidth : 0.0;
@@ -139,29 +170,57 @@ std::vector<LabelSpot> placeLabels(const std::vector<LabelRequest>& requests, Ax
       if (pass == 1 && !request.required) break;
       for (const Segment& s : *request.line) {
         const double u = ((s.x0 + s.x1) / 2 - x.low) / width;
-        const double v = ((s.y0 + s.y1) / 2 - y.low) / height;
-        if (u - hw < kLabelGap || u + hw > 1 - kLabelGap || v - hh < kLabelGap ||
-            v + hh > 1 - kLabelGap) {
-          continue;
+        const double middle = ((s.y0 + s.y1) / 2 - y.low) / height;
+        for (int side = 0; side < sides; ++side) {
+          // One box height and two gaps off the line: clear of the line and of a label of
+          // the same height on it.
+          const double shift = 2 * (request.halfHeight + kLabelGap);
+          const double v = side == 0 ? middle : side == 1 ? middle + shift : middle - shift;
+          if (u - hw < kLabelGap || u + hw > 1 - kLabelGap || v - hh < kLabelGap ||
+              v + hh > 1 - kLabelGap) {
+            continue;
+          }
+          candidates.push_back({u, v, request.halfWidth, request.halfHeight, side});
+          if (side == 0) {
+            su += u;
+            sv += v;
+          }
         }
-        candidates.push_back({u, v, request.halfWidth, request.halfHeight});
-        su += u;
-        sv += v;
       }
     }
     if (candidates.empty()) continue;
-    su /= static_cast<double>(candidates.size());
-    sv /= static_cast<double>(candidates.size());
-    // Fewest overlap first, then nearest the middle of the line's pieces.
+    const double onLine = static_cast<double>(std::count_if(
+        candidates.begin(), candidates.end(), [](const Box& c) { return c.beside == 0; }));
+    if (onLine > 0) {
+      su /= onLine;
+      sv /= onLine;
+    } else {
+      for (const Box& c : candidates) {
+        su += c.u / static_cast<double>(candidates.size());
+        sv += c.v / static_cast<double>(candidates.size());
+      }
+    }
+    // Fewest overlap first, then on the line before above it before below it, then nearest the
+    // middle of the line's pieces.
     const Box* best = nullptr;
     double bestOverlap = HUGE_VAL, bestDistance = HUGE_VAL;
+    int bestBeside = 3;
     for (const Box& c : candidates) {
       double covered = 0.0;
       for (const Box& p : placed) covered += overlap(c.u, c.v, c.hw, c.hh, p.u, p.v, p.hw, p.hh);
+      for (const Segment& h : hurdles) {
+        // As bad as another label on top of it: a hidden path misleads more than a crowded one.
+        if (crossesBox(h.x0, h.y0, h.x1, h.y1, c.u, c.v, c.hw, c.hh)) {
+          covered += 4 * c.hw * c.hh;
+        }
+      }
       const double distance = std::hypot(c.u - su, c.v - sv);
-      if (covered < bestOverlap || (covered == bestOverlap && distance < bestDistance)) {
+      if (covered < bestOverlap ||
+          (covered == bestOverlap &&
+           (c.beside < bestBeside || (c.beside == bestBeside && distance < bestDistance)))) {
         best = &c;
         bestOverlap = covered;
+        bestBeside = c.beside;
         bestDistance = distance;
       }
     }

@@ -44,6 +44,8 @@ struct LabelRequest {
   double halfWidth;
   double halfHeight;
   bool required;  // placed even where it overlaps, rather than left out
+  // May sit just above or below its line where no box on the line is clear.
+  bool mayStandBeside = false;
 };
 
 struct LabelSpot {
@@ -55,9 +57,11 @@ struct LabelSpot {
 // stays inside the axes and clear of the boxes placed before, nearest the middle of the line.
 // A required label with no clear point takes the point of least overlap, and one too wide
 // for any point a piece inside the axes; any other stays unplaced, as does a label whose line
-// has no piece inside the axes.
+// has no piece inside the axes. A box that `obstacles` (pieces of a path, or points given as
+// pieces of length 0, in data coordinates) run through counts as overlapping, so that labels
+// leave what they would hide in view.
 std::vector<LabelSpot> placeLabels(const std::vector<LabelRequest>& requests, AxisRange x,
-                                   AxisRange y);
+                                   AxisRange y, const std::vector<Segment>& obstacles = {});
 
 }  // namespace shipopt
 

@@ -21,6 +21,10 @@ constexpr int kStrips = 3;
 constexpr double kPassAxisMargin = 0.03;
 // Above this many passes the points would merge into a line anyway.
 constexpr size_t kMaxMarkedPasses = 60;
+// Fewer passes than this get a tic at each one.
+constexpr double kWholePassTics = 10;
+// Up to this many distinct penalties are each a tic of their own.
+constexpr size_t kMaxPenaltyTics = 6;
 // Objective contours, about this many.
 constexpr int kObjectiveLevels = 9;
 // The infeasible sides are shaded on a raster of this many samples each way, interpolated
@@ -41,6 +45,24 @@ constexpr char kPathColour[] = "#000000";
 
 bool finite(const DesignPoint& p) {
   return std::isfinite(p.length) && std::isfinite(p.blockCoefficient);
+}
+
+// The penalty axis: its few distinct values as tics, since a penalty that rose once or never
+// spans less than a decade and would get no decade tic; many values get the decades.
+std::string penaltyTics(const std::vector<double>& penalties) {
+  std::vector<double> values;
+  for (double p : penalties) {
+    if (p > 0.0 && std::isfinite(p) && std::find(values.begin(), values.end(), p) == values.end()) {
+      values.push_back(p);
+    }
+  }
+  if (values.empty() || values.size() > kMaxPenaltyTics) return "set y2tics\n";
+  std::string s = "set y2tics (";
+  for (size_t k = 0; k < values.size(); ++k) {
+    s += (k > 0 ? ", " : "") + gnuplotString(shortNumber(values[k])) + " " +
+         gnuplotNumber(values[k]);
+  }
+  return s + ")\n";
 }
 
 PanelBox strip(int index) {  // 0 at the top
@@ -87,10 +109,14 @@ std::string convergencePanel(const RunFigure& figure) {
   // gnuplot sizes key entries by bytes, too wide for UTF-8 titles: narrowed, two share a row.
   s += "set key inside top center horizontal samplen 2 width -2\n";
   s += setRange("x", passAxis);
+  // Passes are whole numbers: no tic between two of them.
+  if (last < kWholePassTics) s += "set xtics 1\n";
   s += "set format x ''\nunset xlabel\n";
 
   s += placePanel(strip(0));
-  s += "set title " + gnuplotString("Convergence: " + std::to_string(passes.size()) + " passes") +
+  s += "set title " +
+       gnuplotString("Convergence: " + std::to_string(passes.size()) +
+                     (passes.size() == 1 ? " pass" : " passes")) +
        "\n";
   s += setRange("y", withHeadroom(linearRange(objectives), kKeyRoom, false));
   s += "set ylabel " + gnuplotString("objective (–)") + "\n";
@@ -121,9 +147,10 @@ std::string convergencePanel(const RunFigure& figure) {
   s += "\n";
 
   s += placePanel(strip(2));
-  s += "set logscale y 2\nset format y '%g'\n" +
+  // Step sizes are halvings of 1: as powers of 2 their tics stay short.
+  s += "set logscale y 2\nset format y '2^%L'\n" +
        setRange("y", withHeadroom(logRange(steps), kKeyRoom, true));
-  s += "set logscale y2\nset format y2 '%.0e'\nset y2tics\nset ytics nomirror\n" +
+  s += "set logscale y2\nset format y2 '%.0e'\nset ytics nomirror\n" + penaltyTics(penalties) +
        setRange("y2", withHeadroom(logRange(penalties), kKeyRoom, true));
   s += "set ylabel " + gnuplotString("step size t (log)") + "\n";
   s += "set y2label " + gnuplotString("penalty R (log)") + "\n";
@@ -131,7 +158,8 @@ std::string convergencePanel(const RunFigure& figure) {
   s += "plot $passes using 1:($5 > 0 ? $5 : NaN) with " + style + " lw 1.5 lc rgb '" + kStepColour +
        "' title 'step size', $passes using 1:($6 > 0 ? $6 : NaN) axes x1y2 with " +
        "steps lw 1.5 lc rgb '" + kPenaltyColour + "' title 'penalty'\n";
-  s += "unset logscale\nunset y2tics\nunset y2label\nset ytics mirror\nunset arrow\n";
+  s += "unset logscale\nunset y2tics\nunset y2label\nset ytics mirror\nunset arrow\nset xtics "
+       "autofreq\n";
   s += "set format x '%g'\nset format y '%g'\n";
   return s;
 }
@@ -228,9 +256,18 @@ std::string designSpacePanel(const RunFigure& figure, const Terminal& terminal) 
   for (size_t l = 0; l < lines.size(); ++l) {
     const bool isConstraint = l < grid.constraints.size();
     requests.push_back({&lines[l], labelHalfWidth(texts[l], kDesignBox, terminal),
-                        labelHalfHeight(kDesignBox, terminal), isConstraint});
+                        labelHalfHeight(kDesignBox, terminal), isConstraint, isConstraint});
   }
-  const std::vector<LabelSpot> spots = placeLabels(requests, xAxis, yAxis);
+  // Labels keep clear of the path and its two ends, which they would otherwise hide.
+  std::vector<Segment> pathPieces;
+  for (size_t p = 0; p + 1 < figure.path.size(); ++p) {
+    pathPieces.push_back({figure.path[p].length, figure.path[p].blockCoefficient,
+                          figure.path[p + 1].length, figure.path[p + 1].blockCoefficient});
+  }
+  for (const DesignPoint& end : {figure.start, figure.final}) {
+    pathPieces.push_back({end.length, end.blockCoefficient, end.length, end.blockCoefficient});
+  }
+  const std::vector<LabelSpot> spots = placeLabels(requests, xAxis, yAxis, pathPieces);
   for (size_t l = 0; l < lines.size(); ++l) {
     if (!spots[l].placed) continue;
     const bool isConstraint = l < grid.constraints.size();

@@ -15,6 +15,7 @@ TEST(CommandLine, NoArgumentsRunsTheClassicProgram) {
   EXPECT_EQ("output.txt", line.settings.dumpPath);
   EXPECT_EQ("", line.settings.shipFile);
   EXPECT_EQ("", line.settings.historyPath);
+  EXPECT_EQ("", line.settings.plotPath);
   EXPECT_EQ(Encoding::kCp949, line.settings.encoding);
   EXPECT_FALSE(line.settings.report);
 }
@@ -22,13 +23,14 @@ TEST(CommandLine, NoArgumentsRunsTheClassicProgram) {
 TEST(CommandLine, OptionsCombine) {
   const CommandLine line =
       parseCommandLine({"--report", "--qp=exact", "--history=run.csv", "--problem=p.txt",
-                        "--dump=d.txt", "--ship=my.toml", "--encoding=utf-8"});
+                        "--dump=d.txt", "--ship=my.toml", "--encoding=utf-8", "--plot=run.svg"});
   EXPECT_EQ(CommandLine::Action::kRun, line.action) << line.error;
   EXPECT_EQ(SubproblemMethod::kExact, line.settings.method);
   EXPECT_EQ("run.csv", line.settings.historyPath);
   EXPECT_EQ("p.txt", line.settings.problemFile);
   EXPECT_EQ("d.txt", line.settings.dumpPath);
   EXPECT_EQ("my.toml", line.settings.shipFile);
+  EXPECT_EQ("run.svg", line.settings.plotPath);
   EXPECT_EQ(Encoding::kUtf8, line.settings.encoding);
   EXPECT_TRUE(line.settings.report);
   EXPECT_EQ(SubproblemMethod::kBranching, parseCommandLine({"--qp=branching"}).settings.method);
@@ -72,6 +74,7 @@ TEST(CommandLine, BadUsageNamesTheArgument) {
       {{"--problem="}, "--problem: 1 required FILE missing"},
       {{"--dump="}, "--dump: 1 required FILE missing"},
       {{"--ship="}, "--ship: 1 required FILE missing"},
+      {{"--plot="}, "--plot: 1 required FILE missing"},
       {{"--dump=d.txt", "--no-dump"}, "--dump excludes --no-dump"},
       {{"--max-passes="}, "--max-passes: 1 required N missing"},
       {{"--max-passes"}, "--max-passes: 1 required N missing"},

@@ -179,6 +179,53 @@ TEST(PlaceLabels, WorksInDataCoordinates) {
   EXPECT_NEAR(0.7, spots[0].y, 1e-12);
 }
 
+TEST(PlaceLabels, KeepOffObstaclesAndStandBesideACrowdedLine) {
+  // The line of the first test; boxes 0.3 by 0.06. One box height and two gaps off the line
+  // is 0.5 ± 0.08.
+  std::vector<Segment> line;
+  for (int i = 0; i < 20; ++i) line.push_back({i / 20.0, 0.5, (i + 1) / 20.0, 0.5});
+  const shipopt::LabelRequest beside{&line, 0.15, 0.03, true, true};
+  struct Case {
+    const char* name;
+    std::vector<shipopt::LabelRequest> requests;
+    std::vector<Segment> obstacles;
+    std::vector<double> xs, ys;  // where each label goes
+  };
+  const Case cases[] = {
+      // A path across the middle: the clear middles on the line are those more than
+      // 0.15 + 0.01 from 0.475; of them 0.675 is nearest the middle of the line (0.5).
+      {"a path crossing the line", {beside}, {{0.475, 0, 0.475, 1}}, {0.675}, {0.5}},
+      // The same for a design marked as a point.
+      {"a point on the line", {beside}, {{0.475, 0.5, 0.475, 0.5}}, {0.675}, {0.5}},
+      // A path along the line leaves only the places beside it, above first.
+      {"a path along the line", {beside}, {{0, 0.5, 1, 0.5}}, {0.475}, {0.58}},
+      // Three labels 0.8 wide fit on the line only around the middle: one on it, the others
+      // above and below it rather than on top of it.
+      {"a crowded line",
+       {{&line, 0.4, 0.03, true, true},
+        {&line, 0.4, 0.03, true, true},
+        {&line, 0.4, 0.03, true, true}},
+       {},
+       {0.475, 0.475, 0.475},
+       {0.5, 0.58, 0.42}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<shipopt::LabelSpot> spots =
+        shipopt::placeLabels(c.requests, {0, 1}, {0, 1}, c.obstacles);
+    ASSERT_EQ(c.xs.size(), spots.size());
+    for (size_t l = 0; l < spots.size(); ++l) {
+      ASSERT_TRUE(spots[l].placed);
+      EXPECT_NEAR(c.xs[l], spots[l].x, kExactTol);
+      EXPECT_NEAR(c.ys[l], spots[l].y, kExactTol);
+    }
+  }
+  // A label that must not overlap finds no place on a line that a path runs along.
+  const std::vector<shipopt::LabelSpot> optional =
+      shipopt::placeLabels({{&line, 0.15, 0.03, false}}, {0, 1}, {0, 1}, {{0, 0.5, 1, 0.5}});
+  EXPECT_FALSE(optional[0].placed);
+}
+
 TEST(GridAxis, NeedsTwoIncreasingFiniteValues) {
   EXPECT_EQ("", shipopt::gridAxisProblem({1, 2}, "lengths"));
   EXPECT_EQ("lengths need at least two values", shipopt::gridAxisProblem({1}, "lengths"));

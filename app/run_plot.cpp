@@ -1,0 +1,107 @@
+#include "app/run_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace shipopt {
+
+namespace {
+
+// Share of the window's span added on each side, so that a bound's line lies clear of the
+// frame.
+constexpr double kWindowMargin = 0.06;
+// Half-width given to a window whose bounds and designs are one value (a fixed length), as a
+// share of that value, or absolute when the value is 0.
+constexpr double kFlatWindowShare = 0.02;
+constexpr double kFlatWindowZero = 0.01;
+// Samples along each axis: marching squares on 80 cells draw the curved boundaries smoothly
+// at any picture size, and 81² model evaluations take well under a millisecond.
+constexpr int kGridPoints = 81;
+
+constexpr int kLengthIndex = 0, kBreadthIndex = 1, kDepthIndex = 2, kBlockIndex = 3;
+
+Span windowOf(const Bound& bound, const OptimizeResult& result, const Design& start, int index) {
+  double low = bound.lower, high = bound.upper;
+  auto include = [&](double value) {
+    if (!std::isfinite(value)) return;
+    low = std::min(low, value);
+    high = std::max(high, value);
+  };
+  include(start[index]);
+  for (const PassRecord& pass : result.history) include(pass.design[index]);
+  include(result.design[index]);
+  double margin = kWindowMargin * (high - low);
+  if (!(margin > 0.0)) {
+    const double middle = low / 2 + high / 2;
+    margin = middle == 0.0 ? kFlatWindowZero : kFlatWindowShare * std::fabs(middle);
+  }
+  return {low - margin, high + margin};
+}
+
+DesignPoint projected(const Design& x) { return {x[kLengthIndex], x[kBlockIndex]}; }
+
+}  // namespace
+
+Span lengthWindow(const ShipData& data, const OptimizeResult& result, const Design& start) {
+  return windowOf(data.bounds.length, result, start, kLengthIndex);
+}
+
+Span blockCoefficientWindow(const ShipData& data, const OptimizeResult& result,
+                            const Design& start) {
+  return windowOf(data.bounds.blockCoefficient, result, start, kBlockIndex);
+}
+
+DesignSpaceGrid designSpaceGrid(const ShipModel& model, int constraintCount, const Design& held,
+                                Span lengths, Span blockCoefficients, int points) {
+  DesignSpaceGrid grid;
+  grid.breadth = held[kBreadthIndex];
+  grid.depth = held[kDepthIndex];
+  for (int i = 0; i < points; ++i) {
+    const double share = static_cast<double>(i) / (points - 1);
+    grid.lengths.push_back(lengths.low + (lengths.high - lengths.low) * share);
+    grid.blockCoefficients.push_back(blockCoefficients.low +
+                                     (blockCoefficients.high - blockCoefficients.low) * share);
+  }
+  for (int j = 0; j < constraintCount; ++j)
+    grid.constraints.push_back({constraintName(model.data, j), {}});
+  ConstraintValues g{};
+  for (double blockCoefficient : grid.blockCoefficients) {
+    for (double length : grid.lengths) {
+      const Design x{length, grid.breadth, grid.depth, blockCoefficient};
+      grid.objective.push_back(model.objective(x));
+      model.constraints(x, g);
+      for (int j = 0; j < constraintCount; ++j) grid.constraints[j].values.push_back(g[j]);
+    }
+  }
+  const auto constant = [](const GridConstraint& c) {
+    return std::all_of(c.values.begin(), c.values.end(),
+                       [&](double v) { return v == c.values.front(); });
+  };
+  grid.constraints.erase(std::remove_if(grid.constraints.begin(), grid.constraints.end(), constant),
+                         grid.constraints.end());
+  return grid;
+}
+
+RunFigure runFigureOf(const ShipModel& model, const Problem& problem,
+                      const OptimizeResult& result) {
+  RunFigure figure;
+  for (const PassRecord& pass : result.history) {
+    figure.passes.push_back(
+        {pass.objective, pass.maxViolation, pass.directionLength, pass.stepSize, pass.penalty});
+  }
+  figure.initialPenalty = problem.settings.penalty;
+  figure.violationTolerance = problem.settings.violationTol;
+  figure.directionTolerance = problem.settings.directionTol;
+  figure.grid =
+      designSpaceGrid(model, problem.constraintCount, result.design,
+                      lengthWindow(model.data, result, problem.start),
+                      blockCoefficientWindow(model.data, result, problem.start), kGridPoints);
+  figure.start = projected(problem.start);
+  figure.path.push_back(figure.start);
+  for (const PassRecord& pass : result.history) figure.path.push_back(projected(pass.design));
+  figure.final = projected(result.design);
+  return figure;
+}
+
+}  // namespace shipopt

@@ -1,0 +1,35 @@
+#ifndef SHIPOPT_APP_RUN_PLOT_H_
+#define SHIPOPT_APP_RUN_PLOT_H_
+
+#include "plot/run_figure.h"
+#include "shipopt/shipopt.h"
+
+namespace shipopt {
+
+// A closed interval of one design variable.
+struct Span {
+  double low = 0.0;
+  double high = 0.0;
+};
+
+// The window of the design-space panel: the design bounds of length and block coefficient and
+// every finite design of the run (start, accepted passes, final), widened on each side so that
+// a boundary on a bound is drawn inside the axes rather than on the frame.
+Span lengthWindow(const ShipData& data, const OptimizeResult& result, const Design& start);
+Span blockCoefficientWindow(const ShipData& data, const OptimizeResult& result,
+                            const Design& start);
+
+// The model's objective and those of its first `constraintCount` constraints that vary in the
+// plane, named from the constraint table, on `points` × `points` samples of the windows,
+// breadth and depth held at `held`. A constraint of breadth or depth alone (their bounds, the
+// freeboard) is one value over the whole plane: it has no boundary there, and held at the
+// final design it sits at 0 within round-off, which would shade or clear the panel at random.
+DesignSpaceGrid designSpaceGrid(const ShipModel& model, int constraintCount, const Design& held,
+                                Span lengths, Span blockCoefficients, int points);
+
+// The picture of a finished run, from its result record and the ship model it ran on.
+RunFigure runFigureOf(const ShipModel& model, const Problem& problem, const OptimizeResult& result);
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_APP_RUN_PLOT_H_

@@ -1,0 +1,158 @@
+#include "app/run_plot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace shipopt {
+namespace {
+
+// The value of the constraint named `name` at (lengths[i], blockCoefficients[k]).
+double at(const DesignSpaceGrid& grid, const std::string& name, size_t i, size_t k) {
+  for (const GridConstraint& c : grid.constraints) {
+    if (c.name == name) return c.values[k * grid.lengths.size() + i];
+  }
+  ADD_FAILURE() << "no constraint " << name;
+  return 0.0;
+}
+
+// Lengths 240 to 300 m in steps of 1 m, block coefficients 0.45 to 1.05 in steps of
+// 0.01: lengths[i] = 240 + i, blockCoefficients[k] = 0.45 + 0.01 k.
+DesignSpaceGrid unitStepGrid(const ShipModel& model, int constraints, const Design& held) {
+  return designSpaceGrid(model, constraints, held, {240, 300}, {0.45, 1.05}, 61);
+}
+
+TEST(DesignSpaceGrid, BoundariesLieWhereTheirFormulasPutThem) {
+  const ShipModel model;
+  const DesignSpaceGrid grid = unitStepGrid(model, kConstraintCount, {284, 45, 26, 0.8});
+  ASSERT_EQ(61u, grid.lengths.size());
+  ASSERT_EQ(61u * 61u, grid.objective.size());
+  EXPECT_EQ(45, grid.breadth);
+  EXPECT_EQ(26, grid.depth);
+  const struct {
+    const char* name;
+    size_t feasibleI, feasibleK, infeasibleI, infeasibleK;
+  } cases[] = {
+      // Cb B / L ≤ 0.15 at B = 45: Cb ≤ L / 300, so 0.90 at 270 m.
+      {"fullness Cb B / L", 30, 44, 30, 46},
+      {"length <= 284", 43, 20, 45, 20},
+      {"length >= 250", 11, 20, 9, 20},
+      {"block coefficient <= 0.9", 20, 44, 20, 46},
+      {"block coefficient >= 0.5", 20, 6, 20, 4},
+      // The optimum that SciPy and NLopt agree on, (284, 45, 26, 0.8023889), closes the
+      // weight balance: a fuller hull displaces more than the weights, a finer one less.
+      {"weight balance (weights <= displacement)", 44, 36, 44, 35},
+      {"weight balance (weights >= displacement)", 44, 35, 44, 36},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_LT(at(grid, c.name, c.feasibleI, c.feasibleK), 0.0);
+    EXPECT_GT(at(grid, c.name, c.infeasibleI, c.infeasibleK), 0.0);
+  }
+}
+
+TEST(DesignSpaceGrid, DrawsTheUsedConstraintsThatVaryInThePlane) {
+  const ShipModel model;
+  const Design held{284, 45, 26, 0.8};
+  std::vector<std::string> names;
+  for (const GridConstraint& c : unitStepGrid(model, kConstraintCount, held).constraints) {
+    names.push_back(c.name);
+  }
+  // The freeboard and the bounds of breadth and depth are one value over the plane: left out.
+  const std::vector<std::string> expected = {"weight balance (weights <= displacement)",
+                                             "weight balance (weights >= displacement)",
+                                             "capacity",
+                                             "fullness Cb B / L",
+                                             "block coefficient (Watson-Gilfillan)",
+                                             "length >= 250",
+                                             "length <= 284",
+                                             "block coefficient >= 0.5",
+                                             "block coefficient <= 0.9"};
+  EXPECT_EQ(expected, names);
+  EXPECT_EQ(5u, unitStepGrid(model, 6, held).constraints.size());
+  EXPECT_EQ(0u, unitStepGrid(model, 0, held).constraints.size());
+
+  ShipData data;
+  data.bounds.length = {200, 225};
+  names.clear();
+  for (const GridConstraint& c : unitStepGrid(ShipModel(data), 8, held).constraints) {
+    names.push_back(c.name);
+  }
+  EXPECT_EQ("length >= 200", names[5]);
+  EXPECT_EQ("length <= 225", names[6]);
+}
+
+TEST(RunFigure, WindowsHoldTheBoundsAndEveryDesign) {
+  const ShipData data;  // L in [250, 284], Cb in [0.5, 0.9]
+  OptimizeResult result;
+  result.design = {270, 45, 24, 0.8};
+  PassRecord pass;
+  pass.design = {290, 45, 24, 0.7};  // beyond the upper length bound
+  result.history = {pass};
+  const Design start{240, 45, 23, NAN};  // a block coefficient that is not a number is skipped
+  // Spans 240..290 and 0.5..0.9, each widened by 6 % of itself on both sides.
+  const Span lengths = lengthWindow(data, result, start);
+  EXPECT_DOUBLE_EQ(240 - 3, lengths.low);
+  EXPECT_DOUBLE_EQ(290 + 3, lengths.high);
+  const Span blocks = blockCoefficientWindow(data, result, start);
+  EXPECT_DOUBLE_EQ(0.5 - 0.024, blocks.low);
+  EXPECT_DOUBLE_EQ(0.9 + 0.024, blocks.high);
+
+  // A fixed length, and every design on it, still gets a window: 2 % of the length.
+  ShipData fixed;
+  fixed.bounds.length = {250, 250};
+  result.design[0] = 250;
+  result.history.clear();
+  const Span narrow = lengthWindow(fixed, result, {250, 45, 23, 0.8});
+  EXPECT_DOUBLE_EQ(245, narrow.low);
+  EXPECT_DOUBLE_EQ(255, narrow.high);
+}
+
+TEST(RunFigure, CarriesThePassesThePathAndTheSettings) {
+  const ShipModel model;
+  Problem problem;
+  problem.start = {264, 45, 23.2, 0.8214};
+  problem.constraintCount = 6;
+  problem.settings = {2.5, 0.5, 1e-3, 2e-3};
+  OptimizeResult result;
+  for (int p = 1; p <= 2; ++p) {
+    PassRecord pass;
+    pass.pass = p;
+    pass.design = {264.0 + p, 45, 23.0 + p, 0.8 + 0.25 * p};
+    pass.objective = 4.0 - 0.1 * p;
+    pass.maxViolation = 0.05 / p;
+    pass.directionLength = 0.5 / p;
+    pass.stepSize = 1.0 / p;
+    pass.penalty = 2.5 * p;
+    result.history.push_back(pass);
+  }
+  result.design = result.history.back().design;
+  const RunFigure figure = runFigureOf(model, problem, result);
+  ASSERT_EQ(2u, figure.passes.size());
+  EXPECT_EQ(3.9, figure.passes[0].objective);
+  EXPECT_EQ(0.025, figure.passes[1].maxViolation);
+  EXPECT_EQ(0.25, figure.passes[1].directionLength);
+  EXPECT_EQ(0.5, figure.passes[1].stepSize);
+  EXPECT_EQ(5.0, figure.passes[1].penalty);
+  EXPECT_EQ(2.5, figure.initialPenalty);
+  EXPECT_EQ(1e-3, figure.violationTolerance);
+  EXPECT_EQ(2e-3, figure.directionTolerance);
+  // The path runs from the start through each accepted design; L and Cb only.
+  ASSERT_EQ(3u, figure.path.size());
+  EXPECT_EQ(264, figure.path[0].length);
+  EXPECT_EQ(0.8214, figure.path[0].blockCoefficient);
+  EXPECT_EQ(266, figure.path[2].length);
+  EXPECT_EQ(1.3, figure.path[2].blockCoefficient);
+  EXPECT_EQ(264, figure.start.length);
+  EXPECT_EQ(266, figure.final.length);
+  // Breadth and depth held at the final design's.
+  EXPECT_EQ(45, figure.grid.breadth);
+  EXPECT_EQ(25, figure.grid.depth);
+  EXPECT_EQ(5u, figure.grid.constraints.size());
+  EXPECT_EQ("", runFigureProblem(figure));
+}
+
+}  // namespace
+}  // namespace shipopt

@@ -1,0 +1,172 @@
+// Pictures of whole runs: the program drawn by the gnuplot on PATH, the pictures read back by
+// xmllint and libpng.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../plot/picture_checks.h"
+#include "run_support.h"
+#include "shipopt/shipopt.h"
+
+namespace shipopt {
+namespace {
+
+const std::string kFixtures = SHIPOPT_FIXTURES;
+constexpr char kReference[] = "4 14\n264 45 23.2 0.8214\n1 0.5 0.001 0.001\n";
+
+// Constraints that depend on breadth or depth alone, in the constraint table's order.
+constexpr int kFreeboard = 3, kBreadthLower = 8, kDepthUpper = 11;
+
+bool holds(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(RunPicture, SvgOfAnExactRunHoldsBothPanelsAndEveryBoundary) {
+  const std::string dir = makeTemporaryDirectory();
+  const std::string fixture = kFixtures + "/exact-runs/reference";
+  writeFileBytes(dir + "/ship.txt", readFileBytes(fixture + "/ship.txt"));
+  const RunOutcome run = runBinary(dir, {"--qp=exact", "--plot=run.svg"});
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("", run.err);
+  EXPECT_EQ(readFileBytes(fixture + "/stdout"), run.out);  // the picture changes no byte
+  EXPECT_EQ((std::vector<std::string>{"run.svg", "ship.txt"}), filesIn(dir));
+  ASSERT_EQ("", xmlProblem(dir + "/run.svg"));
+  const std::vector<std::string> texts = svgTexts(readFileBytes(dir + "/run.svg"));
+  // The run converges after 384 passes at (284, 45, 26, 0.80239): breadth and depth held
+  // there. The freeboard and the bounds of breadth and depth do not vary in the plane.
+  for (const char* text :
+       {"Convergence: 384 passes", "Design space at breadth B = 45 m, depth D = 26 m (held)",
+        "length L (m)", "block coefficient C_B (–)", "objective (–)", "pass", "ε1 = 0.001",
+        "ε2 = 0.001", "accepted designs", "start", "final design"}) {
+    EXPECT_TRUE(holds(texts, text)) << text;
+  }
+  // Every other boundary is labelled with its name in the constraint table.
+  for (int j = 0; j < kConstraintCount; ++j) {
+    const std::string name = constraintName(ShipData{}, j);
+    const bool constantInPlane = j == kFreeboard || (j >= kBreadthLower && j <= kDepthUpper);
+    EXPECT_EQ(!constantInPlane, holds(texts, name)) << name;
+  }
+}
+
+TEST(RunPicture, PngOfTheClassicRunHasItsSizeAndIsNotBlank) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", kReference);
+  const RunOutcome run = runBinary(dir, {"--plot=run.png"});
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("", run.err);
+  const std::string cases = kFixtures + "/cases/reference-start";
+  EXPECT_EQ(readFileBytes(cases + "/stdout"), run.out);
+  EXPECT_EQ(readFileBytes(cases + "/output.txt"), readFileBytes(dir + "/output.txt"));
+  const PngPicture png = readPng(dir + "/run.png");
+  ASSERT_TRUE(png.ok) << png.why;
+  EXPECT_EQ(1280u, png.width);
+  EXPECT_EQ(720u, png.height);
+  // Shading, lines and text in many colours; a blank or failed drawing has one or two.
+  const std::set<uint32_t> colours(png.pixels.begin(), png.pixels.end());
+  EXPECT_GT(colours.size(), 50u);
+  const size_t white = std::count(png.pixels.begin(), png.pixels.end(), 0xFFFFFFu);
+  EXPECT_LT(white, png.pixels.size() * 9 / 10);
+}
+
+TEST(RunPicture, AChangedShipIsDrawnWithItsOwnBoundsAndOptimum) {
+  const std::string dir = makeTemporaryDirectory();
+  const std::string fixture = kFixtures + "/changed-ship";
+  writeFileBytes(dir + "/ship.txt", readFileBytes(fixture + "/ship.txt"));
+  writeFileBytes(dir + "/ship.toml", readFileBytes(fixture + "/ship.toml"));
+  const RunOutcome run = runBinary(dir, {"--qp=exact", "--ship=ship.toml", "--plot=run.svg"});
+  EXPECT_EQ(0, run.status) << run.err;
+  ASSERT_EQ("", xmlProblem(dir + "/run.svg"));
+  const std::vector<std::string> texts = svgTexts(readFileBytes(dir + "/run.svg"));
+  // SciPy and NLopt put the optimum at B = 40.156173, D = 25.865292 (reference_optimum.py).
+  EXPECT_TRUE(holds(texts, "Design space at breadth B = 40.1562 m, depth D = 25.8653 m (held)"));
+  EXPECT_TRUE(holds(texts, "length >= 200"));
+  EXPECT_TRUE(holds(texts, "length <= 225"));
+  EXPECT_FALSE(holds(texts, "length <= 284"));
+}
+
+TEST(RunPicture, RefusedBeforeTheRunWithNothingWritten) {
+  const std::string noGnuplot = makeTemporaryDirectory();
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    ShellWrap shell;
+    std::string err;
+  } cases[] = {
+      {"gnuplot missing",
+       {"--plot=run.svg"},
+       {"PATH=" + noGnuplot + ";", ""},
+       "shipopt: cannot draw plots: gnuplot is not installed (no gnuplot on PATH; the Debian "
+       "package gnuplot-nox provides it)\n"},
+      {"an unknown format",
+       {"--plot=run.pdf"},
+       {},
+       "shipopt: cannot tell the picture format of 'run.pdf': the name must end in .svg or "
+       ".png\n"},
+      {"the problem file",
+       {"--plot=./ship.txt"},
+       {},
+       "shipopt: --plot=./ship.txt would overwrite the problem file ship.txt\n"},
+      {"the history file",
+       {"--history=h.csv", "--plot=h.csv"},
+       {},
+       "shipopt: --plot=h.csv would overwrite the history file h.csv\n"},
+      {"the tableau file",
+       {"--plot=output.txt"},
+       {},
+       "shipopt: --plot=output.txt would overwrite the tableau file output.txt\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    writeFileBytes(dir + "/ship.txt", kReference);
+    const RunOutcome run = runBinary(dir, c.args, c.shell);
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(c.err, run.err);
+    EXPECT_EQ(std::vector<std::string>{"ship.txt"}, filesIn(dir));
+    EXPECT_EQ(kReference, readFileBytes(dir + "/ship.txt"));
+  }
+}
+
+TEST(RunPicture, APictureThatCannotBeWrittenIsStatusFourAfterTheRunsOutput) {
+  // A gnuplot that lists its terminals but fails to draw, as one short of a font might.
+  const std::string fakes = makeTemporaryDirectory();
+  writeFakeGnuplot(fakes,
+                   "script=$(cat); case \"$script\" in *GPVAL_TERMINALS*) echo 'svg pngcairo';;"
+                   " *) echo 'no font here' >&2; exit 1;; esac");
+  const struct {
+    const char* name;
+    std::string plot;
+    ShellWrap shell;
+    std::string err;
+  } cases[] = {
+      {"a folder that does not exist",
+       "missing/run.svg",
+       {},
+       "shipopt: cannot write missing/run.svg: No such file or directory\n"},
+      {"gnuplot fails",
+       "run.svg",
+       {"PATH=" + fakes + ":$PATH;", ""},
+       "shipopt: cannot draw run.svg: gnuplot failed (exit status 1): no font here\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    writeFileBytes(dir + "/ship.txt", kReference);
+    const RunOutcome run = runBinary(dir, {"--history=h.csv", "--plot=" + c.plot}, c.shell);
+    EXPECT_EQ(4, run.status);
+    EXPECT_EQ(c.err, run.err);
+    // The run's own output is complete and kept.
+    EXPECT_EQ(readFileBytes(kFixtures + "/cases/reference-start/stdout"), run.out);
+    EXPECT_EQ((std::vector<std::string>{"h.csv", "output.txt", "ship.txt"}), filesIn(dir));
+    const std::string history = readFileBytes(dir + "/h.csv");
+    EXPECT_EQ(2, std::count(history.begin(), history.end(), '\n'));  // header and one pass
+  }
+}
+
+}  // namespace
+}  // namespace shipopt
