@@ -8,6 +8,8 @@ namespace {
 
 // Room kept between two label boxes and between a box and the frame, in axes fractions.
 constexpr double kLabelGap = 0.01;
+// Places beside its line that a label may take: one and two box heights above and below.
+constexpr int kBesidePlaces = 4;
 
 struct Corner {
   double x, y, v;
@@ -147,7 +149,7 @@ std::vector<LabelSpot> placeLabels(const std::vector<LabelRequest>& requests, Ax
                                    AxisRange y, const std::vector<Segment>& obstacles) {
   struct Box {
     double u, v, hw, hh;
-    int beside;  // 0 on the line, 1 above it, 2 below it
+    int beside;  // 0 on the line, then 1 above it, 2 below it, 3 above those, 4 below them
   };
   std::vector<Box> placed;
   std::vector<LabelSpot> spots(requests.size());
@@ -162,7 +164,7 @@ std::vector<LabelSpot> placeLabels(const std::vector<LabelRequest>& requests, Ax
     const LabelRequest& request = requests[r];
     std::vector<Box> candidates;
     double su = 0.0, sv = 0.0;
-    const int sides = request.mayStandBeside ? 3 : 1;
+    const int sides = request.mayStandBeside ? kBesidePlaces + 1 : 1;
     // First the points whose whole box fits; a required label may then overhang the frame.
     for (int pass = 0; pass < 2 && candidates.empty(); ++pass) {
       const double hw = pass == 0 ? request.halfWidth : 0.0;
@@ -172,10 +174,10 @@ std::vector<LabelSpot> placeLabels(const std::vector<LabelRequest>& requests, Ax
         const double u = ((s.x0 + s.x1) / 2 - x.low) / width;
         const double middle = ((s.y0 + s.y1) / 2 - y.low) / height;
         for (int side = 0; side < sides; ++side) {
-          // One box height and two gaps off the line: clear of the line and of a label of
-          // the same height on it.
-          const double shift = 2 * (request.halfHeight + kLabelGap);
-          const double v = side == 0 ? middle : side == 1 ? middle + shift : middle - shift;
+          // Whole box heights and two gaps off the line: clear of the line and of labels of
+          // the same height stacked on it.
+          const double shift = ((side + 1) / 2) * 2 * (request.halfHeight + kLabelGap);
+          const double v = side % 2 == 1 ? middle + shift : middle - shift;
           if (u - hw < kLabelGap || u + hw > 1 - kLabelGap || v - hh < kLabelGap ||
               v + hh > 1 - kLabelGap) {
             continue;

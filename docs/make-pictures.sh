@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Draws the README's pictures into docs/: an exact run of the bundled example and the three
+# study figures, each as shipopt draws it (1280 × 720 pixels), then reduced to 160 colours by
+# ImageMagick so that the committed files stay small.
+#
+#   docs/make-pictures.sh [SHIPOPT]     # default: build/release/shipopt
+#
+# A study figure needs `shipopt sweep --plot`; a program without it gets the run picture only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+shipopt=$(realpath "${1:-build/release/shipopt}")
+docs=$(pwd)/docs
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp examples/ship.txt "$work/ship.txt"
+cd "$work"
+
+keep() {  # NAME.png drawn here → docs/NAME.png
+  convert "$1.png" +dither -colors 160 "PNG8:$docs/$1.png"
+  echo "docs/$1.png"
+}
+
+"$shipopt" --qp=exact --no-dump --plot=run.png >/dev/null
+keep run
+
+# Without the subcommand, `sweep --help` is the run's own help, which has no --grid.
+help=$("$shipopt" sweep --help 2>/dev/null || true)
+if [[ $help != *--grid* || $help != *--plot* ]]; then
+  echo "this shipopt has no 'sweep --plot': study pictures not drawn" >&2
+  exit 0
+fi
+# One parameter: the owner's deadweight.
+"$shipopt" sweep --grid requirements.deadweight=120000:200000:17 --plot=sweep-one.png \
+  >/dev/null
+keep sweep-one
+# Two parameters: deadweight × service speed.
+"$shipopt" sweep --grid requirements.deadweight=120000:200000:9 \
+  --grid requirements.service_speed=12:16:9 --plot=sweep-two.png >/dev/null
+keep sweep-two
+# Several starts of the reference ship.
+"$shipopt" sweep --starts=24 --seed=1 --plot=sweep-starts.png >/dev/null
+keep sweep-starts
