@@ -199,15 +199,13 @@ TEST(PlaceLabels, KeepOffObstaclesAndStandBesideACrowdedLine) {
       {"a point on the line", {beside}, {{0.475, 0.5, 0.475, 0.5}}, {0.675}, {0.5}},
       // A path along the line leaves only the places beside it, above first.
       {"a path along the line", {beside}, {{0, 0.5, 1, 0.5}}, {0.475}, {0.58}},
-      // Three labels 0.8 wide fit on the line only around the middle: one on it, the others
-      // above and below it rather than on top of it.
+      // Labels 0.8 wide fit on the line only around the middle: one on it, the others above and
+      // below it, then a box height further, rather than on top of it.
       {"a crowded line",
-       {{&line, 0.4, 0.03, true, true},
-        {&line, 0.4, 0.03, true, true},
-        {&line, 0.4, 0.03, true, true}},
+       std::vector<shipopt::LabelRequest>(5, {&line, 0.4, 0.03, true, true}),
        {},
-       {0.475, 0.475, 0.475},
-       {0.5, 0.58, 0.42}},
+       {0.475, 0.475, 0.475, 0.475, 0.475},
+       {0.5, 0.58, 0.42, 0.66, 0.34}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
