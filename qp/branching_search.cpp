@@ -138,27 +138,92 @@ struct ChildOutcome {
   ChildKind kind;
 };
 constexpr int kNotExpanded = -1;
+constexpr int kNoFeasibleChild = -1;
 
-// The tableaux a search works on, kept off the stack (each is some 11 kB of fixed lists).
+// What the children of a distinct tableau add up to, so that a repetition replays them at once
+// when none of them can end the search or pass the matrix limit.
+struct Expansion {
+  int first = kNotExpanded;  // index of its first child in the remembered outcomes
+  int size = 0;
+  int keptFirst = 0;  // its kept children's numbers: keptFirst.. in the remembered numbers
+  int keptCount = 0;
+  int lastFeasible = kNoFeasibleChild;  // index among its children
+  bool complementary = false;
+};
+
+// The summary of children first[0..size).
+Expansion summarise(const ChildOutcome* first, int size, std::vector<int>& keptIds) {
+  Expansion result;
+  result.size = size;
+  result.keptFirst = static_cast<int>(keptIds.size());
+  for (int c = 0; c < size; ++c) {
+    switch (first[c].kind) {
+      case ChildKind::kKept:
+        keptIds.push_back(first[c].id);
+        break;
+      case ChildKind::kComplementary:
+        result.complementary = true;
+        result.lastFeasible = c;
+        break;
+      case ChildKind::kFeasible:
+        result.lastFeasible = c;
+        break;
+      case ChildKind::kDropped:
+        break;
+    }
+  }
+  result.keptCount = static_cast<int>(keptIds.size()) - result.keptFirst;
+  return result;
+}
+
+// What a search works on, kept off the stack (the candidate lists are some 11 kB).
 struct Workspace {
-  Tableau parent;
-  Tableau child;
+  PivotCandidates choices;
   std::array<int, kTableauCapacity> childBasis{};
   std::array<double, kTableauCapacity> childRhs{};
-  std::vector<double> trial;  // read-out of a feasible child under test
+  std::array<int, kTableauCapacity> changedRows{};
+  std::array<int, kTableauCapacity> childRowIds{};
+  std::vector<double> changedValues;  // the changed rows of a child, one after the other
+  std::vector<double> trial;          // read-out of a feasible child under test
 };
 
 // The read-out of `parent` pivoted on (col, row), from the right-hand sides its pivot would
 // leave, without pivoting.
-void readChild(const QpSubproblem& qp, const Tableau& parent, int col, int row, Workspace& work,
-               std::vector<double>& x, int count) {
+void readChild(const QpSubproblem& qp, const TableauView& parent, int col, int row,
+               Workspace& work, std::vector<double>& x, int count) {
   const int objectiveRow = parent.lastRow;
-  work.childBasis = parent.basis;
+  work.childBasis = *parent.basis;
   work.childBasis[row] = col;
   for (int i = 1; i < objectiveRow; ++i) {
-    work.childRhs[i] = parent.pivotedRightHandSide(i, col, row);
+    work.childRhs[i] = pivotedRightHandSide(parent, i, col, row);
   }
   qp.readSolution(work.childBasis, work.childRhs, objectiveRow, x, count);
+}
+
+// Adds `parent` pivoted on (col, row) to `children`: only the rows the pivot changes are
+// computed; the others keep the parent's row numbers (parentRowIds, when the parent is held
+// in `parents`) or are looked up by their bits.
+TableauSet::Added addChild(const TableauView& parent, const int* parentRowIds,
+                           const TableauSet& parents, int col, int row, Workspace& work,
+                           TableauSet& children) {
+  const int changed =
+      pivotedRows(parent, col, row, work.changedValues.data(), work.changedRows);
+  const std::size_t width = static_cast<std::size_t>(parent.lastCol) + 1;
+  int next = 0;
+  for (int r = 0; r <= parent.lastRow; ++r) {
+    if (next < changed && work.changedRows[next] == r) {
+      work.childRowIds[r] =
+          children.internRow(work.changedValues.data() + static_cast<std::size_t>(next) * width);
+      ++next;
+    } else if (parentRowIds != nullptr) {
+      work.childRowIds[r] = children.adoptRow(parents, parentRowIds[r]);
+    } else {
+      work.childRowIds[r] = children.internRow(parent.row(r));
+    }
+  }
+  work.childBasis = *parent.basis;
+  work.childBasis[row] = col;
+  return children.add(work.childRowIds.data(), work.childBasis);
 }
 
 }  // namespace
@@ -180,21 +245,33 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
   std::vector<std::vector<ChildRecord>> generations;
   generations.push_back({ChildRecord{kNoParent, 0, 0}});
   auto cache = std::make_unique<PathCache>(generations, initialTableau);
-  auto parents = std::make_unique<TableauSet>(limits.heldTableauBytes);
-  auto children = std::make_unique<TableauSet>(limits.heldTableauBytes);
+  const int lastCol = initialTableau.lastCol;
+  auto parents = std::make_unique<TableauSet>(limits.heldTableauBytes, objectiveRow, lastCol);
+  auto children = std::make_unique<TableauSet>(limits.heldTableauBytes, objectiveRow, lastCol);
   auto work = std::make_unique<Workspace>();
   work->trial.assign(x.size(), 0.0);
-  work->parent.copyFrom(initialTableau);
-  work->parent.negateNegativeRows();
-  parents->add(work->parent);
+  work->changedValues.assign(
+      static_cast<std::size_t>(objectiveRow + 1) * static_cast<std::size_t>(lastCol + 1), 0.0);
+  {
+    Tableau root;
+    root.copyFrom(initialTableau);
+    root.negateNegativeRows();
+    if (parents->canHold()) {
+      for (int r = 0; r <= objectiveRow; ++r) work->childRowIds[r] = parents->internRow(root.row(r));
+      parents->add(work->childRowIds.data(), root.basis);
+    } else {
+      parents->addUnheld();
+    }
+  }
   std::vector<int> order = {0};
 
   std::vector<ChildRecord> records;
   std::vector<int> nextOrder;
   std::vector<ChildOutcome> remembered;
   std::vector<ChildOutcome> once;  // children of a tableau expanded past the memory cap
-  std::vector<int> firstChild;     // by number: index in remembered, or kNotExpanded
-  std::vector<int> childCount;     // by number
+  std::vector<Expansion> expansions;  // by number; first is kNotExpanded until expanded
+  std::vector<int> keptIds;           // numbers of the kept children, by Expansion::keptFirst
+  std::vector<int> onceKept;          // those of a tableau expanded past the memory cap
   int generationCount = 0;
   int matrixCount = 0;
   bool succeeded = false;
@@ -204,13 +281,12 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
     records.clear();
     nextOrder.clear();
     remembered.clear();
-    firstChild.assign(static_cast<std::size_t>(parents->size()), kNotExpanded);
-    childCount.assign(static_cast<std::size_t>(parents->size()), 0);
+    keptIds.clear();
+    expansions.assign(static_cast<std::size_t>(parents->size()), Expansion{});
     // The expanded tableau of number id: held, or rebuilt from the pivot records.
-    auto parentTableau = [&](int id) -> Tableau& {
-      if (!parents->holds(id)) return cache->tableauOf(depth, id);
-      parents->load(id, work->parent);
-      return work->parent;
+    auto parentTableau = [&](int id) -> TableauView {
+      if (!parents->holds(id)) return cache->tableauOf(depth, id).view();
+      return parents->view(id);
     };
     // A generation that ends past a limit gives up (unless a child succeeds first), so once
     // that is certain its children need only be tested, not kept.
@@ -221,31 +297,34 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
     for (std::size_t member = 0; member < order.size() && !succeeded; ++member) {
       const int id = order[member];
       const ChildOutcome* first;
-      int size;
-      if (firstChild[id] != kNotExpanded) {
-        first = remembered.data() + firstChild[id];
-        size = childCount[id];
+      Expansion expansion = expansions[id];
+      const int* kept;  // numbers of its kept children
+      if (expansion.first != kNotExpanded) {
+        first = remembered.data() + expansion.first;
+        kept = keptIds.data() + expansion.keptFirst;
       } else {
         const bool remember = remembered.size() < limits.maxRememberedChildren;
         std::vector<ChildOutcome>& into = remember ? remembered : once;
         if (!remember) once.clear();
         const std::size_t start = into.size();
-        Tableau& parent = parentTableau(id);
-        const int hasColumns = parent.selectEnteringColumns(objectiveRow);
-        const int hasRows = parent.selectPivotRows();
+        const TableauView parent = parentTableau(id);
+        const int* parentRowIds = parents->holds(id) ? parents->rowIdsOf(id) : nullptr;
+        PivotCandidates& choices = work->choices;
+        const int hasColumns = selectEnteringColumns(parent.row(objectiveRow), lastCol, choices);
+        const int hasRows = selectPivotRows(parent, choices);
         // The first complementary child ends the search, so no child after it is made.
         bool complementary = false;
         if (hasColumns == 1 && hasRows == 1) {
-          for (int k = 1; k <= parent.numCandCols && !complementary; ++k) {
-            if (parent.colHasRow[k] != 1) continue;
-            for (int t = 1; t <= parent.numCandRows[k] && !complementary; ++t) {
-              const int col = parent.candCols[k];
-              const int row = parent.candRows[k][t];
+          for (int k = 1; k <= choices.numCandCols && !complementary; ++k) {
+            if (choices.colHasRow[k] != 1) continue;
+            for (int t = 1; t <= choices.numCandRows[k] && !complementary; ++t) {
+              const int col = choices.candCols[k];
+              const int row = choices.candRows[k][t];
               ChildOutcome outcome{0.0, 0, static_cast<std::int16_t>(col),
                                    static_cast<std::int16_t>(row), ChildKind::kDropped};
               // The child is tested on its right-hand sides, computed as its pivot would
               // leave them; it is only pivoted whole when it is kept.
-              outcome.value = parent.pivotedRightHandSide(objectiveRow, col, row);
+              outcome.value = pivotedRightHandSide(parent, objectiveRow, col, row);
               phaseOneValue = outcome.value;
               if (phaseOneDone() == 1) {
                 readChild(*this, parent, col, row, *work, work->trial, count);
@@ -254,10 +333,8 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
               } else if (outcome.value < 0 && keepChildren) {
                 outcome.kind = ChildKind::kKept;
                 TableauSet::Added added{0, true};
-                if (children->canHold(parent)) {
-                  work->child.pivotFrom(parent, col, row);
-                  work->child.negateNegativeRows();
-                  added = children->add(work->child);
+                if (children->canHold()) {
+                  added = addChild(parent, parentRowIds, *parents, col, row, *work, *children);
                 } else {
                   added.id = children->addUnheld();
                 }
@@ -270,12 +347,27 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
             }
           }
         }
-        size = static_cast<int>(into.size() - start);
-        if (remember) {
-          firstChild[id] = static_cast<int>(start);
-          childCount[id] = size;
-        }
         first = into.data() + start;
+        std::vector<int>& keptInto = remember ? keptIds : onceKept;
+        if (!remember) onceKept.clear();
+        expansion = summarise(first, static_cast<int>(into.size() - start), keptInto);
+        expansion.first = static_cast<int>(start);
+        if (remember) expansions[id] = expansion;
+        kept = keptInto.data() + expansion.keptFirst;
+      }
+      const int size = expansion.size;
+      if (!expansion.complementary && matrixCount + size <= limits.maxMatrices) {
+        matrixCount += size;
+        if (size > 0) phaseOneValue = first[size - 1].value;
+        if (expansion.lastFeasible != kNoFeasibleChild) {
+          feasibleParent = id;
+          feasibleCol = first[expansion.lastFeasible].col;
+          feasibleRow = first[expansion.lastFeasible].row;
+        }
+        if (keepChildren) {
+          nextOrder.insert(nextOrder.end(), kept, kept + expansion.keptCount);
+        }
+        continue;
       }
       for (int c = 0; c < size; ++c) {
         const ChildOutcome& outcome = first[c];

@@ -53,51 +53,65 @@ void Tableau::negateNegativeRows() {
   }
 }
 
-int Tableau::selectEnteringColumns(int scanRow) {
-  const double* objective = row(scanRow);
+TableauView Tableau::view() const {
+  TableauView result;
+  result.lastRow = lastRow;
+  result.lastCol = lastCol;
+  for (int r = 0; r <= lastRow; ++r) result.rows[r] = row(r);
+  result.basis = &basis;
+  return result;
+}
+
+int selectEnteringColumns(const double* objective, int lastCol, PivotCandidates& choices) {
   double minimum = round5(objective[1]);
-  numCandCols = 1;
-  candCols[1] = 1;
+  choices.numCandCols = 1;
+  choices.candCols[1] = 1;
   int result = minimum < 0 ? 1 : 0;
   for (int i = 2; i <= lastCol - 1; ++i) {
     const double v = round5(objective[i]);
     if (v < minimum) {
       minimum = v;
-      numCandCols = 1;
-      candCols[1] = i;
+      choices.numCandCols = 1;
+      choices.candCols[1] = i;
       result = 1;
     } else if (v == minimum) {
-      candCols[++numCandCols] = i;
+      choices.candCols[++choices.numCandCols] = i;
       result = 1;
     }
   }
   return result;
 }
 
-int Tableau::selectPivotRows() {
+int selectPivotRows(const TableauView& tableau, PivotCandidates& choices) {
   int result = 0;
-  for (int k = 1; k <= numCandCols; ++k) {
-    const int col = candCols[k];
+  for (int k = 1; k <= choices.numCandCols; ++k) {
+    const int col = choices.candCols[k];
     double minimum = kNoRatioYet;
     bool started = false;
-    for (int r = 1; r <= lastRow - 1; ++r) {
-      const double* values = row(r);
+    for (int r = 1; r <= tableau.lastRow - 1; ++r) {
+      const double* values = tableau.row(r);
       if (!(round5(values[col]) > 0)) continue;
       const double q = round5(values[0] / values[col]);
       if (q < minimum) {
         minimum = q;
-        numCandRows[k] = 1;
-        candRows[k][1] = r;
+        choices.numCandRows[k] = 1;
+        choices.candRows[k][1] = r;
         started = true;
         result = 1;
       } else if (q == minimum && started) {
-        candRows[k][++numCandRows[k]] = r;
+        choices.candRows[k][++choices.numCandRows[k]] = r;
       }
     }
-    colHasRow[k] = started ? 1 : 0;
+    choices.colHasRow[k] = started ? 1 : 0;
   }
   return result;
 }
+
+int Tableau::selectEnteringColumns(int scanRow) {
+  return shipopt::selectEnteringColumns(row(scanRow), lastCol, *this);
+}
+
+int Tableau::selectPivotRows() { return shipopt::selectPivotRows(view(), *this); }
 
 namespace {
 
@@ -130,6 +144,22 @@ void eliminateRow(const double* src, double* dst, const double* p, double a, dou
   }
 }
 
+// Row i of a tableau pivoted on (col, pivotRow), whose entry a in the pivot column is not
+// zero; newPivot is the pivot row as pivoted, read by the rows below it.
+void pivotedRow(const double* src, double* dst, int i, int col, int pivotRow,
+                const double* oldPivot, const double* newPivot, int lastCol) {
+  const double a = src[col];
+  if (i == pivotRow) {
+    divideRow(src, dst, a, lastCol);
+  } else if (i < pivotRow) {
+    // Rows above the pivot row see it as it was; rows below see it divided and rounded.
+    eliminateRow(src, dst, oldPivot, a, oldPivot[col], lastCol);
+  } else {
+    eliminateRow(src, dst, newPivot, a, newPivot[col], lastCol);
+  }
+  dst[lastCol] = src[lastCol];
+}
+
 }  // namespace
 
 double round5(double x) { return round5Inline(x); }
@@ -150,15 +180,19 @@ void Tableau::pivot(int col, int pivotRow) {
   }
 }
 
-double Tableau::pivotedRightHandSide(int r, int col, int pivotRow) const {
-  const double* pivotValues = row(pivotRow);
+double pivotedRightHandSide(const TableauView& tableau, int r, int col, int pivotRow) {
+  const double* pivotValues = tableau.row(pivotRow);
   const double p = pivotValues[col];
-  const double a = row(r)[col];
-  const double rhs = row(r)[0];
+  const double a = tableau.row(r)[col];
+  const double rhs = tableau.row(r)[0];
   if (a == 0) return rhs;
   if (r == pivotRow) return round5(rhs / a);
   if (r < pivotRow) return round5(rhs - (a * pivotValues[0]) / p);
   return round5(rhs - (a * round5(pivotValues[0] / p)) / round5(p / p));
+}
+
+double Tableau::pivotedRightHandSide(int r, int col, int pivotRow) const {
+  return shipopt::pivotedRightHandSide(view(), r, col, pivotRow);
 }
 
 void Tableau::pivotFrom(const Tableau& parent, int col, int pivotRow) {
@@ -173,20 +207,53 @@ void Tableau::pivotFrom(const Tableau& parent, int col, int pivotRow) {
   for (int i = 0; i <= lastRow; ++i) {
     const double* src = parent.row(i);
     double* dst = row(i);
-    const double a = src[col];
-    if (a == 0) {
+    if (src[col] == 0) {
       std::copy(src, src + width, dst);
-      continue;
-    }
-    if (i == pivotRow) {
-      divideRow(src, dst, a, lastCol);
-    } else if (i < pivotRow) {
-      eliminateRow(src, dst, oldPivot, a, oldPivot[col], lastCol);
     } else {
-      eliminateRow(src, dst, newPivot, a, newPivot[col], lastCol);
+      pivotedRow(src, dst, i, col, pivotRow, oldPivot, newPivot, lastCol);
     }
-    dst[lastCol] = src[lastCol];
   }
+}
+
+int pivotedRows(const TableauView& parent, int col, int pivotRow, double* valuesOut,
+                std::array<int, kTableauCapacity>& rowsOut) {
+  const int lastCol = parent.lastCol;
+  const std::size_t width = static_cast<std::size_t>(lastCol) + 1;
+  const double* oldPivot = parent.row(pivotRow);
+  int count = 0;
+  int pivotSlot = 0;
+  for (int i = 0; i <= parent.lastRow; ++i) {
+    const double* src = parent.row(i);
+    const bool turned = i >= 1 && i <= parent.lastRow - 1 && src[0] < 0;
+    if (src[col] != 0 || turned || i == pivotRow) {
+      if (i == pivotRow) pivotSlot = count;
+      rowsOut[count++] = i;
+    }
+  }
+  double* newPivot = valuesOut + static_cast<std::size_t>(pivotSlot) * width;
+  const auto produce = [&](int k) {
+    const int i = rowsOut[k];
+    const double* src = parent.row(i);
+    double* dst = valuesOut + static_cast<std::size_t>(k) * width;
+    if (src[col] == 0) {
+      std::copy(src, src + width, dst);
+    } else {
+      pivotedRow(src, dst, i, col, pivotRow, oldPivot, newPivot, lastCol);
+    }
+  };
+  // The pivot row first: the rows below it read it pivoted.
+  produce(pivotSlot);
+  for (int k = 0; k < count; ++k) {
+    if (k != pivotSlot) produce(k);
+  }
+  for (int k = 0; k < count; ++k) {
+    const int i = rowsOut[k];
+    double* dst = valuesOut + static_cast<std::size_t>(k) * width;
+    if (i >= 1 && i <= parent.lastRow - 1 && dst[0] < 0) {
+      for (std::size_t j = 0; j < width; ++j) dst[j] = -dst[j];
+    }
+  }
+  return count;
 }
 
 }  // namespace shipopt

@@ -11,14 +11,55 @@ namespace shipopt {
 // floor(100000 · x + 0.5) / 100000: halves go up, magnitudes below 0.000005 become 0.
 double round5(double x);
 
+// Pivot choices of a tableau. Pivot choices are never broken when tied: the selection rules
+// list every tied entering column and, for each, every tied pivot row, and the search tries
+// all of them.
+struct PivotCandidates {
+  std::array<int, kTableauCapacity> candCols{};  // candCols[1..numCandCols], increasing
+  // candRows[k][1..numCandRows[k]]: tied pivot rows of candidate k, increasing
+  std::array<std::array<int, kTableauCapacity>, kTableauCapacity> candRows{};
+  int numCandCols = 0;
+  std::array<int, kTableauCapacity> numCandRows{};
+  std::array<int, kTableauCapacity> colHasRow{};  // colHasRow[k]: candidate k has a row
+};
+
+// A tableau read through row pointers, so that tableaux may share rows. Rows 0..lastRow,
+// columns 0..lastCol, as in Tableau below.
+struct TableauView {
+  int lastRow = 0;
+  int lastCol = 0;
+  std::array<const double*, kTableauCapacity> rows{};
+  const std::array<int, kTableauCapacity>* basis = nullptr;
+  const double* row(int r) const { return rows[r]; }
+};
+
+// Every column of `scanRow` (1..lastCol − 1) tied for the smallest rounded entry.
+// 1 when that list is worth expanding: a new minimum or a tie was met, or column 1's
+// entry alone is negative.
+int selectEnteringColumns(const double* scanRow, int lastCol, PivotCandidates& choices);
+// For every candidate column, the constraint rows tied for the smallest rounded ratio.
+// 1 when some candidate has a pivot row.
+int selectPivotRows(const TableauView& tableau, PivotCandidates& choices);
+// Column 0 of row r as a pivot on (col, pivotRow) would leave it, computed without pivoting:
+// the search tests most children on their right-hand sides alone.
+double pivotedRightHandSide(const TableauView& tableau, int r, int col, int pivotRow);
+
+// A pivot on (col, pivotRow) changes only the rows with a non-zero entry in the pivot column
+// (a row whose entry is −0 or +0 is copied bit for bit, its other entries left unrounded).
+// The changed rows of `parent` pivoted on (col, pivotRow), with the rows that have a negative
+// right-hand side turned round as negateNegativeRows would: rowsOut[k] (numbers, increasing)
+// gets the values valuesOut + k · (lastCol + 1). A parent row 1..lastRow − 1 with a negative
+// right-hand side counts as changed, so that every other row is the parent's, bit for bit.
+// Returns the number of changed rows.
+int pivotedRows(const TableauView& parent, int col, int pivotRow, double* valuesOut,
+                std::array<int, kTableauCapacity>& rowsOut);
+
 // Phase-I simplex tableau of a KKT system with N rows and K = 2N columns:
 //   row 0             all zero (carried, never read)
 //   rows 1..N         [ b ≥ 0 | KKT row | 1 ]   constraint rows
 //   row N + 1         minus the column sums of rows 1..N: the Phase-I objective row
 //   column 0          right-hand side; columns 1..K the KKT variables; column K + 1 artificial
-// Pivot choices are never broken when tied: the selection rules list every tied entering
-// column and, for each, every tied pivot row, and the search tries all of them.
-class Tableau {
+class Tableau : public PivotCandidates {
  public:
   Tableau();
 
@@ -27,6 +68,8 @@ class Tableau {
   const double* row(int r) const {
     return values_.data() + static_cast<std::size_t>(r) * stride();
   }
+  // Valid until the rows are next resized or freed.
+  TableauView view() const;
 
   void freeRows();
   // rows[r][c] for r = 0..lastRow, c = 0..lastCol; the basis starts as basis[k] = k.
@@ -39,12 +82,8 @@ class Tableau {
   // Deep copy of everything but colHasRow, which stays the destination's own.
   Tableau& copyFrom(const Tableau& source);
 
-  // Every column of `scanRow` (1..lastCol − 1) tied for the smallest rounded entry.
-  // 1 when that list is worth expanding: a new minimum or a tie was met, or column 1's
-  // entry alone is negative.
+  // The selection rules above, on this tableau's own lists.
   int selectEnteringColumns(int scanRow);
-  // For every candidate column, the constraint rows tied for the smallest rounded ratio.
-  // 1 when some candidate has a pivot row.
   int selectPivotRows();
   // Constraint rows whose right-hand side is negative (unrounded) are turned round in every
   // column, so that the ratio test sees non-negative values; the basis is unchanged.
@@ -55,19 +94,11 @@ class Tableau {
   // by pivot, in one pass. Only the sizes, the rows and the basis are written; the candidate
   // lists are left as they are (the search recomputes them before it reads them).
   void pivotFrom(const Tableau& parent, int col, int pivotRow);
-  // Column 0 of row r as pivot(col, pivotRow) would leave it, computed from this tableau
-  // without pivoting: the search tests most children on their right-hand sides alone.
   double pivotedRightHandSide(int r, int col, int pivotRow) const;
 
   int lastCol = 0;
   int lastRow = 0;
-  std::array<int, kTableauCapacity> candCols{};  // candCols[1..numCandCols], increasing
-  // candRows[k][1..numCandRows[k]]: tied pivot rows of candidate k, increasing
-  std::array<std::array<int, kTableauCapacity>, kTableauCapacity> candRows{};
-  int numCandCols = 0;
-  std::array<int, kTableauCapacity> numCandRows{};
-  std::array<int, kTableauCapacity> basis{};      // basis[r]: column basic in row r
-  std::array<int, kTableauCapacity> colHasRow{};  // colHasRow[k]: candidate k has a row
+  std::array<int, kTableauCapacity> basis{};  // basis[r]: column basic in row r
 
  private:
   std::size_t stride() const { return static_cast<std::size_t>(lastCol) + 1; }
