@@ -128,9 +128,28 @@ inline double round5Inline(double x) {
   return (nearest > y ? nearest - 1.0 : nearest) / kRoundingScale;
 }
 
+// dst[j] = round5(value(j)) for j < count; dst may be where value reads. The fast floor is
+// written without a branch, so that the compiler can do several entries at once; a row with
+// an entry out of its range is done again entry by entry.
+template <class Value>
+void roundedRow(double* dst, int count, Value value) {
+  double rounded[kTableauCapacity];
+  bool outOfRange = false;
+  for (int j = 0; j < count; ++j) {
+    const double y = kRoundingScale * value(j) + 0.5;
+    outOfRange |= !(std::fabs(y) < kFastFloorLimit);
+    const double nearest = (y + kRintShift) - kRintShift;
+    rounded[j] = (nearest > y ? nearest - 1.0 : nearest) / kRoundingScale;
+  }
+  if (outOfRange) {
+    for (int j = 0; j < count; ++j) rounded[j] = round5Inline(value(j));
+  }
+  std::copy(rounded, rounded + count, dst);
+}
+
 // dst[j] = round5(src[j] / a); dst may be src.
 void divideRow(const double* src, double* dst, double a, int count) {
-  for (int j = 0; j < count; ++j) dst[j] = round5Inline(src[j] / a);
+  roundedRow(dst, count, [=](int j) { return src[j] / a; });
 }
 
 // dst[j] = round5(src[j] − (a · p[j]) / divisor); dst may be src, but not p.
@@ -138,9 +157,9 @@ void eliminateRow(const double* src, double* dst, const double* p, double a, dou
                   int count) {
   if (divisor == 1.0) {
     // Division by exactly 1 changes no value, so it is left out.
-    for (int j = 0; j < count; ++j) dst[j] = round5Inline(src[j] - a * p[j]);
+    roundedRow(dst, count, [=](int j) { return src[j] - a * p[j]; });
   } else {
-    for (int j = 0; j < count; ++j) dst[j] = round5Inline(src[j] - (a * p[j]) / divisor);
+    roundedRow(dst, count, [=](int j) { return src[j] - (a * p[j]) / divisor; });
   }
 }
 
