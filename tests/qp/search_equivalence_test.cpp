@@ -30,12 +30,14 @@ struct SearchMemory {
   std::size_t maxRememberedChildren;
 };
 
-// A ship tableau (20 rows of 38 values and a basis) takes a little over 6 kB, so the middle
-// setting holds three tableaux a generation and remembers few children: most tableaux are
-// rebuilt from records and tableaux repeated past the cap are expanded again.
+// A ship tableau has 20 rows of 38 values; tableaux of a generation share the rows a pivot
+// leaves alone, and a set holds one more only while one of 20 new rows (some 7 kB) would fit.
+// So the middle setting holds a few tableaux a generation and remembers few children:
+// most tableaux are rebuilt from records, the children of a rebuilt tableau have their rows
+// looked up by their bits, and tableaux repeated past the cap are expanded again.
 const SearchMemory kMemories[] = {
     {"every distinct tableau held", kHeldTableauBytes, kMaxRememberedChildren},
-    {"three held, sixteen children remembered", 20000, 16},
+    {"a few held, sixteen children remembered", 20000, 16},
     {"nothing held or remembered", 0, 0},
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,74 @@ TEST(Tableau, RowsBelowThePivotSeeItsRoundedValues) {
   EXPECT_EQ(0.0, tableau.row(1)[1]);
   EXPECT_EQ(0.0, tableau.row(3)[1]);
   EXPECT_EQ(1.0, tableau.row(1)[3]);
+}
+
+// Pivot on column 1, row 2 (entry 2). Row 3 has −0 in the pivot column and keeps its bits:
+// the −0 entries and the unrounded 3.1234567. Row 5 has 0 there but a negative right-hand
+// side, so it is turned round: (2, −0, −1, −1, −1). Row 4 holds entries too large for the
+// fast floor: 10¹² − 2 · 3 = 999999999994 exactly, and round5(23983018114.496967) =
+// floor(2398301811449697) / 10⁵ = 23983018114.49697 (Python's math.floor; the fast floor
+// would give ...96, as 2398301811449697 + 1.5 · 2⁵² is not a double). Worked by hand
+// (column 4, the artificial one, is carried over unchanged):
+//   new row 2 = round5(row 2 / 2)                = (3, 1, 2, 0, 1)   (−0 / 2 rounds to +0)
+//   row 1     = round5(row 1 − 1 · row 2 / 2)    = (2, 0, −1, 0.12346, 1)
+//   row 4     = round5(row 4 − 2 · new row 2)    = (999999999994, 0, −3, 23983018114.49697, 1)
+//   row 6     = round5(row 6 + 3 · new row 2)    = (−9, 0, −2, −3, −5)
+TEST(Tableau, PivotedRowsAreExactlyTheRowsThePivotChanges) {
+  const Tableau parent = tableauFrom({
+      {0, 0, 0, 0, 0},
+      {5, 1, 1, 0.1234567, 1},
+      {6, 2, 4, -0.0, 1},
+      {7, -0.0, 3.1234567, -0.0, 1},
+      {1e12, 2, 1, 23983018114.496967, 1},
+      {-2, 0, 1, 1, 1},
+      {-18, -3, -8, -3, -5},
+  });
+  const std::vector<int> changedRows = {1, 2, 4, 5, 6};
+  const std::vector<std::vector<double>> expected = {
+      {2, 0, -1, 0.12346, 1}, {3, 1, 2, 0, 1}, {999999999994, 0, -3, 23983018114.49697, 1},
+      {2, -0.0, -1, -1, -1},  {-9, 0, -2, -3, -5}};
+  Tableau whole;
+  whole.copyFrom(parent);
+  whole.pivot(1, 2);
+  whole.negateNegativeRows();
+
+  std::vector<double> values(7 * 5);
+  std::array<int, kTableauCapacity> rows{};
+  const int count = pivotedRows(parent.view(), 1, 2, values.data(), rows);
+  ASSERT_EQ(static_cast<int>(changedRows.size()), count);
+  for (int k = 0; k < count; ++k) {
+    const int r = rows[k];
+    SCOPED_TRACE("row " + std::to_string(r));
+    EXPECT_EQ(changedRows[k], r);
+    const double* pivoted = values.data() + 5 * k;
+    EXPECT_EQ(expected[k], std::vector<double>(pivoted, pivoted + 5));
+    // Bits, so that −0 and +0 are told apart.
+    EXPECT_EQ(0, std::memcmp(whole.row(r), pivoted, 5 * sizeof(double)));
+  }
+  for (int r : {0, 3}) {
+    SCOPED_TRACE("unchanged row " + std::to_string(r));
+    EXPECT_EQ(0, std::memcmp(whole.row(r), parent.row(r), 5 * sizeof(double)));
+  }
+}
+
+TEST(Tableau, RoundingKeepsInfinitiesAndNotANumber) {
+  // A row with an entry beyond the fast floor is rounded entry by entry: the other entries
+  // come out as they would alone.
+  Tableau tableau = tableauFrom({
+      {0, 0, 0, 0, 0},
+      {1, 1, 0.1234567, 1, 1},
+      {2, 1, HUGE_VAL, std::nan(""), 1},
+      {-3, -2, -1, -1, -2},
+  });
+  tableau.pivot(1, 1);
+  EXPECT_EQ(1.0, tableau.row(2)[0]);
+  EXPECT_EQ(0.0, tableau.row(2)[1]);
+  EXPECT_EQ(HUGE_VAL, tableau.row(2)[2]);
+  EXPECT_TRUE(std::isnan(tableau.row(2)[3]));
+  EXPECT_EQ(0.12346, tableau.row(1)[2]);
+  EXPECT_EQ(-1.0, tableau.row(3)[0]);
+  EXPECT_EQ(-0.75308, tableau.row(3)[2]);
 }
 
 TEST(Tableau, CopyIsDeepAndKeepsTheDestinationsColHasRow) {
