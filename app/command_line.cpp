@@ -29,6 +29,7 @@ std::string footer() {
          "  shipopt --ship=my.toml           the same ship from a file, to be changed\n"
          "  shipopt --max-passes=20          the classic run, stopped after 20 passes\n"
          "  shipopt --plot=run.svg           the classic run and its picture\n"
+         "  shipopt --qp=exact --format=json the result as one JSON document\n"
          "\n"
          "Exit status: 0 the run finished; 1 bad usage, problem file or ship data; 2 the\n"
          "subproblem search gave up; 3 the iteration could not continue or did not converge\n"
@@ -81,6 +82,7 @@ struct Declarations {
   CLI::App app{"", "shipopt"};
   std::string qp = "branching";
   std::string encoding = "cp949";
+  std::string format = "classic";
   std::string maxPasses;
   bool version = false;
   bool shipTemplate = false;
@@ -136,6 +138,12 @@ struct Declarations {
                  "after the run, print how it ended, the ship data\nin use, the cost split "
                  "and the constraint values")
         ->disable_flag_override();
+    app.add_option("--format", format,
+                   "what standard output gets: the classic text, or\n"
+                   "one JSON document of the result (not with --report)")
+        ->type_name("classic|json")
+        ->check(oneOf({"classic", "json"}))
+        ->capture_default_str();
     app.add_option("--encoding", encoding,
                    "the two Korean texts in CP949 bytes (the classic\noutput) or in UTF-8")
         ->type_name("cp949|utf-8")
@@ -169,9 +177,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     return line;
   }
   RunSettings& settings = line.settings;
+  if (declared.format == "json" && settings.report) {
+    line.action = CommandLine::Action::kBadUsage;
+    line.error = "--format=json already holds what --report prints; give one of them";
+    return line;
+  }
   settings.method =
       declared.qp == "exact" ? SubproblemMethod::kExact : SubproblemMethod::kBranching;
   settings.encoding = declared.encoding == "utf-8" ? Encoding::kUtf8 : Encoding::kCp949;
+  settings.format = declared.format == "json" ? OutputFormat::kJson : OutputFormat::kClassic;
   if (declared.noDump) settings.dumpPath.clear();
   if (!declared.maxPasses.empty()) settings.maxPasses = positiveCount(declared.maxPasses);
   if (declared.version) {

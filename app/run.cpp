@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/history_file.h"
 #include "app/run_plot.h"
+#include "app/json_result.h"
 #include "app/run_report.h"
 #include "format/formatted_stream.h"
 #include "plot/plot_target.h"
@@ -21,18 +22,19 @@ namespace {
 
 constexpr char kProgramPrefix[] = "shipopt: ";
 constexpr char kBuiltInShipName[] = "built-in";
+constexpr int kJsonIndent = 2;  // a document for people as much as for scripts
 
-// What the command line watches during a run: the classic text, the history file and the
-// warnings on standard error. A failed write stops the run: computing on would only fill a
+// What the command line watches during a run: the classic text (none for JSON), the history
+// file and the warnings on standard error. A failed write stops the run: computing on would only fill a
 // disk that refuses the results.
 class ConsoleObserver : public RunObserver {
  public:
-  ConsoleObserver(FormattedStream& console, ClassicText& text, HistoryFile* history,
+  ConsoleObserver(FormattedStream& console, ClassicText* text, HistoryFile* history,
                   std::ostream& err)
-      : console_(&console), text_(&text), history_(history), err_(&err) {}
+      : console_(&console), text_(text), history_(history), err_(&err) {}
 
   Next onPass(const PassRecord& record) override {
-    text_->writePass(record);
+    if (text_ != nullptr) text_->writePass(record);
     if (history_ != nullptr && !history_->write(record)) outputFailed_ = true;
     if (!console_->good()) outputFailed_ = true;
     return outputFailed_ ? Next::kStop : Next::kContinue;
@@ -89,6 +91,8 @@ std::string resolvedPath(std::string path) {
   return path;
 }
 
+}  // namespace
+
 int exitStatusFor(RunEnd end) {
   switch (end) {
     case RunEnd::kConverged:
@@ -105,8 +109,6 @@ int exitStatusFor(RunEnd end) {
   }
   return kExitCannotContinue;
 }
-
-}  // namespace
 
 bool namesSameFile(const std::string& a, const std::string& b) {
   struct stat first;
@@ -188,20 +190,28 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
                                                                     : 0;
   FormattedStream console(out);
   ClassicText text(console, settings.encoding);
-  ConsoleObserver observer(console, text, settings.historyPath.empty() ? nullptr : &history,
-                           err);
+  const bool json = settings.format == OutputFormat::kJson;
+  ConsoleObserver observer(console, json ? nullptr : &text,
+                           settings.historyPath.empty() ? nullptr : &history, err);
   OptimizeResult result = optimize(ship, read.problem, options, &observer);
   if (result.end == RunEnd::kStopped && observer.outputFailed()) {
     result.message = "an output could not be written";
   }
 
   const int status = exitStatusFor(result.end);
-  text.writeEnd(result);
-  if (status == kExitCannotContinue) err << kProgramPrefix << result.message << '\n' << std::flush;
-  if (settings.report && console.good()) {
-    writeRunReport(result, ship, settings.shipFile.empty() ? kBuiltInShipName : settings.shipFile,
-                   out);
+  const std::string shipName = settings.shipFile.empty() ? kBuiltInShipName : settings.shipFile;
+  if (json) {
+    if (console.good()) {
+      // A history that has already failed makes the run's status 4, and the document says so.
+      const int documented = history.error() != 0 ? kExitOutputFailed : status;
+      const RunInputs inputs{shipName, ship, read.problem, options};
+      out << documentText(resultDocument(result, inputs, documented), kJsonIndent) << '\n';
+    }
+  } else {
+    text.writeEnd(result);
   }
+  if (status == kExitCannotContinue) err << kProgramPrefix << result.message << '\n' << std::flush;
+  if (settings.report && console.good()) writeRunReport(result, ship, shipName, out);
   if (const int error = flushError(out, console.error())) {
     return cannotWrite(err, "standard output", error);
   }

@@ -20,6 +20,9 @@ constexpr int kExitOutputFailed = 4;
 // passes unless --max-passes says otherwise. Branching mode keeps the classic behaviour.
 constexpr int kExactModeDefaultPasses = 10000;
 
+// The exit status of a run that ended so (before any failed output).
+int exitStatusFor(RunEnd end);
+
 // One whole run: read the ship data and the problem, optimise, print. Returns the exit
 // status; messages for standard error go to `err`, each prefixed "shipopt: ".
 int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err);

@@ -9,6 +9,12 @@
 
 namespace shipopt {
 
+// What a run prints on standard output.
+enum class OutputFormat {
+  kClassic,  // the pass blocks and the final report
+  kJson,     // one JSON document of the result, nothing else
+};
+
 // Everything a command line asks of one run.
 struct RunSettings {
   std::string problemFile = kDefaultProblemFile;
@@ -21,6 +27,7 @@ struct RunSettings {
   bool report = false;      // print the run report after the normal output
   int maxPasses = 0;        // 0: the method's default (none, or kExactModeDefaultPasses)
   Encoding encoding = Encoding::kCp949;
+  OutputFormat format = OutputFormat::kClassic;
 };
 
 }  // namespace shipopt

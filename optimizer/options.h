@@ -25,6 +25,11 @@ enum class Objective {
   kCostRatio,  // building cost / steel cost
 };
 
+// The names the command line and the JSON result give them.
+const char* subproblemMethodName(SubproblemMethod method);  // "branching", "exact"
+const char* metricName(Metric metric);                      // "identity"
+const char* objectiveName(Objective objective);             // "ratio"
+
 struct OptimizeOptions {
   SubproblemMethod method = SubproblemMethod::kBranching;
   Metric metric = Metric::kIdentity;

@@ -20,4 +20,26 @@ const char* runEndText(RunEnd end) {
   return "unknown end";
 }
 
+const char* runEndName(RunEnd end) {
+  switch (end) {
+    case RunEnd::kConverged:
+      return "converged";
+    case RunEnd::kStalled:
+      return "stalled";
+    case RunEnd::kPassLimit:
+      return "pass-limit";
+    case RunEnd::kStopped:
+      return "stopped";
+    case RunEnd::kGaveUp:
+      return "gave-up";
+    case RunEnd::kZeroDirection:
+      return "zero-direction";
+    case RunEnd::kStepVanished:
+      return "step-vanished";
+    case RunEnd::kSubproblemFailed:
+      return "subproblem-failed";
+  }
+  return "unknown";
+}
+
 }  // namespace shipopt

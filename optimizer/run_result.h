@@ -1,6 +1,7 @@
 #ifndef SHIPOPT_OPTIMIZER_RUN_RESULT_H_
 #define SHIPOPT_OPTIMIZER_RUN_RESULT_H_
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ enum class RunEnd {
 // What kind of end it was, for reports: "converged", "stopped", "gave up" or "could not
 // continue"; OptimizeResult::message says the rest.
 const char* runEndText(RunEnd end);
+// Each end's own name, one word or hyphenated, for scripts: "converged", "stalled",
+// "pass-limit", "stopped", "gave-up", "zero-direction", "step-vanished", "subproblem-failed".
+const char* runEndName(RunEnd end);
 
 // What one accepted pass did.
 struct PassRecord {
@@ -60,6 +64,9 @@ struct OptimizeResult {
   ConstraintValues constraints{};  // all fourteen; the problem used the first constraintCount
   int constraintCount = 0;
   std::vector<double> multipliers;  // u_j of the last subproblem that gave a direction
+  // ‖∇f + Σ u_j ∇g_j‖ / ‖∇f‖ at the final design, with the multipliers above and the
+  // gradients by central differences; NaN when there are no multipliers.
+  double stationarityResidual = std::numeric_limits<double>::quiet_NaN();
   Evaluations evaluations;          // made by the iteration (not the final values above)
   std::vector<PassRecord> history;  // one record per accepted pass
 };

@@ -1,0 +1,112 @@
+#include "app/json_result.h"
+
+#include <cmath>
+
+namespace shipopt {
+
+namespace {
+
+// As the run report marks them: a constraint within this of its bound is active.
+constexpr double kActiveTol = 1e-6;
+
+nlohmann::ordered_json number(double value) {
+  return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json designDocument(const Design& x) {
+  return {{"length", number(x[0])},
+          {"breadth", number(x[1])},
+          {"depth", number(x[2])},
+          {"block_coefficient", number(x[3])}};
+}
+
+bool hasMultiplier(const OptimizeResult& result, int j) {
+  return j < static_cast<int>(result.multipliers.size());
+}
+
+nlohmann::ordered_json multiplier(const OptimizeResult& result, int j) {
+  return hasMultiplier(result, j) ? number(result.multipliers[j]) : nlohmann::ordered_json(nullptr);
+}
+
+// Pairs of inequalities g_b = −g_a that together state the equality g_a = 0: the weight
+// balance always, a bound pair when its lower and upper bounds are the same number. Their
+// Lagrangian terms u_a ∇g_a + u_b ∇g_b are (u_a − u_b) ∇g_a, so u_a − u_b is the equality's
+// multiplier.
+nlohmann::ordered_json equalities(const OptimizeResult& result, const ShipData& ship) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  const Bound bounds[kDesignVariables] = {ship.bounds.length, ship.bounds.breadth,
+                                          ship.bounds.depth, ship.bounds.blockCoefficient};
+  const char* names[kDesignVariables] = {"length", "breadth", "depth", "block coefficient"};
+  auto add = [&](const std::string& name, int a) {
+    const int b = a + 1;
+    if (b >= result.constraintCount) return;
+    nlohmann::ordered_json net = nullptr;
+    if (hasMultiplier(result, b)) net = number(result.multipliers[a] - result.multipliers[b]);
+    list.push_back({{"name", name}, {"constraints", {a, b}}, {"multiplier", net}});
+  };
+  add("weight balance", 0);
+  for (int i = 0; i < kDesignVariables; ++i) {
+    if (bounds[i].lower == bounds[i].upper) {
+      add(std::string(names[i]) + " fixed", kFirstBoundConstraint + 2 * i);
+    }
+  }
+  return list;
+}
+
+}  // namespace
+
+nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInputs& inputs, int status) {
+  nlohmann::ordered_json constraints = nlohmann::ordered_json::array();
+  for (int j = 0; j < result.constraintCount; ++j) {
+    const double g = result.constraints[j];
+    constraints.push_back({{"index", j},
+                           {"name", constraintName(inputs.ship, j)},
+                           {"value", number(g)},
+                           {"active", std::fabs(g) <= kActiveTol},
+                           {"violated", g > kActiveTol},
+                           {"multiplier", multiplier(result, j)}});
+  }
+  const DescentSettings& s = inputs.problem.settings;
+  const OptimizeOptions& o = inputs.options;
+  nlohmann::ordered_json document = {
+      {"status", status},
+      {"end", runEndText(result.end)},
+      {"end_reason", runEndName(result.end)},
+      {"message", result.message},
+      {"passes", result.passes},
+      {"evaluations",
+       {{"objective", result.evaluations.objective},
+        {"constraints", result.evaluations.constraints}}},
+      {"design", designDocument(result.design)},
+      {"objective", number(result.objective)},
+      {"objective_kind", objectiveName(o.objective)},
+      {"building_cost",
+       {{"total", number(result.cost.building())},
+        {"steel", number(result.cost.steel)},
+        {"outfit", number(result.cost.outfit)},
+        {"machinery", number(result.cost.machinery)}}},
+      {"constraints", constraints},
+      {"equalities", equalities(result, inputs.ship)},
+      {"stationarity_residual", number(result.stationarityResidual)},
+      {"ship_data", inputs.shipName},
+      {"start", designDocument(inputs.problem.start)},
+      {"constraint_count", inputs.problem.constraintCount},
+      {"settings",
+       {{"penalty", number(s.penalty)},
+        {"gamma", number(s.gamma)},
+        {"violation_tolerance", number(s.violationTol)},
+        {"direction_tolerance", number(s.directionTol)}}},
+      {"options",
+       {{"qp", subproblemMethodName(o.method)},
+        {"metric", metricName(o.metric)},
+        {"objective", objectiveName(o.objective)},
+        {"max_passes", o.maxPasses}}}};
+  if (result.end == RunEnd::kGaveUp) document["pivots"] = result.matrixCount;
+  return document;
+}
+
+std::string documentText(const nlohmann::ordered_json& document, int indent) {
+  return document.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace shipopt

@@ -1,0 +1,39 @@
+#ifndef SHIPOPT_APP_JSON_RESULT_H_
+#define SHIPOPT_APP_JSON_RESULT_H_
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "shipopt/shipopt.h"
+
+namespace shipopt {
+
+// What a run was asked, which its JSON document repeats beside the result.
+struct RunInputs {
+  std::string shipName;  // the ship data file, or "built-in"
+  ShipData ship;         // the data in use; names the bound constraints
+  Problem problem;       // start, constraint count, descent settings
+  OptimizeOptions options;
+};
+
+// The JSON document of one run, its fields in this order, `status` the exit status it ends with:
+//   {"status", "end", "end_reason", "message", "passes", "evaluations": {"objective",
+//    "constraints"}, "design": {"length", "breadth", "depth", "block_coefficient"},
+//    "objective", "objective_kind", "building_cost": {"total", "steel", "outfit",
+//    "machinery"}, "constraints": [{"index", "name", "value", "active", "violated",
+//    "multiplier"}, …], "equalities": [{"name", "constraints", "multiplier"}, …],
+//    "stationarity_residual", "ship_data", "start", "constraint_count", "settings",
+//    "options"}
+// A number that is not finite (a run that left the model's range) becomes null, as does a
+// multiplier that no subproblem gave.
+nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInputs& inputs, int status);
+
+// The document as text: one line when `indent` is negative, otherwise indented by that many
+// spaces; doubles in the fewest digits that read back to the same bits. Bytes of a file name
+// that are not UTF-8 become U+FFFD. No final line break.
+std::string documentText(const nlohmann::ordered_json& document, int indent = -1);
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_APP_JSON_RESULT_H_

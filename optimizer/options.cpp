@@ -1,0 +1,25 @@
+#include "optimizer/options.h"
+
+namespace shipopt {
+
+const char* subproblemMethodName(SubproblemMethod method) {
+  return method == SubproblemMethod::kExact ? "exact" : "branching";
+}
+
+const char* metricName(Metric metric) {
+  switch (metric) {
+    case Metric::kIdentity:
+      return "identity";
+  }
+  return "unknown";
+}
+
+const char* objectiveName(Objective objective) {
+  switch (objective) {
+    case Objective::kCostRatio:
+      return "ratio";
+  }
+  return "unknown";
+}
+
+}  // namespace shipopt
