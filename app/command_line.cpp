@@ -30,6 +30,8 @@ std::string footer() {
          "  shipopt --max-passes=20          the classic run, stopped after 20 passes\n"
          "  shipopt --plot=run.svg           the classic run and its picture\n"
          "  shipopt --qp=exact --format=json the result as one JSON document\n"
+         "  shipopt --qp=exact --metric=bfgs the optimum in a few passes\n"
+         "  shipopt --qp=exact --metric=bfgs --objective=building-cost\n"
          "\n"
          "Exit status: 0 the run finished; 1 bad usage, problem file or ship data; 2 the\n"
          "subproblem search gave up; 3 the iteration could not continue or did not converge\n"
@@ -83,6 +85,8 @@ struct Declarations {
   std::string qp = "branching";
   std::string encoding = "cp949";
   std::string format = "classic";
+  std::string metric = "identity";
+  std::string objective = "ratio";
   std::string maxPasses;
   bool version = false;
   bool shipTemplate = false;
@@ -99,6 +103,20 @@ struct Declarations {
                    "tied pivot; exact: a dual active-set method (no dump)")
         ->type_name("METHOD")
         ->check(oneOf({"branching", "exact"}))
+        ->capture_default_str();
+    app.add_option("--metric", metric,
+                   "the H of each subproblem's ½ dᵀHd: identity (the\n"
+                   "classic iteration) or bfgs, a damped quasi-Newton\n"
+                   "approximation, stepping along d (needs --qp=exact)")
+        ->type_name("identity|bfgs")
+        ->check(oneOf({"identity", "bfgs"}))
+        ->capture_default_str();
+    app.add_option("--objective", objective,
+                   "what is minimised: ratio, the building cost over\n"
+                   "the steel cost plus one (classic), or building-cost,\n"
+                   "scaled by the reference ship's building cost")
+        ->type_name("ratio|building-cost")
+        ->check(oneOf({"ratio", "building-cost"}))
         ->capture_default_str();
     app.add_option("--problem", s.problemFile, "read the problem from FILE")
         ->type_name("FILE")
@@ -177,6 +195,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     return line;
   }
   RunSettings& settings = line.settings;
+  if (declared.metric == "bfgs" && declared.qp != "exact") {
+    line.action = CommandLine::Action::kBadUsage;
+    line.error = "--metric=bfgs needs --qp=exact";
+    return line;
+  }
   if (declared.format == "json" && settings.report) {
     line.action = CommandLine::Action::kBadUsage;
     line.error = "--format=json already holds what --report prints; give one of them";
@@ -185,6 +208,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   settings.method =
       declared.qp == "exact" ? SubproblemMethod::kExact : SubproblemMethod::kBranching;
   settings.encoding = declared.encoding == "utf-8" ? Encoding::kUtf8 : Encoding::kCp949;
+  settings.metric = declared.metric == "bfgs" ? Metric::kBfgs : Metric::kIdentity;
+  settings.objective =
+      declared.objective == "building-cost" ? Objective::kBuildingCost : Objective::kCostRatio;
   settings.format = declared.format == "json" ? OutputFormat::kJson : OutputFormat::kClassic;
   if (declared.noDump) settings.dumpPath.clear();
   if (!declared.maxPasses.empty()) settings.maxPasses = positiveCount(declared.maxPasses);

@@ -183,6 +183,8 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
 
   OptimizeOptions options;
   options.method = settings.method;
+  options.metric = settings.metric;
+  options.objective = settings.objective;
   options.searchLimits = settings.limits;
   options.dumpPath = settings.dumpPath;
   options.maxPasses = settings.maxPasses > 0 ? settings.maxPasses

@@ -22,6 +22,8 @@ struct RunSettings {
   std::string shipFile;                     // empty: the built-in ship
   SearchLimits limits;
   SubproblemMethod method = SubproblemMethod::kBranching;
+  Metric metric = Metric::kIdentity;
+  Objective objective = Objective::kCostRatio;
   std::string historyPath;  // empty: no history file
   std::string plotPath;     // empty: no picture; .svg or .png, drawn after the run
   bool report = false;      // print the run report after the normal output

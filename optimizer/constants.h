@@ -9,6 +9,10 @@ constexpr double kInitialStepSize = 1.0;         // every pass starts the line s
 constexpr double kStepLengthFactor = 10.0;       // first trial 10 units from the design
 constexpr double kStepReduction = 2.0;           // the line search halves the step
 constexpr double kMovementThreshold = 1e-6;      // a component moved when |Δ| exceeds it
+// Powell's damping of the BFGS update: y is blended with Bs when sᵀy < 0.2 sᵀBs, so that the
+// blend r keeps sᵀr = 0.2 sᵀBs > 0 and B stays positive definite.
+constexpr double kDampingThreshold = 0.2;
+constexpr double kDampingComplement = 0.8;  // 1 − kDampingThreshold, as the formula uses it
 
 }  // namespace shipopt
 

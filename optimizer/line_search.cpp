@@ -2,18 +2,18 @@
 
 namespace shipopt {
 
-LineSearchSummary lineSearch(const Design& x, const Design& direction, double directionLength,
-                             double phi0, double beta,
-                             const std::function<double(const Design&)>& phi,
-                             const LineSearchOptions& options) {
+namespace {
+
+// The halving loop of both searches; `trialAt(t, trial)` places the trial of step size t.
+template <typename TrialAt>
+LineSearchSummary backtrack(const TrialAt& trialAt, double phi0, double beta,
+                            const std::function<double(const Design&)>& phi,
+                            const LineSearchOptions& options) {
   LineSearchSummary summary;
   double stepSize = options.initialStep;
   Design trial{};
   for (;;) {
-    for (int i = 0; i < kDesignVariables; ++i) {
-      const double unit = direction[i] / directionLength;
-      trial[i] = (options.stepLengthFactor * stepSize) * unit + x[i];
-    }
+    trialAt(stepSize, trial);
     ++summary.trials;
     const double phiTrial = phi(trial);
     // descent test: Φ(trial) ≤ Φ(x) − t·β
@@ -28,6 +28,30 @@ LineSearchSummary lineSearch(const Design& x, const Design& direction, double di
     stepSize = stepSize / options.reduction;
   }
   return summary;
+}
+
+}  // namespace
+
+LineSearchSummary lineSearch(const Design& x, const Design& direction, double directionLength,
+                             double phi0, double beta,
+                             const std::function<double(const Design&)>& phi,
+                             const LineSearchOptions& options) {
+  const auto trialAt = [&](double stepSize, Design& trial) {
+    for (int i = 0; i < kDesignVariables; ++i) {
+      const double unit = direction[i] / directionLength;
+      trial[i] = (options.stepLengthFactor * stepSize) * unit + x[i];
+    }
+  };
+  return backtrack(trialAt, phi0, beta, phi, options);
+}
+
+LineSearchSummary lineSearchAlong(const Design& x, const Design& direction, double phi0,
+                                  double beta, const std::function<double(const Design&)>& phi,
+                                  const LineSearchOptions& options) {
+  const auto trialAt = [&](double stepSize, Design& trial) {
+    for (int i = 0; i < kDesignVariables; ++i) trial[i] = x[i] + stepSize * direction[i];
+  };
+  return backtrack(trialAt, phi0, beta, phi, options);
 }
 
 }  // namespace shipopt

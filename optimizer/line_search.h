@@ -31,6 +31,13 @@ LineSearchSummary lineSearch(const Design& x, const Design& direction, double di
                              const std::function<double(const Design&)>& phi,
                              const LineSearchOptions& options = LineSearchOptions{});
 
+// Backtracking along d itself, for a direction whose length is already a step (a quasi-Newton
+// d): trial(t) = x + t d for t = t0, t0 / r, … down to 0, accepting the first trial with
+// Φ(trial) ≤ Φ(x) − t·β (β = γ dᵀBd). The options' stepLengthFactor is not used.
+LineSearchSummary lineSearchAlong(const Design& x, const Design& direction, double phi0,
+                                  double beta, const std::function<double(const Design&)>& phi,
+                                  const LineSearchOptions& options = LineSearchOptions{});
+
 }  // namespace shipopt
 
 #endif  // SHIPOPT_OPTIMIZER_LINE_SEARCH_H_

@@ -4,17 +4,13 @@
 #include <string>
 
 #include "optimizer/constants.h"
+#include "optimizer/gradients.h"
 #include "optimizer/line_search.h"
+#include "optimizer/quasi_newton_descent.h"
 
 namespace shipopt {
 
 namespace {
-
-double euclideanLength(const Design& values) {
-  double sum = 0.0;
-  for (double v : values) sum += v * v;
-  return std::sqrt(sum);
-}
 
 // max(0, values[0..count−1]); a value that is not a number never wins.
 double maxOfZeroAnd(const double* values, int count) {
@@ -30,6 +26,7 @@ double maxOfZeroAnd(const double* values, int count) {
 Descent::Descent(const ShipData& data, const Problem& problem, const OptimizeOptions& options,
                  RunObserver* observer)
     : model_(data),
+      objective_(model_, options.objective),
       numCons_(problem.constraintCount),
       settings_(problem.settings),
       options_(options),
@@ -38,22 +35,17 @@ Descent::Descent(const ShipData& data, const Problem& problem, const OptimizeOpt
       penalty_(problem.settings.penalty) {
   // The first pass's right-hand sides.
   evaluateConstraints(design_);
-}
-
-double Descent::evaluateObjective(const Design& x) {
-  ++evaluations_.objective;
-  return model_.objective(x);
-}
-
-void Descent::evaluateConstraints(const Design& x) {
   ++evaluations_.constraints;
-  model_.constraints(x, constraintValues_);
 }
 
-double Descent::evaluateConstraint(int j, const Design& x) {
-  ++evaluations_.constraints;
-  return model_.constraint(j, x);
-}
+// Evaluations are counted once per point (see Evaluations), where the iteration reaches a
+// new one, not in these three: the iteration evaluates again at points it has evaluated
+// before, and each constraint's differences at the points of the others.
+double Descent::evaluateObjective(const Design& x) { return objective_(x); }
+
+void Descent::evaluateConstraints(const Design& x) { model_.constraints(x, constraintValues_); }
+
+double Descent::evaluateConstraint(int j, const Design& x) { return model_.constraint(j, x); }
 
 double Descent::maxViolation() const { return maxOfZeroAnd(constraintValues_.data(), numCons_); }
 
@@ -110,6 +102,10 @@ void Descent::buildSubproblem(QpSubproblem& subproblem) {
     subproblem.onInitialTableau = [observer](const Tableau& t) { observer->onInitialTableau(t); };
   }
 
+  // The points x ± h eᵢ; every constraint's difference evaluates its own, moved by the
+  // round-off of the one before, but they count as these 2n.
+  evaluations_.objective += 2 * n;
+  if (m > 0) evaluations_.constraints += 2 * n;
   for (int j = 0; j < m; ++j) subproblem.conRhs[j] = -constraintValues_[j];
   for (int i = 0; i < n; ++i) {
     for (int c = 0; c < n; ++c) subproblem.hessian[i][c] = i == c ? 1.0 : 0.0;
@@ -185,6 +181,8 @@ OptimizeResult Descent::run() {
       break;
     }
     const double phi0 = descentFunction(design_);
+    // f at the start; later passes start from the accepted trial, already counted.
+    if (passes == 0) ++evaluations_.objective;
     const double length = euclideanLength(direction_);
     if (length == 0) {
       end = RunEnd::kZeroDirection;
@@ -193,6 +191,8 @@ OptimizeResult Descent::run() {
     }
     const LineSearchSummary step =
         lineSearch(design_, direction_, length, phi0, beta_, [this](const Design& trial) {
+          ++evaluations_.objective;
+          ++evaluations_.constraints;
           evaluateConstraints(trial);
           return descentFunction(trial);
         });
@@ -234,22 +234,26 @@ OptimizeResult Descent::run() {
     }
   }
 
-  result.end = end;
-  result.message = message;
-  result.passes = passes;
   result.matrixCount = matrixCount;
-  result.evaluations = evaluations_;
-  result.design = design_;
-  result.objective = model_.objective(design_);
-  result.cost = model_.cost(design_);
-  model_.constraints(design_, result.constraints);
-  result.constraintCount = numCons_;
-  result.multipliers = multipliers_;
+  finishResult(end, message, passes, evaluations_, objective_, design_, numCons_, multipliers_,
+               result);
   return result;
 }
 
 OptimizeResult optimize(const ShipData& data, const Problem& problem,
                         const OptimizeOptions& options, RunObserver* observer) {
+  if (options.metric == Metric::kBfgs) {
+    if (options.method != SubproblemMethod::kExact) {
+      OptimizeResult refused;
+      refused.end = RunEnd::kSubproblemFailed;
+      refused.message = "the bfgs metric needs the exact subproblem method";
+      refused.design = problem.start;
+      refused.constraintCount = problem.constraintCount;
+      return refused;
+    }
+    QuasiNewtonDescent descent(data, problem, options, observer);
+    return descent.run();
+  }
   Descent descent(data, problem, options, observer);
   return descent.run();
 }

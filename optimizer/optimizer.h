@@ -1,6 +1,7 @@
 #ifndef SHIPOPT_OPTIMIZER_OPTIMIZER_H_
 #define SHIPOPT_OPTIMIZER_OPTIMIZER_H_
 
+#include "optimizer/objective_function.h"
 #include "optimizer/options.h"
 #include "optimizer/problem.h"
 #include "optimizer/run_observer.h"
@@ -11,7 +12,8 @@
 
 namespace shipopt {
 
-// Constrained steepest descent:
+// Constrained steepest descent with the identity metric (the quasi-Newton metric is
+// QuasiNewtonDescent):
 //   d from  min ∇f·d + ½ d·d  s.t.  ∇g_j·d ≤ −g_j,     R ← max(R, Σ u_j),
 //   Φ(x) = f(x) + R · max(0, g_0, …, g_{m−1}),
 //   x ← x + 10 t d/‖d‖ with t = 1, ½, ¼, … until Φ(trial) ≤ Φ(x) − t·γ‖d‖².
@@ -49,6 +51,7 @@ class Descent {
   void warn(const std::string& text);
 
   const ShipModel model_;
+  const ObjectiveFunction objective_;
   const int numCons_;
   const DescentSettings settings_;
   const OptimizeOptions options_;
@@ -65,7 +68,8 @@ class Descent {
 };
 
 // One optimisation of `problem` on the ship that `data` describes; prints nothing. Any number
-// may run at once on different threads.
+// may run at once on different threads. The bfgs metric with the branching method is refused
+// (RunEnd::kSubproblemFailed) before any evaluation.
 OptimizeResult optimize(const ShipData& data, const Problem& problem,
                         const OptimizeOptions& options = OptimizeOptions{},
                         RunObserver* observer = nullptr);

@@ -10,6 +10,8 @@ const char* metricName(Metric metric) {
   switch (metric) {
     case Metric::kIdentity:
       return "identity";
+    case Metric::kBfgs:
+      return "bfgs";
   }
   return "unknown";
 }
@@ -18,6 +20,8 @@ const char* objectiveName(Objective objective) {
   switch (objective) {
     case Objective::kCostRatio:
       return "ratio";
+    case Objective::kBuildingCost:
+      return "building-cost";
   }
   return "unknown";
 }

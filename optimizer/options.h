@@ -13,22 +13,23 @@ enum class SubproblemMethod {
   kExact,      // the dual active-set method; has no tableau to dump
 };
 
-// The H of the subproblem's ½ dᵀHd. Only the identity exists; a quasi-Newton metric (damped
-// BFGS) needs the exact method to take a general positive-definite H.
+// The H of the subproblem's ½ dᵀHd.
 enum class Metric {
-  kIdentity,
+  kIdentity,  // H = I: the classic iteration, stepping 10 t d/‖d‖
+  kBfgs,      // damped BFGS approximation of the Lagrangian's Hessian, stepping t d; needs
+              // SubproblemMethod::kExact (see quasi_newton_descent.h)
 };
 
-// What the descent minimises. Only the classic ratio exists; the building cost itself is the
-// next candidate.
+// What the descent minimises.
 enum class Objective {
-  kCostRatio,  // building cost / steel cost
+  kCostRatio,     // building cost / steel cost
+  kBuildingCost,  // building cost / the reference ship's building cost
 };
 
 // The names the command line and the JSON result give them.
 const char* subproblemMethodName(SubproblemMethod method);  // "branching", "exact"
-const char* metricName(Metric metric);                      // "identity"
-const char* objectiveName(Objective objective);             // "ratio"
+const char* metricName(Metric metric);                      // "identity", "bfgs"
+const char* objectiveName(Objective objective);             // "ratio", "building-cost"
 
 struct OptimizeOptions {
   SubproblemMethod method = SubproblemMethod::kBranching;

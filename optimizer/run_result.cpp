@@ -1,5 +1,8 @@
 #include "optimizer/run_result.h"
 
+#include "optimizer/gradients.h"
+#include "optimizer/objective_function.h"
+
 namespace shipopt {
 
 const char* runEndText(RunEnd end) {
@@ -40,6 +43,22 @@ const char* runEndName(RunEnd end) {
       return "subproblem-failed";
   }
   return "unknown";
+}
+
+void finishResult(RunEnd end, const std::string& message, int passes,
+                  const Evaluations& evaluations, const ObjectiveFunction& f, const Design& x,
+                  int m, const std::vector<double>& u, OptimizeResult& result) {
+  result.end = end;
+  result.message = message;
+  result.passes = passes;
+  result.evaluations = evaluations;
+  result.design = x;
+  result.objective = f(x);
+  result.cost = f.model->cost(x);
+  f.model->constraints(x, result.constraints);
+  result.constraintCount = m;
+  result.multipliers = u;
+  result.stationarityResidual = stationarityResidual(centralDifferences(f, x), u, m);
 }
 
 }  // namespace shipopt

@@ -42,9 +42,12 @@ struct PassRecord {
   int subproblemWork = 0;  // pivots (branching) or iterations (exact) of the pass's subproblem
 };
 
-// Evaluations of the model at a point. A constraint evaluation is one point at which the
-// constraints were evaluated: the whole vector, or, in a finite difference, the one entry
-// that the difference uses.
+// Evaluations of the objective and of the constraint vector, each counted once per point at
+// which the iteration evaluates it: the start, the 2n points x ± h eᵢ of each set of
+// differences, each line-search trial (and the bfgs metric's closing step). A point the
+// iteration comes back to (the accepted trial, or the design moved only by the round-off of
+// differences taken in place) is not counted again; the entries of one difference point count
+// as one vector even where each is evaluated on its own.
 struct Evaluations {
   long objective = 0;
   long constraints = 0;
@@ -70,6 +73,16 @@ struct OptimizeResult {
   Evaluations evaluations;          // made by the iteration (not the final values above)
   std::vector<PassRecord> history;  // one record per accepted pass
 };
+
+struct ObjectiveFunction;
+
+// The end of a run written once, after its loop: how it ended, and the values at the final
+// design x: the objective f, cost split, constraints, the multipliers u of the last
+// subproblem and the stationarity residual for the problem's m constraints (by differences of
+// its own, not counted in the evaluations).
+void finishResult(RunEnd end, const std::string& message, int passes,
+                  const Evaluations& evaluations, const ObjectiveFunction& f, const Design& x,
+                  int m, const std::vector<double>& u, OptimizeResult& result);
 
 }  // namespace shipopt
 

@@ -121,9 +121,9 @@ TEST(Report, FollowsTheNormalOutput) {
   EXPECT_NE(std::string::npos, text.find("  end:           converged"));
   EXPECT_NE(std::string::npos, text.find("  ship data:     built-in\n"));
   EXPECT_NE(std::string::npos, text.find("  passes:        3\n"));
-  // One constraint vector at reading, 113 per direction (112 differences and the design
-  // itself) and one per line-search trial: 1 + 4 · 113 + 25 trials.
-  EXPECT_NE(std::string::npos, text.find("  evaluations:   63 objective, 478 constraint vector\n"));
+  // Each of f and g at the start, at the 8 difference points of each of 4 directions and at
+  // each of the 25 line-search trials: 1 + 4 · 8 + 25.
+  EXPECT_NE(std::string::npos, text.find("  evaluations:   58 objective, 58 constraint vector\n"));
   EXPECT_NE(std::string::npos, text.find("    machinery:   9940560.0000\n"));
   EXPECT_NE(std::string::npos, text.find("g[ 7] length <= 284"));
   // The length sits on its upper bound: marked active. The capacity has room: unmarked.

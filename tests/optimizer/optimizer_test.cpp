@@ -57,21 +57,29 @@ TEST(Optimizer, ConvergenceAtTheFirstTestMakesNoPass) {
   EXPECT_EQ(14u, result.multipliers.size());
 }
 
-TEST(Optimizer, EvaluationsCountPointsWhetherWholeVectorsOrSingleEntries) {
-  // Runs that converge at the first test: one constraint vector at the start, then one
-  // direction: 2 · 4 · m single entries for the differences and the vector at the design;
-  // the objective 2 · 4 times for its differences.
+TEST(Optimizer, EvaluationsCountEachPointOnce) {
+  // Runs that converge at the first test. Identity: the constraint vector at the start and
+  // at the 2 · 4 difference points (none when no constraint is used), the objective at those
+  // 8 points only, since the convergence test needs no f. Bfgs: f and g at the start and at
+  // the 8 points, then one closing trial x + d, whichever way its descent test goes.
   struct Case {
     const char* problem;
+    Metric metric;
     long objective;
     long constraints;
   };
-  const Case cases[] = {{"4 14 264 45 23.2 0.8214 1 0.5 100 100", 8, 1 + 112 + 1},
-                        {"4 3 264 45 23.2 0.8214 1 0.5 100 100", 8, 1 + 24 + 1},
-                        {"4 0 264 45 23.2 0.8214 1 0.5 100 100", 8, 1 + 0 + 1}};
+  const Case cases[] = {
+      {"4 14 264 45 23.2 0.8214 1 0.5 100 100", Metric::kIdentity, 8, 1 + 8},
+      {"4 3 264 45 23.2 0.8214 1 0.5 100 100", Metric::kIdentity, 8, 1 + 8},
+      {"4 0 264 45 23.2 0.8214 1 0.5 100 100", Metric::kIdentity, 8, 1 + 0},
+      {"4 14 264 45 23.2 0.8214 1 0.5 100 100", Metric::kBfgs, 1 + 8 + 1, 1 + 8 + 1},
+      {"4 14 284 45 26 0.9 1 0.5 100 100", Metric::kBfgs, 1 + 8 + 1, 1 + 8 + 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);
-    const OptimizeResult result = optimize(ShipData{}, problemFrom(c.problem), exact());
+    SCOPED_TRACE(metricName(c.metric));
+    OptimizeOptions options = exact();
+    options.metric = c.metric;
+    const OptimizeResult result = optimize(ShipData{}, problemFrom(c.problem), options);
     EXPECT_EQ(RunEnd::kConverged, result.end);
     EXPECT_EQ(c.objective, result.evaluations.objective);
     EXPECT_EQ(c.constraints, result.evaluations.constraints);

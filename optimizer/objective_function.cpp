@@ -1,0 +1,17 @@
+#include "optimizer/objective_function.h"
+
+namespace shipopt {
+
+ObjectiveFunction::ObjectiveFunction(const ShipModel& shipModel, Objective objective)
+    : model(&shipModel), kind(objective) {
+  const ReferenceShip& ref = shipModel.data.referenceShip;
+  referenceCost =
+      shipModel.cost({ref.length, ref.breadth, ref.depth, ref.blockCoefficient}).building();
+}
+
+double ObjectiveFunction::operator()(const Design& x) const {
+  if (kind == Objective::kBuildingCost) return model->cost(x).building() / referenceCost;
+  return model->objective(x);
+}
+
+}  // namespace shipopt

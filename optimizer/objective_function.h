@@ -1,0 +1,26 @@
+#ifndef SHIPOPT_OPTIMIZER_OBJECTIVE_FUNCTION_H_
+#define SHIPOPT_OPTIMIZER_OBJECTIVE_FUNCTION_H_
+
+#include "optimizer/options.h"
+#include "ship/ship_model.h"
+
+namespace shipopt {
+
+// The f(x) that the descent minimises:
+//   kCostRatio     (outfit + machinery) / steel + 1, the model's own objective;
+//   kBuildingCost  building cost / building cost of the reference ship (the model at the
+//                  reference ship's L, B, D, Cb, at the design draught), so that f ≈ 1 and the
+//                  penalty, γ and the tolerances mean for it what they mean for the ratio.
+struct ObjectiveFunction {
+  ObjectiveFunction(const ShipModel& model, Objective kind);
+
+  double operator()(const Design& x) const;
+
+  const ShipModel* model;
+  Objective kind;
+  double referenceCost;  // the divisor of kBuildingCost
+};
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_OPTIMIZER_OBJECTIVE_FUNCTION_H_

@@ -1,0 +1,189 @@
+#include "optimizer/quasi_newton_descent.h"
+
+#include <cmath>
+#include <string>
+
+#include "optimizer/line_search.h"
+#include "qp/qp_subproblem.h"
+
+namespace shipopt {
+
+QuasiNewtonDescent::QuasiNewtonDescent(const ShipData& data, const Problem& problem,
+                                       const OptimizeOptions& options, RunObserver* observer)
+    : model_(data),
+      objective_(model_, options.objective),
+      numCons_(problem.constraintCount),
+      settings_(problem.settings),
+      options_(options),
+      start_(problem.start),
+      observer_(observer) {}
+
+double QuasiNewtonDescent::evaluate(const Design& x, ConstraintValues& g) {
+  ++evaluations_.objective;
+  ++evaluations_.constraints;
+  model_.constraints(x, g);
+  return objective_(x);
+}
+
+Gradients QuasiNewtonDescent::differences(const Design& x) {
+  evaluations_.objective += 2 * kDesignVariables;
+  evaluations_.constraints += 2 * kDesignVariables;
+  return centralDifferences(objective_, x);
+}
+
+// max(0, g_0, …, g_{m−1}); a value that is not a number never wins.
+double QuasiNewtonDescent::descentFunction(double f, const ConstraintValues& g,
+                                           double penalty) const {
+  return maxViolation(g) * penalty + f;
+}
+
+double QuasiNewtonDescent::maxViolation(const ConstraintValues& g) const {
+  double result = 0.0;
+  for (int j = 0; j < numCons_; ++j) {
+    if (result < g[j]) result = g[j];
+  }
+  return result;
+}
+
+OptimizeResult QuasiNewtonDescent::run() {
+  OptimizeResult result;
+  RunEnd end = RunEnd::kSubproblemFailed;
+  std::string message;
+  int passes = 0;
+  const int n = kDesignVariables;
+  const int m = numCons_;
+
+  Design x = start_;
+  ConstraintValues g{};
+  double f = evaluate(x, g);
+  double penalty = settings_.penalty;
+  BfgsMetric metric(x);
+  bool hasPrevious = false;
+  Design previousX{};
+  Gradients previousGradients;
+  std::vector<double> previousU;
+  std::vector<double> u;
+
+  // Records pass `record` (x, f, g and the pass's numbers already set) and asks the observer.
+  const auto accept = [&](PassRecord record) {
+    record.pass = ++passes;
+    record.design = x;
+    record.objective = f;
+    record.maxViolation = maxViolation(g);
+    record.descentFunction = descentFunction(f, g, penalty);
+    record.penalty = penalty;
+    result.history.push_back(record);
+    return observer_ != nullptr ? observer_->onPass(record) : RunObserver::Next::kContinue;
+  };
+
+  for (;;) {
+    const Gradients gradients = differences(x);
+    if (hasPrevious) {
+      const Design now = lagrangianGradient(gradients, previousU, m);
+      const Design before = lagrangianGradient(previousGradients, previousU, m);
+      Design s{};
+      Design y{};
+      for (int i = 0; i < n; ++i) {
+        s[i] = x[i] - previousX[i];
+        y[i] = now[i] - before[i];
+      }
+      metric.update(s, y);
+    }
+
+    QpSubproblem subproblem;
+    subproblem.numVars = n;
+    subproblem.numCons = m;
+    subproblem.hessian = metric.rows();
+    subproblem.conGrad.assign(n, std::vector<double>(m, 0.0));
+    subproblem.negObjGrad.assign(n, 0.0);
+    subproblem.conRhs.assign(m, 0.0);
+    for (int j = 0; j < m; ++j) subproblem.conRhs[j] = -g[j];
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < m; ++j) subproblem.conGrad[i][j] = gradients.constraints[j][i];
+      subproblem.negObjGrad[i] = -gradients.objective[i];
+    }
+    const SearchReport search = subproblem.solveExact();
+    if (search.status != SearchStatus::kComplementary) {
+      end = RunEnd::kSubproblemFailed;
+      message = std::string("the direction-finding subproblem failed: ") +
+                searchStatusText(search.status) + "; the iteration cannot continue";
+      break;
+    }
+    Design d{};
+    for (int i = 0; i < n; ++i) d[i] = subproblem.searchDir[i];
+    u = subproblem.multipliers;
+    double sum = 0.0;
+    for (int j = 0; j < m; ++j) sum += u[j];
+    penalty = penalty > sum ? penalty : sum;
+
+    const double length = euclideanLength(d);
+    const double beta = settings_.gamma * metric.quadraticForm(d);
+    const double violation = maxViolation(g);
+    const double phi0 = descentFunction(f, g, penalty);
+    PassRecord pass;
+    pass.directionLength = length;
+    pass.subproblemWork = search.iterations;
+    // Written as the negations of the two refusals: a length that is not a number does not
+    // refuse.
+    if (!(length > settings_.directionTol) && !(violation > settings_.violationTol)) {
+      end = RunEnd::kConverged;
+      message = "direction length and violation within their tolerances";
+      Design closing{};
+      for (int i = 0; i < n; ++i) closing[i] = x[i] + d[i];
+      ConstraintValues closingG{};
+      const double closingF = evaluate(closing, closingG);
+      // descent test at t = 1
+      if (descentFunction(closingF, closingG, penalty) <= phi0 - beta) {
+        x = closing;
+        f = closingF;
+        g = closingG;
+        pass.stepSize = 1.0;
+        if (accept(pass) == RunObserver::Next::kStop) {
+          end = RunEnd::kStopped;
+          message = "the caller asked the run to stop";
+        }
+      }
+      break;
+    }
+    if (options_.maxPasses > 0 && passes >= options_.maxPasses) {
+      end = RunEnd::kPassLimit;
+      message = "no convergence within " + std::to_string(options_.maxPasses) + " passes";
+      break;
+    }
+    if (length == 0) {
+      end = RunEnd::kZeroDirection;
+      message = "the search direction has length 0; the iteration cannot continue";
+      break;
+    }
+    // The search stops at the trial it accepts, so the last values evaluated are its own.
+    double trialF = 0.0;
+    ConstraintValues trialG{};
+    const LineSearchSummary step = lineSearchAlong(x, d, phi0, beta, [&](const Design& trial) {
+      trialF = evaluate(trial, trialG);
+      return descentFunction(trialF, trialG, penalty);
+    });
+    if (!step.accepted) {
+      end = RunEnd::kStepVanished;
+      message = "the step size halved to 0 without a descent; the iteration cannot continue";
+      break;
+    }
+    previousX = x;
+    previousGradients = gradients;
+    previousU = u;
+    hasPrevious = true;
+    x = step.trial;
+    f = trialF;
+    g = trialG;
+    pass.stepSize = step.stepSize;
+    if (accept(pass) == RunObserver::Next::kStop) {
+      end = RunEnd::kStopped;
+      message = "the caller asked the run to stop";
+      break;
+    }
+  }
+
+  finishResult(end, message, passes, evaluations_, objective_, x, m, u, result);
+  return result;
+}
+
+}  // namespace shipopt
