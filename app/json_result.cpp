@@ -28,27 +28,15 @@ nlohmann::ordered_json multiplier(const OptimizeResult& result, int j) {
   return hasMultiplier(result, j) ? number(result.multipliers[j]) : nlohmann::ordered_json(nullptr);
 }
 
-// Pairs of inequalities g_b = −g_a that together state the equality g_a = 0: the weight
-// balance always, a bound pair when its lower and upper bounds are the same number. Their
-// Lagrangian terms u_a ∇g_a + u_b ∇g_b are (u_a − u_b) ∇g_a, so u_a − u_b is the equality's
-// multiplier.
 nlohmann::ordered_json equalities(const OptimizeResult& result, const ShipData& ship) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  const Bound bounds[kDesignVariables] = {ship.bounds.length, ship.bounds.breadth,
-                                          ship.bounds.depth, ship.bounds.blockCoefficient};
-  const char* names[kDesignVariables] = {"length", "breadth", "depth", "block coefficient"};
-  auto add = [&](const std::string& name, int a) {
-    const int b = a + 1;
-    if (b >= result.constraintCount) return;
+  for (const EqualityPair& pair : equalityPairs(ship, result.constraintCount)) {
     nlohmann::ordered_json net = nullptr;
-    if (hasMultiplier(result, b)) net = number(result.multipliers[a] - result.multipliers[b]);
-    list.push_back({{"name", name}, {"constraints", {a, b}}, {"multiplier", net}});
-  };
-  add("weight balance", 0);
-  for (int i = 0; i < kDesignVariables; ++i) {
-    if (bounds[i].lower == bounds[i].upper) {
-      add(std::string(names[i]) + " fixed", kFirstBoundConstraint + 2 * i);
+    if (hasMultiplier(result, pair.second)) {
+      net = number(result.multipliers[pair.first] - result.multipliers[pair.second]);
     }
+    list.push_back(
+        {{"name", pair.name}, {"constraints", {pair.first, pair.second}}, {"multiplier", net}});
   }
   return list;
 }

@@ -1,6 +1,7 @@
 #include "app/run_report.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace shipopt {
 
@@ -34,16 +35,32 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
       << "    outfit:      " << printed("%.4f", result.cost.outfit) << "\n"
       << "    machinery:   " << printed("%.4f", result.cost.machinery) << "\n"
       << "  constraints (g <= 0 holds; active within " << printed("%g", kActiveTol)
-      << " of 0):\n";
+      << " of 0;\n    u: the multiplier of the last subproblem, the shadow price):\n";
+  const int known = static_cast<int>(result.multipliers.size());
   for (int j = 0; j < result.constraintCount; ++j) {
     const double g = result.constraints[j];
     const char* mark = g > kActiveTol ? "  violated" : (g >= -kActiveTol ? "  active" : "");
-    char line[160];
-    std::snprintf(line, sizeof line, "    g[%2d] %-42s %+.6e%s\n", j,
-                  constraintName(ship, j).c_str(), g, mark);
+    const std::string u = j < known ? printed("%.6e", result.multipliers[j]) : "none";
+    char line[200];
+    std::snprintf(line, sizeof line, "    g[%2d] %-42s %+.6e  u %-12s%s\n", j,
+                  constraintName(ship, j).c_str(), g, u.c_str(), mark);
     out << line;
   }
-  out << std::flush;
+  const std::vector<EqualityPair> pairs = equalityPairs(ship, result.constraintCount);
+  if (!pairs.empty()) out << "  equalities (net multiplier u[a] - u[b] of g[a] = 0):\n";
+  for (const EqualityPair& pair : pairs) {
+    const std::string net =
+        pair.second < known
+            ? printed("%+.6e", result.multipliers[pair.first] - result.multipliers[pair.second])
+            : "none";
+    char line[160];
+    std::snprintf(line, sizeof line, "    g[%2d], g[%2d] %-34s %s\n", pair.first, pair.second,
+                  pair.name.c_str(), net.c_str());
+    out << line;
+  }
+  out << "  stationarity:  |grad f + sum u grad g| / |grad f| = "
+      << printed("%.3e", result.stationarityResidual) << "\n"
+      << std::flush;
 }
 
 }  // namespace shipopt

@@ -10,7 +10,8 @@ namespace shipopt {
 
 // The summary that --report adds after the normal output: how the run ended, the ship data
 // in use (`shipName`: its file, or "built-in"), passes, evaluations, design, objective, cost
-// split and every constraint of the problem, marked active or violated.
+// split and every constraint of the problem, marked active or violated, with its multiplier;
+// the net multipliers of the equality pairs and the stationarity residual.
 void writeRunReport(const OptimizeResult& result, const ShipData& ship,
                     const std::string& shipName, std::ostream& out);
 

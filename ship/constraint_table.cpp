@@ -18,6 +18,20 @@ std::string boundText(double value) {
   return text;
 }
 
+struct BoundOf {
+  const char* variable;
+  const Bound* bound;
+};
+
+// Each design variable's name and bounds, in the order of the bound constraints.
+std::array<BoundOf, kDesignVariables> boundsOf(const ShipData& data) {
+  const DesignBounds& b = data.bounds;
+  return {{{"length", &b.length},
+           {"breadth", &b.breadth},
+           {"depth", &b.depth},
+           {"block coefficient", &b.blockCoefficient}}};
+}
+
 }  // namespace
 
 std::string constraintName(const ShipData& data, int j) {
@@ -37,19 +51,25 @@ std::string constraintName(const ShipData& data, int j) {
     default:
       break;
   }
-  const DesignBounds& b = data.bounds;
-  const struct {
-    const char* variable;
-    const Bound* bound;
-  } variables[kDesignVariables] = {{"length", &b.length},
-                                   {"breadth", &b.breadth},
-                                   {"depth", &b.depth},
-                                   {"block coefficient", &b.blockCoefficient}};
+  const std::array<BoundOf, kDesignVariables> variables = boundsOf(data);
   if (j < kFirstBoundConstraint || j >= kConstraintCount) return "unknown constraint";
   const int k = j - kFirstBoundConstraint;
   const auto& v = variables[k / 2];
   return k % 2 == 0 ? std::string(v.variable) + " >= " + boundText(v.bound->lower)
                     : std::string(v.variable) + " <= " + boundText(v.bound->upper);
+}
+
+std::vector<EqualityPair> equalityPairs(const ShipData& data, int m) {
+  std::vector<EqualityPair> pairs;
+  if (m >= 2) pairs.push_back({"weight balance", 0, 1});
+  const std::array<BoundOf, kDesignVariables> variables = boundsOf(data);
+  for (int i = 0; i < kDesignVariables; ++i) {
+    const int lower = kFirstBoundConstraint + 2 * i;
+    if (variables[i].bound->lower == variables[i].bound->upper && lower + 1 < m) {
+      pairs.push_back({std::string(variables[i].variable) + " fixed", lower, lower + 1});
+    }
+  }
+  return pairs;
 }
 
 }  // namespace shipopt

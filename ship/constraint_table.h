@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "ship/ship_data.h"
 
@@ -26,6 +27,19 @@ constexpr int kFirstBoundConstraint = 6;
 // What constraint j states, for reports: the bounds with the data's values
 // ("length >= 250").
 std::string constraintName(const ShipData& data, int j);
+
+// Two inequalities g_second = −g_first that together state the equality g_first = 0. Their
+// terms in the Lagrangian, u_first ∇g_first + u_second ∇g_second, are (u_first − u_second)
+// ∇g_first, so u_first − u_second is the equality's multiplier.
+struct EqualityPair {
+  std::string name;  // "weight balance", "breadth fixed"
+  int first;         // a constraint index; second = first + 1
+  int second;
+};
+
+// The pairs among the first m constraints: the weight balance (0, 1), and each bound pair
+// whose lower and upper bounds are the same number (the built-in breadth: 8, 9).
+std::vector<EqualityPair> equalityPairs(const ShipData& data, int m);
 
 }  // namespace shipopt
 
