@@ -160,7 +160,8 @@ TEST(Options, BranchingIsTheDefault) {
 TEST(Options, BadValuesAreBadUsage) {
   const std::string dir = makeTemporaryDirectory();
   for (const char* arg : {"--qp=simplex", "--history=", "--report=yes", "--encoding=latin-1",
-                          "--problem=", "--dump=", "--ship=", "--no-dump=1", "--ship-template=x"}) {
+                          "--problem=", "--dump=", "--ship=", "--no-dump=1", "--ship-template=x",
+                          "--metric=newton", "--objective=cost", "--format=xml"}) {
     SCOPED_TRACE(arg);
     const RunOutcome run = runBinary(dir, {arg});
     EXPECT_EQ(1, run.status);
@@ -168,6 +169,83 @@ TEST(Options, BadValuesAreBadUsage) {
     EXPECT_EQ(0u, run.err.rfind("shipopt: ", 0));
   }
   EXPECT_TRUE(filesIn(dir).empty());
+}
+
+TEST(Options, QuasiNewtonMetricNeedsExactSubproblems) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", problemAt("264 45 23.2 0.8214"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--metric=bfgs"},
+        std::vector<std::string>{"--metric=bfgs", "--qp=branching"},
+        std::vector<std::string>{"--qp=branching", "--metric=bfgs", "--format=json"}}) {
+    SCOPED_TRACE(args.back());
+    const RunOutcome run = runBinary(dir, args);
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(0u, run.err.find("shipopt: --metric=bfgs needs --qp=exact\n"));
+  }
+  EXPECT_EQ(std::vector<std::string>{"ship.txt"}, filesIn(dir));
+}
+
+TEST(Options, TheDefaultMetricAndObjectiveAreTheClassicIteration) {
+  // Byte for byte: the classic run and its tableau dump, and an exact run's history.
+  const std::vector<std::string> explicitDefaults = {"--metric=identity", "--objective=ratio"};
+  for (const std::vector<std::string>& base :
+       {std::vector<std::string>{}, std::vector<std::string>{"--qp=exact", "--history=h.csv"}}) {
+    SCOPED_TRACE(base.empty() ? "branching" : "exact");
+    const std::string a = makeTemporaryDirectory();
+    const std::string b = makeTemporaryDirectory();
+    writeFileBytes(a + "/ship.txt", problemAt("270 45 22 0.75"));
+    writeFileBytes(b + "/ship.txt", problemAt("270 45 22 0.75"));
+    std::vector<std::string> args = base;
+    args.insert(args.end(), explicitDefaults.begin(), explicitDefaults.end());
+    const RunOutcome plain = runBinary(a, base);
+    const RunOutcome named = runBinary(b, args);
+    EXPECT_EQ(plain.status, named.status);
+    EXPECT_EQ(plain.out, named.out);
+    EXPECT_EQ(filesIn(a), filesIn(b));
+    for (const std::string& file : filesIn(a)) {
+      EXPECT_EQ(readFileBytes(a + "/" + file), readFileBytes(b + "/" + file)) << file;
+    }
+  }
+}
+
+TEST(Report, ListsShadowPricesAndTheStationarityResidual) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", "4 14\n264 45 23.2 0.8214\n1 0.5 1e-8 1e-8\n");
+  const RunOutcome run = runBinary(
+      dir, {"--qp=exact", "--metric=bfgs", "--objective=building-cost", "--report"});
+  EXPECT_EQ(0, run.status);
+  const std::string text = run.out.substr(run.out.find("\nRun report\n"));
+  // SciPy's building-cost optimum and its multipliers: tests/fixtures/building-cost/ and
+  // tests/fixtures/shadow-prices/multipliers.txt (u3 = 0.184562279, the breadth pair's net
+  // multiplier −0.347585564, the weight balance's 1.179466590).
+  EXPECT_NE(std::string::npos, text.find("  building cost: 59915919.2590\n"));
+  EXPECT_NE(std::string::npos, text.find("    g[ 3] freeboard"));
+  EXPECT_NE(std::string::npos, text.find("u 1.845623e-01  active\n"));
+  EXPECT_NE(std::string::npos, text.find("    g[ 8], g[ 9] breadth fixed"));
+  EXPECT_NE(std::string::npos, text.find("-3.475856e-01\n"));
+  EXPECT_NE(std::string::npos, text.find("    g[ 0], g[ 1] weight balance"));
+  EXPECT_NE(std::string::npos, text.find("+1.179467e+00\n"));
+  // The capacity has room: its shadow price is 0.
+  const std::string::size_type capacity = text.find("g[ 2] capacity");
+  const std::string capacityLine = text.substr(capacity, text.find('\n', capacity) - capacity);
+  EXPECT_NE(std::string::npos, capacityLine.find("u 0.000000e+00"));
+  const std::string::size_type residual =
+      text.find("  stationarity:  |grad f + sum u grad g| / |grad f| = ");
+  ASSERT_NE(std::string::npos, residual);
+  EXPECT_LT(std::strtod(text.c_str() + text.find("= ", residual) + 2, nullptr), 1e-8);
+}
+
+TEST(JsonOutput, CarriesTheMetricAndTheObjectiveKind) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", problemAt("250 45 20 0.5"));
+  const RunOutcome run = runBinary(
+      dir, {"--qp=exact", "--metric=bfgs", "--objective=building-cost", "--format=json"});
+  EXPECT_EQ(0, run.status);
+  EXPECT_NE(std::string::npos, run.out.find("\"objective_kind\": \"building-cost\""));
+  EXPECT_NE(std::string::npos, run.out.find("\"metric\": \"bfgs\""));
+  EXPECT_NE(std::string::npos, run.out.find("\"end_reason\": \"converged\""));
 }
 
 }  // namespace
