@@ -105,17 +105,17 @@ struct Declarations {
         ->check(oneOf({"branching", "exact"}))
         ->capture_default_str();
     app.add_option("--metric", metric,
-                   "the H of each subproblem's ½ dᵀHd: identity (the\n"
+                   "the H of each subproblem's d'Hd / 2: identity (the\n"
                    "classic iteration) or bfgs, a damped quasi-Newton\n"
                    "approximation, stepping along d (needs --qp=exact)")
-        ->type_name("identity|bfgs")
+        ->type_name("METRIC")
         ->check(oneOf({"identity", "bfgs"}))
         ->capture_default_str();
     app.add_option("--objective", objective,
                    "what is minimised: ratio, the building cost over\n"
                    "the steel cost plus one (classic), or building-cost,\n"
                    "scaled by the reference ship's building cost")
-        ->type_name("ratio|building-cost")
+        ->type_name("KIND")
         ->check(oneOf({"ratio", "building-cost"}))
         ->capture_default_str();
     app.add_option("--problem", s.problemFile, "read the problem from FILE")
