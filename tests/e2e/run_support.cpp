@@ -1,5 +1,7 @@
 #include "run_support.h"
 
+#include "test_support.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,11 +49,7 @@ RunOutcome runBinary(const std::string& directory, const std::vector<std::string
   return outcome;
 }
 
-std::string makeTemporaryDirectory() {
-  std::string pattern = "/tmp/shipopt-e2e-XXXXXX";
-  if (mkdtemp(&pattern[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
+std::string makeTemporaryDirectory() { return temporaryDirectory(); }
 
 std::string readFileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -1,11 +1,15 @@
 #include "test_support.h"
 
 #include <array>
+#include <filesystem>
+#include <mutex>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "optimizer/optimizer.h"
 #include "optimizer/problem_file.h"
@@ -84,10 +88,38 @@ std::string readFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+namespace {
+
+// The folders the tests of one process made; removed when the process ends, so that test runs
+// leave nothing behind in /tmp. Set SHIPOPT_KEEP_TEST_FOLDERS to keep them for a look.
+class TemporaryFolders {
+ public:
+  ~TemporaryFolders() {
+    if (std::getenv("SHIPOPT_KEEP_TEST_FOLDERS") != nullptr) return;
+    for (const std::string& path : paths_) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  }
+
+  std::string make() {
+    std::string pattern = "/tmp/shipopt-test-XXXXXX";
+    if (mkdtemp(&pattern[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
+    const std::lock_guard<std::mutex> lock(mutex_);
+    paths_.push_back(pattern);
+    return pattern;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> paths_;
+};
+
+}  // namespace
+
 std::string temporaryDirectory() {
-  std::string pattern = "/tmp/shipopt-test-XXXXXX";
-  if (mkdtemp(&pattern[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
+  static TemporaryFolders folders;
+  return folders.make();
 }
 
 }  // namespace shipopt
