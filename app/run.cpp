@@ -91,6 +91,9 @@ std::string resolvedPath(std::string path) {
   return path;
 }
 
+// An output that is not written this run.
+const std::string kNoPath;
+
 }  // namespace
 
 int exitStatusFor(RunEnd end) {
@@ -135,7 +138,9 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
   const struct {
     const std::string& path;
     const char* option;
-  } outputs[] = {{settings.historyPath, "--history"}, {settings.plotPath, "--plot"}};
+  } outputs[] = {{settings.historyPath, "--history"},
+                 {settings.plotPath, "--plot"},
+                 {writesDump ? settings.dumpPath : kNoPath, "--dump"}};
   const struct {
     bool used;
     const std::string& path;
