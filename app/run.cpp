@@ -225,7 +225,8 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
   if (history.error() != 0) return cannotWrite(err, settings.historyPath, history.error());
   // Drawn from the result once the run's own output is complete, which it then keeps.
   if (!settings.plotPath.empty()) {
-    const PlotOutcome drawn = drawFigure(plot, runFigureOf(ShipModel(ship), read.problem, result));
+    const PlotOutcome drawn = drawFigure(
+        plot, runFigureOf(ShipModel(ship), read.problem, settings.objective, result));
     if (!ok(drawn)) {
       err << kProgramPrefix << drawn.message << '\n' << std::flush;
       return kExitOutputFailed;

@@ -52,8 +52,10 @@ Span blockCoefficientWindow(const ShipData& data, const OptimizeResult& result,
   return windowOf(data.bounds.blockCoefficient, result, start, kBlockIndex);
 }
 
-DesignSpaceGrid designSpaceGrid(const ShipModel& model, int constraintCount, const Design& held,
-                                Span lengths, Span blockCoefficients, int points) {
+DesignSpaceGrid designSpaceGrid(const ObjectiveFunction& objective, int constraintCount,
+                                const Design& held, Span lengths, Span blockCoefficients,
+                                int points) {
+  const ShipModel& model = *objective.model;
   DesignSpaceGrid grid;
   grid.breadth = held[kBreadthIndex];
   grid.depth = held[kDepthIndex];
@@ -69,7 +71,7 @@ DesignSpaceGrid designSpaceGrid(const ShipModel& model, int constraintCount, con
   for (double blockCoefficient : grid.blockCoefficients) {
     for (double length : grid.lengths) {
       const Design x{length, grid.breadth, grid.depth, blockCoefficient};
-      grid.objective.push_back(model.objective(x));
+      grid.objective.push_back(objective(x));
       model.constraints(x, g);
       for (int j = 0; j < constraintCount; ++j) grid.constraints[j].values.push_back(g[j]);
     }
@@ -83,7 +85,7 @@ DesignSpaceGrid designSpaceGrid(const ShipModel& model, int constraintCount, con
   return grid;
 }
 
-RunFigure runFigureOf(const ShipModel& model, const Problem& problem,
+RunFigure runFigureOf(const ShipModel& model, const Problem& problem, Objective objective,
                       const OptimizeResult& result) {
   RunFigure figure;
   for (const PassRecord& pass : result.history) {
@@ -94,7 +96,7 @@ RunFigure runFigureOf(const ShipModel& model, const Problem& problem,
   figure.violationTolerance = problem.settings.violationTol;
   figure.directionTolerance = problem.settings.directionTol;
   figure.grid =
-      designSpaceGrid(model, problem.constraintCount, result.design,
+      designSpaceGrid(ObjectiveFunction(model, objective), problem.constraintCount, result.design,
                       lengthWindow(model.data, result, problem.start),
                       blockCoefficientWindow(model.data, result, problem.start), kGridPoints);
   figure.start = projected(problem.start);

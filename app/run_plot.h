@@ -1,6 +1,7 @@
 #ifndef SHIPOPT_APP_RUN_PLOT_H_
 #define SHIPOPT_APP_RUN_PLOT_H_
 
+#include "optimizer/objective_function.h"
 #include "plot/run_figure.h"
 #include "shipopt/shipopt.h"
 
@@ -19,16 +20,19 @@ Span lengthWindow(const ShipData& data, const OptimizeResult& result, const Desi
 Span blockCoefficientWindow(const ShipData& data, const OptimizeResult& result,
                             const Design& start);
 
-// The model's objective and those of its first `constraintCount` constraints that vary in the
+// The run's objective and the model's first `constraintCount` constraints that vary in the
 // plane, named from the constraint table, on `points` × `points` samples of the windows,
 // breadth and depth held at `held`. A constraint of breadth or depth alone (their bounds, the
 // freeboard) is one value over the whole plane: it has no boundary there, and held at the
 // final design it sits at 0 within round-off, which would shade or clear the panel at random.
-DesignSpaceGrid designSpaceGrid(const ShipModel& model, int constraintCount, const Design& held,
-                                Span lengths, Span blockCoefficients, int points);
+DesignSpaceGrid designSpaceGrid(const ObjectiveFunction& objective, int constraintCount,
+                                const Design& held, Span lengths, Span blockCoefficients,
+                                int points);
 
 // The picture of a finished run, from its result record and the ship model it ran on.
-RunFigure runFigureOf(const ShipModel& model, const Problem& problem, const OptimizeResult& result);
+// The contours are those of the objective the run minimised.
+RunFigure runFigureOf(const ShipModel& model, const Problem& problem, Objective objective,
+                      const OptimizeResult& result);
 
 }  // namespace shipopt
 

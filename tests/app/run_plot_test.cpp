@@ -21,7 +21,8 @@ double at(const DesignSpaceGrid& grid, const std::string& name, size_t i, size_t
 // Lengths 240 to 300 m in steps of 1 m, block coefficients 0.45 to 1.05 in steps of
 // 0.01: lengths[i] = 240 + i, blockCoefficients[k] = 0.45 + 0.01 k.
 DesignSpaceGrid unitStepGrid(const ShipModel& model, int constraints, const Design& held) {
-  return designSpaceGrid(model, constraints, held, {240, 300}, {0.45, 1.05}, 61);
+  return designSpaceGrid(ObjectiveFunction(model, Objective::kCostRatio), constraints, held,
+                        {240, 300}, {0.45, 1.05}, 61);
 }
 
 TEST(DesignSpaceGrid, BoundariesLieWhereTheirFormulasPutThem) {
@@ -129,7 +130,7 @@ TEST(RunFigure, CarriesThePassesThePathAndTheSettings) {
     result.history.push_back(pass);
   }
   result.design = result.history.back().design;
-  const RunFigure figure = runFigureOf(model, problem, result);
+  const RunFigure figure = runFigureOf(model, problem, Objective::kCostRatio, result);
   ASSERT_EQ(2u, figure.passes.size());
   EXPECT_EQ(3.9, figure.passes[0].objective);
   EXPECT_EQ(0.025, figure.passes[1].maxViolation);
@@ -155,4 +156,30 @@ TEST(RunFigure, CarriesThePassesThePathAndTheSettings) {
 }
 
 }  // namespace
+TEST(DesignSpaceGrid, ContoursAreThoseOfTheObjectiveTheRunMinimised) {
+  // Lengths 254..274 in steps of 1 m: sample 10 is the reference ship's 264 m. Neither
+  // objective depends on the block coefficient (the machinery cost is fixed).
+  const ShipModel model;
+  const Design held{264, 45, 23.2, 0.8214};
+  const struct {
+    Objective kind;
+    double atReference;  // the objective at (264, 45, 23.2)
+    double tolerance;
+  } cases[] = {
+      // The cost ratio there: (34313664 + 9940560) / 14873139.2 + 1, worked from the cost split.
+      {Objective::kCostRatio, 3.975446098, 1e-9},
+      // The building cost scaled by the reference ship's own: 1 at the reference ship.
+      {Objective::kBuildingCost, 1.0, 1e-15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(objectiveName(c.kind));
+    const DesignSpaceGrid grid = designSpaceGrid(ObjectiveFunction(model, c.kind), 0, held,
+                                                 {254, 274}, {0.80, 0.84}, 21);
+    ASSERT_EQ(264.0, grid.lengths[10]);
+    for (std::size_t k = 0; k < grid.blockCoefficients.size(); ++k) {
+      EXPECT_NEAR(c.atReference, grid.objective[k * grid.lengths.size() + 10], c.tolerance);
+    }
+  }
+}
+
 }  // namespace shipopt
