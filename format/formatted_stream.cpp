@@ -9,6 +9,7 @@ namespace shipopt {
 namespace {
 
 constexpr int kMinExponentDigits = 3;
+constexpr int kSmallText = 64;
 
 // printf writes at least two exponent digits; the listings carry at least three.
 std::string widenExponent(std::string text) {
@@ -30,10 +31,18 @@ std::string FormattedStream::formatDouble(double value, bool fixed, bool showPoi
   char conversion[16];
   std::snprintf(conversion, sizeof conversion, "%%%s.%d%c", showPoint ? "#" : "", precision,
                 fixed ? 'f' : 'g');
-  const int length = std::snprintf(nullptr, 0, conversion, value);
-  std::string text(static_cast<std::string::size_type>(length) + 1, '\0');
-  std::snprintf(&text[0], text.size(), conversion, value);
-  text.resize(static_cast<std::string::size_type>(length));
+  // Most numbers fit a small buffer, so one conversion does; only a longer text (a huge
+  // fixed value) is measured and converted again.
+  char small[kSmallText];
+  const int length = std::snprintf(small, sizeof small, conversion, value);
+  std::string text;
+  if (length < static_cast<int>(sizeof small)) {
+    text.assign(small, static_cast<std::string::size_type>(length));
+  } else {
+    text.assign(static_cast<std::string::size_type>(length) + 1, '\0');
+    std::snprintf(&text[0], text.size(), conversion, value);
+    text.resize(static_cast<std::string::size_type>(length));
+  }
   return fixed ? text : widenExponent(text);
 }
 

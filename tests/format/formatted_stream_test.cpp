@@ -32,6 +32,15 @@ TEST(FormattedStream, DoublesAsPrintfWithThreeExponentDigits) {
       {"fixed showpoint", 45, true, true, 4, "45.0000"},
       {"fixed rounds", 123.456789, true, true, 4, "123.4568"},
       {"fixed large", 59127363.2, true, true, 4, "59127363.2000"},
+      // Texts of 63, 64 and 106 characters, around the converter's small buffer (from
+      // Python's '%.4f', which rounds the exact binary value as printf does).
+      {"fixed 63 characters", 1e57, true, true, 4,
+       "1000000000000000048346692115553659057528394845890514255872.0000"},
+      {"fixed 64 characters", 1e59, true, true, 4,
+       "99999999999999997168788049560464200849936328366177157906432.0000"},
+      {"fixed 106 characters", 1e100, true, true, 4,
+       "10000000000000000159028911097599180468360808563945281389781327557747838772170381060813"
+       "469985856815104.0000"},
       {"fixed never uses exponent", 1.5e7, true, false, 2, "15000000.00"},
       {"negative zero", -0.0, true, true, 4, "-0.0000"},
       {"tiny negative", -0.00001, true, true, 4, "-0.0000"},
