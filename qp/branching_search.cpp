@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "format/formatted_stream.h"
 #include "qp/qp_subproblem.h"
@@ -112,7 +114,10 @@ bool isComplementary(const std::vector<double>& x, int n, int m) {
 bool writeTableau(const Tableau& tableau, const std::string& path) {
   std::ofstream file(path, std::ios::out | std::ios::trunc);
   if (!file) return false;
-  FormattedStream out(file);
+  // The listing flushes at every line end; the dump is made whole first and written at once,
+  // so that it costs one write, not one per row.
+  std::ostringstream text;
+  FormattedStream out(text);
   out.setFixed(true).setShowPoint(true).setPrecision(kDumpPrecision);
   for (int r = 0; r <= tableau.lastRow; ++r) {
     const double* values = tableau.row(r);
@@ -122,7 +127,10 @@ bool writeTableau(const Tableau& tableau, const std::string& path) {
     }
     out.endLine();
   }
-  return out.good();
+  const std::string bytes = text.str();
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.flush();
+  return file.good();
 }
 
 namespace {
