@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace shipopt {
 
 Tableau::Tableau() = default;
@@ -128,28 +132,75 @@ inline double round5Inline(double x) {
   return (nearest > y ? nearest - 1.0 : nearest) / kRoundingScale;
 }
 
-// dst[j] = round5(value(j)) for j < count; dst may be where value reads. The fast floor is
-// written without a branch, so that the compiler can do several entries at once; a row with
-// an entry out of its range is done again entry by entry.
+// An entry of a row, read as `at(row)` by the row formulas below: a double (One) or, where the
+// processor has two-lane double arithmetic, two neighbouring entries at once (Two). A formula
+// is written once and evaluated either way with the same IEEE operations in the same order,
+// so both give the same bits.
+struct One {
+  int j;
+  double operator()(const double* row) const { return row[j]; }
+};
+
+// The fast round5 of round5Inline applied to value(j), keeping whether |y| was out of the fast
+// floor's range (or NaN).
+inline double roundedFast(double value, bool& outOfRange) {
+  const double y = kRoundingScale * value + 0.5;
+  outOfRange |= !(std::fabs(y) < kFastFloorLimit);
+  const double nearest = (y + kRintShift) - kRintShift;
+  return (nearest > y ? nearest - 1.0 : nearest) / kRoundingScale;
+}
+
+#if defined(__SSE2__)
+struct Pair {
+  __m128d v;
+};
+inline Pair operator-(Pair x, Pair y) { return Pair{_mm_sub_pd(x.v, y.v)}; }
+inline Pair operator*(double a, Pair x) { return Pair{_mm_mul_pd(_mm_set1_pd(a), x.v)}; }
+inline Pair operator/(Pair x, double a) { return Pair{_mm_div_pd(x.v, _mm_set1_pd(a))}; }
+struct Two {
+  int j;
+  Pair operator()(const double* row) const { return Pair{_mm_loadu_pd(row + j)}; }
+};
+
+// roundedFast on both lanes. The floor subtracts 1 or +0 (which leaves every value, −0
+// included, as it is) in place of the scalar branch.
+inline __m128d roundedFast(Pair value, __m128d& outOfRange) {
+  const __m128d y =
+      _mm_add_pd(_mm_mul_pd(_mm_set1_pd(kRoundingScale), value.v), _mm_set1_pd(0.5));
+  const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), y);
+  outOfRange = _mm_or_pd(outOfRange, _mm_cmpnlt_pd(magnitude, _mm_set1_pd(kFastFloorLimit)));
+  const __m128d shift = _mm_set1_pd(kRintShift);
+  const __m128d nearest = _mm_sub_pd(_mm_add_pd(y, shift), shift);
+  const __m128d below = _mm_and_pd(_mm_cmpgt_pd(nearest, y), _mm_set1_pd(1.0));
+  return _mm_div_pd(_mm_sub_pd(nearest, below), _mm_set1_pd(kRoundingScale));
+}
+#endif
+
+// dst[j] = round5(value(at j)) for j < count; dst may be where value reads. Entries go two at
+// a time where the processor allows; a row with an entry out of the fast floor's range is done
+// again entry by entry.
 template <class Value>
 void roundedRow(double* dst, int count, Value value) {
   double rounded[kTableauCapacity];
   bool outOfRange = false;
-  for (int j = 0; j < count; ++j) {
-    const double y = kRoundingScale * value(j) + 0.5;
-    outOfRange |= !(std::fabs(y) < kFastFloorLimit);
-    const double nearest = (y + kRintShift) - kRintShift;
-    rounded[j] = (nearest > y ? nearest - 1.0 : nearest) / kRoundingScale;
+  int j = 0;
+#if defined(__SSE2__)
+  __m128d pairsOutOfRange = _mm_setzero_pd();
+  for (; j + 1 < count; j += 2) {
+    _mm_storeu_pd(rounded + j, roundedFast(value(Two{j}), pairsOutOfRange));
   }
+  outOfRange = _mm_movemask_pd(pairsOutOfRange) != 0;
+#endif
+  for (; j < count; ++j) rounded[j] = roundedFast(value(One{j}), outOfRange);
   if (outOfRange) {
-    for (int j = 0; j < count; ++j) rounded[j] = round5Inline(value(j));
+    for (j = 0; j < count; ++j) rounded[j] = round5Inline(value(One{j}));
   }
   std::copy(rounded, rounded + count, dst);
 }
 
 // dst[j] = round5(src[j] / a); dst may be src.
 void divideRow(const double* src, double* dst, double a, int count) {
-  roundedRow(dst, count, [=](int j) { return src[j] / a; });
+  roundedRow(dst, count, [=](auto at) { return at(src) / a; });
 }
 
 // dst[j] = round5(src[j] − (a · p[j]) / divisor); dst may be src, but not p.
@@ -157,9 +208,9 @@ void eliminateRow(const double* src, double* dst, const double* p, double a, dou
                   int count) {
   if (divisor == 1.0) {
     // Division by exactly 1 changes no value, so it is left out.
-    roundedRow(dst, count, [=](int j) { return src[j] - a * p[j]; });
+    roundedRow(dst, count, [=](auto at) { return at(src) - a * at(p); });
   } else {
-    roundedRow(dst, count, [=](int j) { return src[j] - (a * p[j]) / divisor; });
+    roundedRow(dst, count, [=](auto at) { return at(src) - (a * at(p)) / divisor; });
   }
 }
 

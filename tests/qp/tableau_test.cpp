@@ -242,6 +242,40 @@ TEST(Tableau, RoundingKeepsInfinitiesAndNotANumber) {
   EXPECT_EQ(-0.75308, tableau.row(3)[2]);
 }
 
+// Rows are rounded two entries at a time where the processor allows, and the odd one out
+// alone: whatever column a value stands in, of an even or an odd row width, each pivoted entry
+// is round5 of its own formula, and a value past the fast floor (7e11, 1e300) sends only its
+// row entry by entry.
+TEST(Tableau, EveryColumnRoundsAsItsEntryAlone) {
+  const std::vector<double> values = {1.234565, -2.5e-6, 7e11, 0.000015, -0.000015,
+                                      1e300,    2.0 / 3, -0.5};
+  for (int lastCol : {5, 6, 7}) {
+    const int free = lastCol - 2;  // columns 0 and 2..lastCol − 1 take the values
+    for (std::size_t shift = 0; shift < values.size(); ++shift) {
+      SCOPED_TRACE("lastCol " + std::to_string(lastCol) + ", shift " + std::to_string(shift));
+      std::vector<double> pivotRow(lastCol + 1, 1.0);
+      std::vector<double> other(lastCol + 1, 1.0);
+      pivotRow[1] = 3;
+      other[1] = 0.7;
+      for (int k = 0; k < free; ++k) {
+        const int c = k == 0 ? 0 : k + 1;
+        pivotRow[c] = values[(shift + k) % values.size()];
+        other[c] = values[(shift + 3 * k + 1) % values.size()];
+      }
+      std::vector<double> objective(lastCol + 1, -1.0);
+      Tableau tableau = tableauFrom({std::vector<double>(lastCol + 1, 0.0), pivotRow, other,
+                                     objective});
+      tableau.pivot(1, 1);
+      for (int c = 0; c < lastCol; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        const double divided = round5(pivotRow[c] / 3);
+        EXPECT_EQ(divided, tableau.row(1)[c]);
+        EXPECT_EQ(round5(other[c] - 0.7 * divided), tableau.row(2)[c]);
+      }
+    }
+  }
+}
+
 TEST(Tableau, CopyIsDeepAndKeepsTheDestinationsColHasRow) {
   Tableau source = tableauFrom({{0, 0, 0}, {1, 2, 1}, {-1, -2, -1}});
   source.numCandCols = 1;
