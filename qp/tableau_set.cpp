@@ -20,18 +20,23 @@ inline std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
   return hash ^ (hash >> 29);
 }
 
-// Two interleaved chains, as a row hash sits on the path of every child kept.
+// Four interleaved chains, as a row hash sits on the path of every child kept and each
+// chain waits for its multiplications.
 template <class WordAt>
 std::uint64_t hashWords(std::size_t count, WordAt wordAt) {
   std::uint64_t a = kHashSeed;
   std::uint64_t b = ~kHashSeed;
+  std::uint64_t c = kHashSeed ^ kHashMultiplier;
+  std::uint64_t d = ~c;
   std::size_t j = 0;
-  for (; j + 1 < count; j += 2) {
+  for (; j + 3 < count; j += 4) {
     a = mix(a, wordAt(j));
     b = mix(b, wordAt(j + 1));
+    c = mix(c, wordAt(j + 2));
+    d = mix(d, wordAt(j + 3));
   }
-  if (j < count) a = mix(a, wordAt(j));
-  return mix(a, b);
+  for (; j < count; ++j) a = mix(a, wordAt(j));
+  return mix(mix(a, b), mix(c, d));
 }
 
 std::uint64_t rowHash(const double* values, std::size_t count) {
