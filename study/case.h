@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "ship/constraint_table.h"
+
 namespace shipopt {
 
-constexpr int kDesignVariables = 4;  // length, breadth, depth, block coefficient
 constexpr int kNoStart = -1;         // Case::startIndex of a case without spread starts
 
 // A value for one dotted ship-data key ("requirements.deadweight").
@@ -22,6 +23,7 @@ struct ShipDataSetting {
 // line's option, else the built-in value.
 struct Case {
   std::size_t row = 0;  // in the whole study, from 0; shards and result rows carry it
+  int line = 0;         // of the case's record in its file, from 1; 0 for a grid point
   std::string label;    // the `case` column; empty when not given
   // Starting values: length, breadth, depth, block coefficient.
   std::array<std::optional<double>, kDesignVariables> start;

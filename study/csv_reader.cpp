@@ -1,5 +1,9 @@
 #include "study/csv_reader.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -146,21 +150,22 @@ CsvDocument parseCsv(std::string_view text, const std::string& name) {
 }
 
 CsvDocument readCsvFile(const std::string& path) {
+  const auto refuse = [&](const char* what, int error) {
+    CsvDocument document;
+    document.ok = false;
+    document.message = std::string(what) + " " + path + ": " + std::strerror(error);
+    return document;
+  };
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    CsvDocument document;
-    document.ok = false;
-    document.message = path + ": cannot be read";
-    return document;
-  }
+  if (!in) return refuse("cannot open", errno != 0 ? errno : EIO);
+  // A folder opens, but its read fails in a way the stream does not pass on.
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return refuse("cannot read", EISDIR);
   std::ostringstream text;
+  errno = 0;
   text << in.rdbuf();
-  if (in.bad()) {
-    CsvDocument document;
-    document.ok = false;
-    document.message = path + ": read error";
-    return document;
-  }
+  if (in.bad()) return refuse("cannot read", errno != 0 ? errno : EIO);
   return parseCsv(text.str(), path);
 }
 

@@ -79,6 +79,7 @@ Case Study::caseAt(std::size_t row) const {
   const std::size_t base = row / startsPerBase();
   Case c = !grid_ ? caseFromFields(columns_, records_[base].fields, row, name_)
                   : caseFromFields(columns_, gridPointFields(axes_, base), row, name_);
+  if (!grid_) c.line = records_[base].line;
   if (!starts_.empty()) {
     const std::size_t start = row % starts_.size();
     c.startIndex = static_cast<int>(start);

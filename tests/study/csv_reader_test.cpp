@@ -104,10 +104,13 @@ TEST(CsvReader, FieldsKnowWhereTheyStart) {
   EXPECT_EQ(document.records[1].fields[2].column, 5);
 }
 
-TEST(CsvReader, NamesAFileThatCannotBeRead) {
-  const CsvDocument document = readCsvFile("/nonexistent/cases.csv");
-  EXPECT_FALSE(document.ok);
-  EXPECT_EQ(document.message, "/nonexistent/cases.csv: cannot be read");
+TEST(CsvReader, NamesAFileThatCannotBeReadAndWhy) {
+  const CsvDocument missing = readCsvFile("/nonexistent/cases.csv");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.message, "cannot open /nonexistent/cases.csv: No such file or directory");
+  const CsvDocument folder = readCsvFile("/");
+  EXPECT_FALSE(folder.ok);
+  EXPECT_EQ(folder.message, "cannot read /: Is a directory");
 }
 
 }  // namespace
