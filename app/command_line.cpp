@@ -2,8 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include <limits>
 #include <memory>
+
+#include "app/method_names.h"
+#include "app/option_checks.h"
+#include "app/sweep_options.h"
 
 namespace shipopt {
 
@@ -32,52 +35,12 @@ std::string footer() {
          "  shipopt --qp=exact --format=json the result as one JSON document\n"
          "  shipopt --qp=exact --metric=bfgs the optimum in a few passes\n"
          "  shipopt --qp=exact --metric=bfgs --objective=building-cost\n"
+         "  shipopt sweep --help             many cases in one command\n"
          "\n"
          "Exit status: 0 the run finished; 1 bad usage, problem file or ship data; 2 the\n"
          "subproblem search gave up; 3 the iteration could not continue or did not converge\n"
          "within the pass limit; 4 an output could not be written.";
 }
-
-// A value out of a fixed list, with the message that names the list.
-CLI::Validator oneOf(std::vector<std::string> names) {
-  std::string list;
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    list += (k == 0 ? "" : k + 1 == names.size() ? " or " : ", ") + ("'" + names[k] + "'");
-  }
-  return CLI::Validator(
-      [names, list](std::string& value) -> std::string {
-        for (const std::string& name : names) {
-          if (value == name) return {};
-        }
-        return "takes " + list + ", not '" + value + "'";
-      },
-      "");
-}
-
-// A count written in decimal digits alone, from 1 to the largest int; 0 when it is not one.
-int positiveCount(const std::string& text) {
-  if (text.empty() || text.size() > 10) return 0;
-  long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value <= std::numeric_limits<int>::max() ? static_cast<int>(value) : 0;
-}
-
-const CLI::Validator kPassCount(
-    [](std::string& value) -> std::string {
-      if (positiveCount(value) > 0) return {};
-      return "takes a whole number from 1 to " +
-             std::to_string(std::numeric_limits<int>::max()) + ", not '" + value + "'";
-    },
-    "");
-
-const CLI::Validator kFileName(
-    [](std::string& value) -> std::string {
-      return value.empty() ? std::string("needs a file name") : std::string();
-    },
-    "");
 
 // The declarations of every option, bound to where their values go.
 struct Declarations {
@@ -92,7 +55,9 @@ struct Declarations {
   bool shipTemplate = false;
   bool noDump = false;
 
-  explicit Declarations(RunSettings& s) {
+  SweepDeclarations sweep;
+
+  Declarations(RunSettings& s, SweepSettings& sweepSettings) : sweep(app, sweepSettings) {
     app.set_help_flag("-h,--help", "print this text and exit");
     app.get_formatter()->column_width(kHelpColumnWidth);
     app.footer(footer());
@@ -102,30 +67,30 @@ struct Declarations {
                    "branching: the Phase-I simplex search over every\n"
                    "tied pivot; exact: a dual active-set method (no dump)")
         ->type_name("METHOD")
-        ->check(oneOf({"branching", "exact"}))
+        ->check(oneOf(subproblemMethodNames()))
         ->capture_default_str();
     app.add_option("--metric", metric,
                    "the H of each subproblem's d'Hd / 2: identity (the\n"
                    "classic iteration) or bfgs, a damped quasi-Newton\n"
                    "approximation, stepping along d (needs --qp=exact)")
         ->type_name("METRIC")
-        ->check(oneOf({"identity", "bfgs"}))
+        ->check(oneOf(metricNames()))
         ->capture_default_str();
     app.add_option("--objective", objective,
                    "what is minimised: ratio, the building cost over\n"
                    "the steel cost plus one (classic), or building-cost,\n"
                    "scaled by the reference ship's building cost")
         ->type_name("KIND")
-        ->check(oneOf({"ratio", "building-cost"}))
+        ->check(oneOf(objectiveNames()))
         ->capture_default_str();
     app.add_option("--problem", s.problemFile, "read the problem from FILE")
         ->type_name("FILE")
-        ->check(kFileName)
+        ->check(fileNameCheck())
         ->capture_default_str();
     CLI::Option* dump =
         app.add_option("--dump", s.dumpPath, "write each initial Phase-I tableau to FILE")
             ->type_name("FILE")
-            ->check(kFileName)
+            ->check(fileNameCheck())
             ->capture_default_str();
     app.add_flag("--no-dump", noDump, "write no tableau dump")
         ->disable_flag_override()
@@ -133,7 +98,7 @@ struct Declarations {
     app.add_option("--ship", s.shipFile,
                    "read the ship data (TOML) from FILE; by default\nthe built-in ship")
         ->type_name("FILE")
-        ->check(kFileName);
+        ->check(fileNameCheck());
     app.add_flag("--ship-template", shipTemplate,
                  "print the built-in ship data as a file to start\nfrom, and exit")
         ->disable_flag_override();
@@ -141,17 +106,17 @@ struct Declarations {
                    "write one CSV row per pass to FILE (not the problem,\n"
                    "ship data or dump file)")
         ->type_name("FILE")
-        ->check(kFileName);
+        ->check(fileNameCheck());
     app.add_option("--plot", s.plotPath,
                    "after the run, draw its convergence and design space\n"
                    "to FILE (.svg or .png; needs gnuplot)")
         ->type_name("FILE")
-        ->check(kFileName);
+        ->check(fileNameCheck());
     app.add_option("--max-passes", maxPasses,
                    "end an unconverged run after N passes with status 3\n"
                    "(default: no limit for branching, 10000 for exact)")
         ->type_name("N")
-        ->check(kPassCount);
+        ->check(passCountCheck());
     app.add_flag("--report", s.report,
                  "after the run, print how it ended, the ship data\nin use, the cost split "
                  "and the constraint values")
@@ -175,17 +140,34 @@ struct Declarations {
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
-  Declarations declared(line.settings);
+  Declarations declared(line.settings, line.sweep);
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     declared.app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    line.action = CommandLine::Action::kHelp;
+    line.action = declared.sweep.command().parsed() ? CommandLine::Action::kSweepHelp
+                                                    : CommandLine::Action::kHelp;
     return line;
   } catch (const CLI::ParseError& error) {
+    line.inSweep = declared.sweep.command().parsed();
     line.action = CommandLine::Action::kBadUsage;
     line.error = error.what();
+    return line;
+  }
+  line.inSweep = declared.sweep.command().parsed();
+  if (line.inSweep) {
+    // The classic run's options would silently mean nothing to a sweep.
+    for (const CLI::Option* option : declared.app.get_options()) {
+      if (option->count() > 0) {
+        line.action = CommandLine::Action::kBadUsage;
+        line.error = option->get_name() + " belongs to the classic run; give the sweep's options"
+                                          " after '" + kSweepCommand + "'";
+        return line;
+      }
+    }
+    line.error = declared.sweep.finish();
+    line.action = line.error.empty() ? CommandLine::Action::kSweep : CommandLine::Action::kBadUsage;
     return line;
   }
   const std::vector<std::string> extras = declared.app.remaining();
@@ -208,9 +190,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   settings.method =
       declared.qp == "exact" ? SubproblemMethod::kExact : SubproblemMethod::kBranching;
   settings.encoding = declared.encoding == "utf-8" ? Encoding::kUtf8 : Encoding::kCp949;
-  settings.metric = declared.metric == "bfgs" ? Metric::kBfgs : Metric::kIdentity;
-  settings.objective =
-      declared.objective == "building-cost" ? Objective::kBuildingCost : Objective::kCostRatio;
+  settings.metric = *metricNamed(declared.metric);
+  settings.objective = *objectiveNamed(declared.objective);
   settings.format = declared.format == "json" ? OutputFormat::kJson : OutputFormat::kClassic;
   if (declared.noDump) settings.dumpPath.clear();
   if (!declared.maxPasses.empty()) settings.maxPasses = positiveCount(declared.maxPasses);
@@ -224,8 +205,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 
 std::string usageText() {
   RunSettings settings;
-  Declarations declared(settings);
+  SweepSettings sweep;
+  Declarations declared(settings, sweep);
   return declared.app.help();
+}
+
+std::string sweepUsageText() {
+  RunSettings settings;
+  SweepSettings sweep;
+  Declarations declared(settings, sweep);
+  return declared.sweep.command().help(declared.app.get_name());
 }
 
 }  // namespace shipopt

@@ -5,21 +5,25 @@
 #include <vector>
 
 #include "app/run_settings.h"
+#include "app/sweep_settings.h"
 
 namespace shipopt {
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kShipTemplate, kBadUsage };
+  enum class Action { kRun, kHelp, kVersion, kShipTemplate, kSweep, kSweepHelp, kBadUsage };
 
   Action action = Action::kRun;
   std::string error;  // for kBadUsage, without the program prefix
+  bool inSweep = false;  // the arguments named the sweep subcommand
   RunSettings settings;
+  SweepSettings sweep;  // for kSweep
 };
 
 // The arguments after the program name.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
-// The --help text, generated from the option declarations.
+// The --help texts, generated from the option declarations.
 std::string usageText();
+std::string sweepUsageText();
 
 }  // namespace shipopt
 

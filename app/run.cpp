@@ -13,6 +13,7 @@
 #include "app/run_plot.h"
 #include "app/json_result.h"
 #include "app/run_report.h"
+#include "app/sweep.h"
 #include "format/formatted_stream.h"
 #include "plot/plot_target.h"
 
@@ -239,19 +240,23 @@ int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::os
   const CommandLine line = parseCommandLine(args);
   switch (line.action) {
     case CommandLine::Action::kHelp:
+    case CommandLine::Action::kSweepHelp:
     case CommandLine::Action::kVersion:
     case CommandLine::Action::kShipTemplate:
-      out << (line.action == CommandLine::Action::kHelp      ? usageText()
-              : line.action == CommandLine::Action::kVersion ? std::string(kVersionText)
-                                                             : shipDataTemplate());
+      out << (line.action == CommandLine::Action::kHelp        ? usageText()
+              : line.action == CommandLine::Action::kSweepHelp ? sweepUsageText()
+              : line.action == CommandLine::Action::kVersion   ? std::string(kVersionText)
+                                                               : shipDataTemplate());
       if (const int error = flushError(out, 0)) {
         return cannotWrite(err, "standard output", error);
       }
       return kExitFinished;
     case CommandLine::Action::kBadUsage:
       err << kProgramPrefix << line.error << '\n'
-          << "Run 'shipopt --help' for the options.\n";
+          << "Run 'shipopt " << (line.inSweep ? "sweep " : "") << "--help' for the options.\n";
       return kExitBadInput;
+    case CommandLine::Action::kSweep:
+      return runSweep(line.sweep, out, err);
     case CommandLine::Action::kRun:
       break;
   }

@@ -112,5 +112,81 @@ TEST(CommandLine, HelpListsEveryOptionAndTheExitStatuses) {
   EXPECT_NE(std::string::npos, help.find("4 an output could not be written"));
 }
 
+TEST(CommandLine, SweepDefaultsToExactSubproblemsOnEveryCoreForTheWholeStudy) {
+  const CommandLine line = parseCommandLine({"sweep", "cases.csv"});
+  ASSERT_EQ(CommandLine::Action::kSweep, line.action) << line.error;
+  const SweepSettings& s = line.sweep;
+  EXPECT_EQ("cases.csv", s.casesFile);
+  EXPECT_EQ(SubproblemMethod::kExact, s.method);
+  EXPECT_EQ(0, s.jobs);  // one per core
+  EXPECT_EQ(0u, s.shard.index);
+  EXPECT_EQ(1u, s.shard.count);
+  EXPECT_EQ(SweepFormat::kCsv, s.format);
+  EXPECT_EQ(0, s.starts);
+  EXPECT_EQ(0, s.maxPasses);
+  EXPECT_EQ("", s.problemFile);  // the built-in problem, not ./ship.txt
+  EXPECT_EQ("", s.outputPath);
+  EXPECT_EQ("", s.dumpDir);
+}
+
+TEST(CommandLine, SweepOptionsCombine) {
+  const CommandLine line = parseCommandLine(
+      {"sweep", "--grid", "gamma=0.1:0.9:9", "--grid=requirements.deadweight=1:2:2",
+       "--starts=5", "--seed=18446744073709551615", "--shard=2/3", "--jobs=6", "--dump-dir=d",
+       "--output=o.csv", "--format=jsonl", "--plot=p.svg", "--problem=p.txt", "--ship=s.toml",
+       "--qp=branching", "--metric=identity", "--objective=ratio", "--max-passes=70"});
+  ASSERT_EQ(CommandLine::Action::kSweep, line.action) << line.error;
+  const SweepSettings& s = line.sweep;
+  EXPECT_EQ((std::vector<std::string>{"gamma=0.1:0.9:9", "requirements.deadweight=1:2:2"}),
+            s.grid);
+  EXPECT_EQ(5, s.starts);
+  EXPECT_EQ(18446744073709551615u, s.seed);
+  EXPECT_EQ(2u, s.shard.index);
+  EXPECT_EQ(3u, s.shard.count);
+  EXPECT_EQ(6, s.jobs);
+  EXPECT_EQ("d", s.dumpDir);
+  EXPECT_EQ("o.csv", s.outputPath);
+  EXPECT_EQ(SweepFormat::kJsonLines, s.format);
+  EXPECT_EQ("p.svg", s.plotPath);
+  EXPECT_EQ("p.txt", s.problemFile);
+  EXPECT_EQ("s.toml", s.shipFile);
+  EXPECT_EQ(SubproblemMethod::kBranching, s.method);
+  EXPECT_EQ(70, s.maxPasses);
+}
+
+TEST(CommandLine, SweepBadUsageNamesTheArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--qp=exact", "sweep"},
+       "--qp belongs to the classic run; give the sweep's options after 'sweep'"},
+      {{"sweep", "a.csv", "b.csv"}, "unknown argument 'b.csv'"},
+      {{"sweep", "--report"}, "unknown argument '--report'"},
+      {{"sweep", "a.csv", "--grid", "gamma=1:2:2"}, "give CASES.csv or --grid, not both"},
+      {{"sweep", "--jobs=0"}, "--jobs: takes a whole number from 1 to 2147483647, not '0'"},
+      {{"sweep", "--starts=100001"}, "--starts: takes a whole number from 0 to 100000, not '100001'"},
+      {{"sweep", "--starts=-1"}, "--starts: takes a whole number from 0 to 100000, not '-1'"},
+      {{"sweep", "--seed=18446744073709551616"},
+       "--seed: takes a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+      {{"sweep", "--seed=0x10"},
+       "--seed: takes a whole number from 0 to 18446744073709551615, not '0x10'"},
+      {{"sweep", "--shard=4/4"}, "--shard 4/4: K must be from 0 to N - 1"},
+      {{"sweep", "--format=xml"}, "--format: takes 'csv' or 'jsonl', not 'xml'"},
+      {{"sweep", "--qp=fast"}, "--qp: takes 'branching' or 'exact', not 'fast'"},
+      {{"sweep", "--output="}, "--output: 1 required FILE missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const CommandLine bad = parseCommandLine(c.args);
+    EXPECT_EQ(CommandLine::Action::kBadUsage, bad.action);
+    EXPECT_EQ(c.error, bad.error);
+  }
+  EXPECT_EQ(CommandLine::Action::kSweepHelp, parseCommandLine({"sweep", "--help"}).action);
+  EXPECT_EQ(0u, sweepUsageText().rfind("run many cases", 0));
+  EXPECT_NE(std::string::npos, sweepUsageText().find("Usage: shipopt sweep"));
+}
+
 }  // namespace
 }  // namespace shipopt

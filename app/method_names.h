@@ -1,0 +1,28 @@
+#ifndef SHIPOPT_APP_METHOD_NAMES_H_
+#define SHIPOPT_APP_METHOD_NAMES_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shipopt/shipopt.h"
+
+namespace shipopt {
+
+// The words that name the subproblem method, the metric and the objective, on the command line
+// and in a study's columns alike.
+std::vector<std::string> subproblemMethodNames();
+std::vector<std::string> metricNames();
+std::vector<std::string> objectiveNames();
+
+std::optional<SubproblemMethod> subproblemMethodNamed(std::string_view name);
+std::optional<Metric> metricNamed(std::string_view name);
+std::optional<Objective> objectiveNamed(std::string_view name);
+
+// "'a', 'b' or 'c'", for messages.
+std::string nameList(const std::vector<std::string>& names);
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_APP_METHOD_NAMES_H_

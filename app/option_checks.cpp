@@ -1,0 +1,49 @@
+#include "app/option_checks.h"
+
+#include <limits>
+
+#include "app/method_names.h"
+
+namespace shipopt {
+
+CLI::Validator oneOf(std::vector<std::string> names) {
+  const std::string list = nameList(names);
+  return CLI::Validator(
+      [names, list](std::string& value) -> std::string {
+        for (const std::string& name : names) {
+          if (value == name) return {};
+        }
+        return "takes " + list + ", not '" + value + "'";
+      },
+      "");
+}
+
+int positiveCount(const std::string& text) {
+  if (text.empty() || text.size() > 10) return 0;
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value <= std::numeric_limits<int>::max() ? static_cast<int>(value) : 0;
+}
+
+CLI::Validator passCountCheck() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        if (positiveCount(value) > 0) return {};
+        return "takes a whole number from 1 to " +
+               std::to_string(std::numeric_limits<int>::max()) + ", not '" + value + "'";
+      },
+      "");
+}
+
+CLI::Validator fileNameCheck() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        return value.empty() ? std::string("needs a file name") : std::string();
+      },
+      "");
+}
+
+}  // namespace shipopt

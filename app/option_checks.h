@@ -1,0 +1,28 @@
+#ifndef SHIPOPT_APP_OPTION_CHECKS_H_
+#define SHIPOPT_APP_OPTION_CHECKS_H_
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+namespace shipopt {
+
+// Checks that the run's and the sweep's option declarations share, so that the same mistake
+// gets the same message whichever command it is made in.
+
+// A value out of a fixed list, with the message that names the list.
+CLI::Validator oneOf(std::vector<std::string> names);
+
+// A count written in decimal digits alone, from 1 to the largest int; 0 when it is not one.
+int positiveCount(const std::string& text);
+
+// A whole number from 1 up, as positiveCount reads it.
+CLI::Validator passCountCheck();
+
+// Refuses an empty file name, which would otherwise mean the working directory or nothing.
+CLI::Validator fileNameCheck();
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_APP_OPTION_CHECKS_H_

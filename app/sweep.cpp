@@ -1,0 +1,229 @@
+#include "app/sweep.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "app/replacement_file.h"
+#include "app/run.h"
+#include "app/sweep_case.h"
+#include "app/sweep_plot.h"
+#include "app/sweep_rows.h"
+#include "study/csv_reader.h"
+#include "study/progress_line.h"
+#include "study/study_runner.h"
+
+namespace shipopt {
+
+namespace {
+
+constexpr char kProgramPrefix[] = "shipopt: ";
+constexpr char kBuiltInShipName[] = "built-in";
+constexpr char kGridStudyName[] = "--grid";
+
+int refuse(std::ostream& err, const std::string& message) {
+  err << kProgramPrefix << message << '\n' << std::flush;
+  return kExitBadInput;
+}
+
+int cannotWrite(std::ostream& err, const std::string& what, int error) {
+  err << kProgramPrefix << "cannot write " << what << ": "
+      << std::strerror(error != 0 ? error : EIO) << '\n'
+      << std::flush;
+  return kExitOutputFailed;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool isFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The study, or why there is none.
+StudyBuild buildStudy(const SweepSettings& settings) {
+  const StartSpread spread{settings.starts, settings.seed};
+  if (!settings.casesFile.empty()) {
+    return studyFromTable(caseTableFrom(readCsvFile(settings.casesFile), settings.casesFile),
+                          spread);
+  }
+  std::vector<GridAxis> axes;
+  for (const std::string& text : settings.grid) {
+    GridAxisParse parse = parseGridAxis(text);
+    if (!parse.ok) {
+      StudyBuild build;
+      build.ok = false;
+      build.message = parse.message;
+      return build;
+    }
+    axes.push_back(std::move(parse.axis));
+  }
+  return studyFromGrid(std::move(axes), spread);
+}
+
+// The defaults of every case, or why the options cannot give them.
+std::optional<SweepDefaults> defaultsFrom(const SweepSettings& settings, std::string& why) {
+  SweepDefaults defaults;
+  defaults.studyName = settings.casesFile.empty() ? kGridStudyName : settings.casesFile;
+  defaults.caseFolder = folderOf(settings.casesFile);
+  defaults.shipName = kBuiltInShipName;
+  if (!settings.shipFile.empty()) {
+    const ShipDataLoad load = loadShipDataFile(settings.shipFile);
+    if (!load.ok) {
+      why = load.message;
+      return std::nullopt;
+    }
+    defaults.ship = load.data;
+    defaults.shipName = settings.shipFile;
+  }
+  if (!settings.problemFile.empty()) {
+    const ProblemRead read = readProblemFile(settings.problemFile);
+    if (!read.ok) {
+      why = read.message;
+      return std::nullopt;
+    }
+    defaults.problem = read.problem;
+  }
+  defaults.method = settings.method;
+  defaults.metric = settings.metric;
+  defaults.objective = settings.objective;
+  if (settings.maxPasses > 0) defaults.maxPasses = settings.maxPasses;
+  defaults.dumpDir = settings.dumpDir;
+  return defaults;
+}
+
+// Why writing the rows to `path` would destroy one of the sweep's inputs, or empty.
+std::string overwrites(const std::string& option, const std::string& path,
+                       const SweepSettings& settings) {
+  const struct {
+    const std::string& path;
+    const char* role;
+  } inputs[] = {{settings.casesFile, "the cases file"},
+                {settings.problemFile, "the problem file"},
+                {settings.shipFile, "the ship data file"}};
+  for (const auto& input : inputs) {
+    if (!input.path.empty() && namesSameFile(path, input.path)) {
+      return option + "=" + path + " would overwrite " + input.role + " " + input.path;
+    }
+  }
+  return {};
+}
+
+// Why the outputs cannot be written as asked, or empty.
+std::string outputsProblem(const SweepSettings& settings) {
+  const bool output = !settings.outputPath.empty();
+  const bool plot = !settings.plotPath.empty();
+  std::string why;
+  if (output) why = overwrites("--output", settings.outputPath, settings);
+  if (why.empty() && plot) why = overwrites("--plot", settings.plotPath, settings);
+  if (why.empty() && output && plot && namesSameFile(settings.outputPath, settings.plotPath)) {
+    why = "--output and --plot name the same file";
+  }
+  return why;
+}
+
+unsigned defaultJobs() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? cores : 1;
+}
+
+}  // namespace
+
+int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err) {
+  // Everything that can refuse the sweep comes first, so that a refused sweep writes nothing.
+  std::string why = outputsProblem(settings);
+  if (!why.empty()) return refuse(err, why);
+  const std::optional<SweepDefaults> defaults = defaultsFrom(settings, why);
+  if (!defaults) return refuse(err, why);
+  const StudyBuild build = buildStudy(settings);
+  if (!build.ok) return refuse(err, build.message);
+  const Study& study = build.study;
+  if (!settings.dumpDir.empty() && !isFolder(settings.dumpDir)) {
+    return refuse(err, "--dump-dir=" + settings.dumpDir + " is not a folder");
+  }
+  std::unique_ptr<SweepFigure> figure;
+  PlotTarget plotTarget;
+  if (!settings.plotPath.empty()) {
+    const PlotOutcome prepared = preparePlot(settings.plotPath, PlotSize{}, plotTarget);
+    if (!ok(prepared)) return refuse(err, "--plot: " + prepared.message);
+    figure = std::make_unique<SweepFigure>();
+    why = figure->plan(study, settings.starts, settings.shard.count);
+    if (!why.empty()) return refuse(err, why);
+  }
+
+  std::unique_ptr<ReplacementFile> file;
+  if (!settings.outputPath.empty()) {
+    file = std::make_unique<ReplacementFile>(settings.outputPath);
+    if (!file->open()) return cannotWrite(err, settings.outputPath, file->error());
+  }
+  std::ostream& rows = file ? file->stream() : out;
+  const std::string outputName = file ? settings.outputPath : std::string("standard output");
+  int writeError = 0;
+  const auto noteFailure = [&] {
+    if (writeError != 0) return;
+    if (file) {
+      file->noteFailure();
+      writeError = file->error();
+    } else {
+      writeError = errno != 0 ? errno : EIO;
+    }
+  };
+  const auto write = [&](const std::string& text) {
+    errno = 0;
+    rows << text;
+    if (!rows.good()) noteFailure();
+    return rows.good();
+  };
+
+  const bool csv = settings.format == SweepFormat::kCsv;
+  bool written = !csv || write(sweepCsvHeader(study.inputColumns()));
+  StudyRunOptions options;
+  options.threads = static_cast<int>(settings.jobs > 0 ? settings.jobs : defaultJobs());
+  options.shard = settings.shard;
+  std::unique_ptr<ProgressLine> progress;
+  if (standardErrorIsTerminal()) {
+    progress = std::make_unique<ProgressLine>(err);
+    options.progress = [&](std::size_t done, std::size_t total) { progress->update(done, total); };
+  }
+  ShipFileCache ships;
+  if (written) {
+    const StudyRunSummary summary = runStudy(
+        study, options, [&](const Case& c) { return runCase(c, *defaults, ships); },
+        [&](const Case& c, const CaseOutcome& outcome) {
+          if (figure) figure->record(c, outcome);
+          return csv ? sweepCsvRow(c, outcome)
+                     : sweepJsonLine(c, outcome, study.inputColumns());
+        },
+        write);
+    written = !summary.outputFailed;
+  }
+  if (written) {
+    errno = 0;
+    rows.flush();
+    if (!rows.good()) noteFailure();
+    written = rows.good();
+  }
+  if (written && file && !file->commit()) {
+    written = false;
+    writeError = file->error();
+  }
+  if (!written) return cannotWrite(err, outputName, writeError);
+  if (figure) {
+    const PlotOutcome drawn = figure->draw(plotTarget);
+    if (!ok(drawn)) {
+      err << kProgramPrefix << drawn.message << '\n' << std::flush;
+      return kExitOutputFailed;
+    }
+  }
+  return kExitFinished;
+}
+
+}  // namespace shipopt

@@ -1,0 +1,132 @@
+#include "app/sweep_case.h"
+
+#include "app/method_names.h"
+#include "study/latin_hypercube.h"
+#include "study/number_text.h"
+
+namespace shipopt {
+
+namespace {
+
+// File names stay well below the common limit of 255 bytes.
+constexpr std::size_t kMaxLabelInFileName = 100;
+
+constexpr const char* kStartColumns[kDesignVariables] = {"length", "breadth", "depth",
+                                                          "block_coefficient"};
+
+std::string casePlace(const Case& c, const SweepDefaults& defaults) {
+  if (c.line == 0) return defaults.studyName + ": ";
+  return defaults.studyName + ":" + std::to_string(c.line) + ": ";
+}
+
+template <class Value>
+bool readWord(const std::optional<std::string>& word, const char* column,
+              std::optional<Value> (*named)(std::string_view),
+              std::vector<std::string> (*names)(), Value& value, std::string& why) {
+  if (!word) return true;
+  const std::optional<Value> found = named(*word);
+  if (!found) {
+    why = std::string(column) + ": takes " + nameList(names()) + ", not '" + *word + "'";
+    return false;
+  }
+  value = *found;
+  return true;
+}
+
+std::string shipPath(const std::string& file, const SweepDefaults& defaults) {
+  if (file.front() == '/' || defaults.caseFolder.empty()) return file;
+  return defaults.caseFolder + "/" + file;
+}
+
+}  // namespace
+
+CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache& ships) {
+  CaseSetup setup;
+  const auto refuse = [&](const std::string& why) {
+    setup.ok = false;
+    setup.message = casePlace(c, defaults) + why;
+    return setup;
+  };
+  if (!c.refusal.empty()) {
+    setup.ok = false;
+    setup.message = c.refusal;
+    return setup;
+  }
+
+  if (c.shipFile) {
+    const std::string path = shipPath(*c.shipFile, defaults);
+    const std::shared_ptr<const ShipDataLoad> load = ships.load(path);
+    if (!load->ok) return refuse("ship: " + load->message);
+    setup.ship = load->data;
+    setup.shipName = path;
+  } else {
+    setup.ship = defaults.ship;
+    setup.shipName = defaults.shipName;
+  }
+  for (const ShipDataSetting& setting : c.shipData) {
+    std::string why;
+    if (!setShipDataValue(setup.ship, setting.key, setting.value, why)) {
+      return refuse(setting.key + ": " + why);
+    }
+  }
+  if (!c.shipData.empty() || c.shipFile) {
+    const std::string why = shipDataProblem(setup.ship);
+    if (!why.empty()) return refuse("the case's ship data: " + why);
+  }
+
+  Problem& problem = setup.problem;
+  problem = defaults.problem;
+  problem.start = startingDesign(c, setup.ship.bounds, defaults.problem.start);
+  for (int i = 0; i < kDesignVariables; ++i) {
+    // As in a problem file: the model takes logarithms and ratios of the dimensions.
+    if (!(problem.start[i] > 0)) {
+      return refuse(std::string(kStartColumns[i]) + ": a starting value must be positive, not " +
+                    formatNumber(problem.start[i]));
+    }
+  }
+  DescentSettings& settings = problem.settings;
+  if (c.penalty) settings.penalty = *c.penalty;
+  if (c.gamma) settings.gamma = *c.gamma;
+  if (c.violationTolerance) settings.violationTol = *c.violationTolerance;
+  if (c.directionTolerance) settings.directionTol = *c.directionTolerance;
+
+  OptimizeOptions& options = setup.options;
+  options.method = defaults.method;
+  options.metric = defaults.metric;
+  options.objective = defaults.objective;
+  std::string why;
+  if (!readWord(c.qp, "qp", subproblemMethodNamed, subproblemMethodNames, options.method, why) ||
+      !readWord(c.metric, "metric", metricNamed, metricNames, options.metric, why) ||
+      !readWord(c.objective, "objective", objectiveNamed, objectiveNames, options.objective,
+                why)) {
+    return refuse(why);
+  }
+  // The quasi-Newton metric needs a subproblem solver that takes a general H.
+  if (options.metric == Metric::kBfgs && options.method != SubproblemMethod::kExact) {
+    return refuse("metric: bfgs needs qp exact");
+  }
+  options.maxPasses = defaults.maxPasses;
+  if (c.maxPasses) {
+    if (*c.maxPasses < 1) return refuse("max_passes: takes a whole number from 1 up, not 0");
+    options.maxPasses = *c.maxPasses;
+  }
+  if (!defaults.dumpDir.empty() && options.method == SubproblemMethod::kBranching) {
+    options.dumpPath = defaults.dumpDir + "/" + dumpFileName(c);
+  }
+  return setup;
+}
+
+std::string dumpFileName(const Case& c) {
+  std::string name = std::to_string(c.row);
+  if (!c.label.empty()) {
+    name += '-';
+    for (char ch : c.label.substr(0, kMaxLabelInFileName)) {
+      const bool kept = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+                        (ch >= '0' && ch <= '9') || ch == '-' || ch == '_' || ch == '.';
+      name += kept ? ch : '_';
+    }
+  }
+  return name + ".txt";
+}
+
+}  // namespace shipopt

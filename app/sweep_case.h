@@ -1,0 +1,52 @@
+#ifndef SHIPOPT_APP_SWEEP_CASE_H_
+#define SHIPOPT_APP_SWEEP_CASE_H_
+
+#include <string>
+
+#include "app/run.h"
+#include "app/ship_file_cache.h"
+#include "shipopt/shipopt.h"
+#include "study/case.h"
+
+namespace shipopt {
+
+// A sweep ends every case: without a pass limit of its own, either method stops after as many
+// passes as an exact run does, so that no case of a study can run forever.
+constexpr int kSweepDefaultPasses = kExactModeDefaultPasses;
+
+// What a case takes for everything it does not set itself: the sweep's options.
+struct SweepDefaults {
+  std::string studyName;   // labels the cases' messages: the CSV file, or "--grid"
+  std::string caseFolder;  // a relative ship file of a case is found from here; empty: "."
+  std::string shipName;    // the --ship file, or "built-in"
+  ShipData ship;
+  Problem problem;  // the --problem file's, or the built-in start and settings
+  SubproblemMethod method = SubproblemMethod::kExact;
+  Metric metric = Metric::kIdentity;
+  Objective objective = Objective::kCostRatio;
+  int maxPasses = kSweepDefaultPasses;
+  std::string dumpDir;  // empty: no tableau dumps
+};
+
+// One case turned into a run: the ship data, the problem and the options that optimize takes.
+struct CaseSetup {
+  bool ok = true;
+  std::string message;   // why the case is refused, naming the file and line or the grid
+  std::string shipName;  // the ship data file in use, or "built-in"
+  ShipData ship;
+  Problem problem;
+  OptimizeOptions options;
+};
+
+// In this order: the ship file (the case's, else the default), the ship-data values of its
+// columns, the check that the data still describe a ship, the start (the case's values, else
+// its spread start on these bounds, else the default), the settings, and the method words.
+CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache& ships);
+
+// The name of a case's tableau dump: its row, then its label with every character that is not
+// a letter, a digit, '-', '_' or '.' made '_', so that each case has a file of its own.
+std::string dumpFileName(const Case& c);
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_APP_SWEEP_CASE_H_

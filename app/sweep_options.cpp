@@ -1,0 +1,149 @@
+#include "app/sweep_options.h"
+
+#include <limits>
+
+#include "app/method_names.h"
+#include "app/option_checks.h"
+#include "study/number_text.h"
+#include "study/study.h"
+
+namespace shipopt {
+
+namespace {
+
+constexpr char kSweepHelp[] = "run many cases, one result row each";
+
+std::string footer() {
+  return "A case is a row of CASES.csv, a point of the --grid axes, or the built-in case; its\n"
+         "columns (case, length, breadth, depth, block_coefficient, penalty, gamma,\n"
+         "violation_tolerance, direction_tolerance, qp, metric, objective, max_passes, ship,\n"
+         "and any ship-data key such as requirements.deadweight) override the options above.\n"
+         "\n"
+         "Examples:\n"
+         "  shipopt sweep cases.csv --output=results.csv\n"
+         "  shipopt sweep --grid requirements.deadweight=100000:200000:11 \\\n"
+         "                --grid requirements.service_speed=12:16:5 --plot=cost.svg\n"
+         "  shipopt sweep --starts=50 --seed=7 --format=jsonl\n"
+         "  shipopt sweep cases.csv --shard=3/8 --output=part-3.csv\n"
+         "\n"
+         "Exit status: 0 every case ran (each row holds the case's own status); 1 bad usage,\n"
+         "an unreadable CASES.csv, problem file or ship data; 4 an output could not be\n"
+         "written.";
+}
+
+// A whole number from 0 to the largest unsigned 64-bit value, in decimal digits alone.
+bool readSeed(const std::string& text, std::uint64_t& seed) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  if (text.empty()) return false;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (kMax - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  seed = value;
+  return true;
+}
+
+}  // namespace
+
+SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
+    : command_(parent.add_subcommand(kSweepCommand, kSweepHelp)), settings_(&settings) {
+  CLI::App& app = *command_;
+  app.allow_extras();
+  app.footer(footer());
+  SweepSettings& s = settings;
+  app.add_option("CASES", s.casesFile, "the cases, one per row of a CSV file with a header")
+      ->type_name("CASES.csv")
+      ->check(fileNameCheck());
+  app.add_option("--grid", s.grid,
+                 "the cases at every point of the axes, first axis\n"
+                 "slowest; KEY is a ship-data key or a number column")
+      ->type_name("KEY=FIRST:LAST:COUNT")
+      ->allow_extra_args(false);
+  app.add_option("--starts", starts_,
+                 "run each case from N starting designs spread over\nthe bounds (Latin hypercube)")
+      ->type_name("N");
+  app.add_option("--seed", seed_, "the seed of the spread starts (default 0)")->type_name("S");
+  app.add_option("--shard", shard_, "run only the rows whose number is K modulo N")
+      ->type_name("K/N")
+      ->capture_default_str();
+  app.add_option("--jobs", jobs_, "threads to run cases on (default: one per core)")
+      ->type_name("N")
+      ->check(passCountCheck());
+  app.add_option("--dump-dir", s.dumpDir,
+                 "write each branching case's tableau dump into DIR,\n"
+                 "a file named after its row and label")
+      ->type_name("DIR")
+      ->check(fileNameCheck());
+  app.add_option("--output", s.outputPath, "write the rows to FILE (default: standard output)")
+      ->type_name("FILE")
+      ->check(fileNameCheck());
+  app.add_option("--format", format_, "the rows as CSV or as JSON lines")
+      ->type_name("csv|jsonl")
+      ->check(oneOf({"csv", "jsonl"}))
+      ->capture_default_str();
+  app.add_option("--plot", s.plotPath,
+                 "draw the study (.svg or .png): against one varied\n"
+                 "number, over two, or the objective of each start")
+      ->type_name("FILE")
+      ->check(fileNameCheck());
+  app.add_option("--problem", s.problemFile,
+                 "take the start and settings from a problem file\n(default: the built-in ones)")
+      ->type_name("FILE")
+      ->check(fileNameCheck());
+  app.add_option("--ship", s.shipFile, "the ship data (TOML); by default the built-in ship")
+      ->type_name("FILE")
+      ->check(fileNameCheck());
+  app.add_option("--qp", qp_, "the subproblem method of every case")
+      ->type_name("METHOD")
+      ->check(oneOf(subproblemMethodNames()))
+      ->capture_default_str();
+  app.add_option("--metric", metric_, "the metric of every case")
+      ->type_name("METRIC")
+      ->check(oneOf(metricNames()))
+      ->capture_default_str();
+  app.add_option("--objective", objective_, "what every case minimises")
+      ->type_name("OBJECTIVE")
+      ->check(oneOf(objectiveNames()))
+      ->capture_default_str();
+  app.add_option("--max-passes", maxPasses_,
+                 "end an unconverged case after N passes (default\n10000, for either method)")
+      ->type_name("N")
+      ->check(passCountCheck());
+}
+
+std::string SweepDeclarations::finish() const {
+  SweepSettings& s = *settings_;
+  const std::vector<std::string> extras = command_->remaining();
+  if (!extras.empty()) return "unknown argument '" + extras.front() + "'";
+  if (!s.casesFile.empty() && !s.grid.empty()) return "give CASES.csv or --grid, not both";
+  if (metric_ == metricName(Metric::kBfgs) && qp_ != subproblemMethodName(SubproblemMethod::kExact)) {
+    return "--metric=bfgs needs --qp=exact";
+  }
+  s.method = *subproblemMethodNamed(qp_);
+  s.metric = *metricNamed(metric_);
+  s.objective = *objectiveNamed(objective_);
+  s.format = format_ == "jsonl" ? SweepFormat::kJsonLines : SweepFormat::kCsv;
+  if (!maxPasses_.empty()) s.maxPasses = positiveCount(maxPasses_);
+  if (!jobs_.empty()) s.jobs = positiveCount(jobs_);
+  if (!starts_.empty()) {
+    const std::optional<int> starts = parseCount(starts_);
+    if (!starts || *starts > kMaxStarts) {
+      return "--starts: takes a whole number from 0 to " + std::to_string(kMaxStarts) +
+             ", not '" + starts_ + "'";
+    }
+    s.starts = *starts;
+  }
+  if (!seed_.empty() && !readSeed(seed_, s.seed)) {
+    return "--seed: takes a whole number from 0 to " +
+           std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" + seed_ + "'";
+  }
+  const ShardParse shard = parseShard(shard_);
+  if (!shard.ok) return shard.message;
+  s.shard = shard.shard;
+  return {};
+}
+
+}  // namespace shipopt

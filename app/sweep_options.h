@@ -1,0 +1,42 @@
+#ifndef SHIPOPT_APP_SWEEP_OPTIONS_H_
+#define SHIPOPT_APP_SWEEP_OPTIONS_H_
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "app/sweep_settings.h"
+
+namespace shipopt {
+
+constexpr char kSweepCommand[] = "sweep";
+
+// The declarations of the sweep subcommand's options, bound to the settings they fill.
+class SweepDeclarations {
+ public:
+  SweepDeclarations(CLI::App& parent, SweepSettings& settings);
+  SweepDeclarations(const SweepDeclarations&) = delete;
+  SweepDeclarations& operator=(const SweepDeclarations&) = delete;
+
+  const CLI::App& command() const { return *command_; }
+  // After a parse that reached the subcommand: turns the words and counts into settings.
+  // Returns why the arguments are bad usage, or empty.
+  std::string finish() const;
+
+ private:
+  CLI::App* command_;
+  SweepSettings* settings_;
+  std::string qp_ = "exact";
+  std::string metric_ = "identity";
+  std::string objective_ = "ratio";
+  std::string format_ = "csv";
+  std::string shard_ = "0/1";
+  std::string jobs_;
+  std::string starts_;
+  std::string seed_;
+  std::string maxPasses_;
+};
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_APP_SWEEP_OPTIONS_H_

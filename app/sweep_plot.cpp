@@ -1,0 +1,161 @@
+#include "app/sweep_plot.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "study/case_table.h"
+#include "study/number_text.h"
+
+namespace shipopt {
+
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// A varied column of the study, with its value in each row.
+struct Varied {
+  std::string name;
+  std::vector<double> values;
+};
+
+std::vector<double> distinctIncreasing(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  return values;
+}
+
+std::size_t indexOf(const std::vector<double>& sorted, double value) {
+  return static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), value) -
+                                  sorted.begin());
+}
+
+}  // namespace
+
+std::string SweepFigure::plan(const Study& study, int starts, std::size_t shardCount) {
+  if (shardCount > 1) return "--plot draws a whole study, not one shard of it";
+  const std::size_t rows = study.size();
+  points_.assign(rows, Point{});
+  if (starts > 0) {
+    if (rows != static_cast<std::size_t>(starts)) {
+      return "--plot draws the spread starts of one case; this study has " +
+             std::to_string(rows / starts) + " cases";
+    }
+    kind_ = Kind::kMultiStart;
+    return {};
+  }
+
+  const std::vector<std::string>& names = study.inputColumns();
+  std::vector<CaseColumn> columns(names.size());
+  for (std::size_t k = 0; k < names.size(); ++k) caseColumnFor(names[k], isShipDataKey, columns[k]);
+  // Each column's cells as numbers (numeric columns) and whether they differ from the first row.
+  std::vector<std::vector<std::optional<double>>> numbers(names.size());
+  std::vector<bool> varies(names.size(), false);
+  std::vector<std::string> first;
+  for (std::size_t row = 0; row < rows; ++row) {
+    const Case c = study.caseAt(row);
+    if (row == 0) first = c.inputs;
+    for (std::size_t k = 0; k < names.size() && k < c.inputs.size(); ++k) {
+      if (isNumericColumn(columns[k].kind)) {
+        numbers[k].push_back(parseFiniteNumber(c.inputs[k]));
+        if (numbers[k].back() != numbers[k].front()) varies[k] = true;
+      } else if (trimBlanks(c.inputs[k]) != trimBlanks(first[k])) {
+        varies[k] = true;
+      }
+    }
+  }
+  std::vector<Varied> varied;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (!varies[k] || columns[k].kind == CaseColumnKind::kLabel) continue;
+    if (!isNumericColumn(columns[k].kind)) {
+      return "--plot draws studies that vary numbers, and column '" + names[k] + "' varies";
+    }
+    Varied column{names[k], {}};
+    for (std::size_t row = 0; row < rows; ++row) {
+      if (!numbers[k][row]) {
+        return "--plot: column '" + names[k] + "' has no number in row " + std::to_string(row);
+      }
+      column.values.push_back(*numbers[k][row]);
+    }
+    varied.push_back(std::move(column));
+  }
+  if (varied.empty()) return "--plot: no number varies from case to case";
+  if (varied.size() > 2) {
+    return "--plot draws one or two varied numbers, and " + std::to_string(varied.size()) +
+           " vary";
+  }
+  xName_ = varied[0].name;
+  x_ = std::move(varied[0].values);
+  if (varied.size() == 1) {
+    kind_ = Kind::kOneParameter;
+    return {};
+  }
+
+  kind_ = Kind::kTwoParameter;
+  yName_ = varied[1].name;
+  y_ = std::move(varied[1].values);
+  xValues_ = distinctIncreasing(x_);
+  yValues_ = distinctIncreasing(y_);
+  const std::size_t nx = xValues_.size();
+  const std::size_t ny = yValues_.size();
+  constexpr std::size_t kNoRow = std::numeric_limits<std::size_t>::max();
+  rowAt_.assign(nx * ny, kNoRow);
+  for (std::size_t row = 0; row < rows; ++row) {
+    std::size_t& cell = rowAt_[indexOf(yValues_, y_[row]) * nx + indexOf(xValues_, x_[row])];
+    if (cell != kNoRow) {
+      return "--plot: rows " + std::to_string(cell) + " and " + std::to_string(row) +
+             " have the same " + xName_ + " and " + yName_;
+    }
+    cell = row;
+  }
+  if (std::find(rowAt_.begin(), rowAt_.end(), kNoRow) != rowAt_.end()) {
+    return "--plot: the cases do not cover every pair of " + xName_ + " and " + yName_;
+  }
+  return {};
+}
+
+void SweepFigure::record(const Case& c, const CaseOutcome& outcome) {
+  Point& point = points_[c.row];
+  point.failed = outcome.status != 0;
+  if (!outcome.setup.ok) {
+    point.length = point.breadth = point.depth = point.blockCoefficient = kNoValue;
+    point.buildingCost = point.objective = kNoValue;
+    return;
+  }
+  const OptimizeResult& r = outcome.result;
+  point.length = r.design[0];
+  point.breadth = r.design[1];
+  point.depth = r.design[2];
+  point.blockCoefficient = r.design[3];
+  point.buildingCost = r.cost.building();
+  point.objective = r.objective;
+}
+
+PlotOutcome SweepFigure::draw(const PlotTarget& target) const {
+  switch (kind_) {
+    case Kind::kMultiStart: {
+      MultiStartStudy study;
+      for (const Point& p : points_) study.starts.push_back({p.failed, p.objective});
+      return drawFigure(target, study);
+    }
+    case Kind::kTwoParameter: {
+      TwoParameterStudy study{xName_, yName_, xValues_, yValues_, {}};
+      for (std::size_t row : rowAt_) {
+        const Point& p = points_[row];
+        study.cases.push_back({p.failed, p.buildingCost, p.length});
+      }
+      return drawFigure(target, study);
+    }
+    case Kind::kOneParameter:
+      break;
+  }
+  OneParameterStudy study{xName_, {}};
+  for (std::size_t row = 0; row < points_.size(); ++row) {
+    const Point& p = points_[row];
+    study.cases.push_back(
+        {x_[row], p.failed, p.length, p.breadth, p.depth, p.blockCoefficient, p.buildingCost});
+  }
+  return drawFigure(target, study);
+}
+
+}  // namespace shipopt

@@ -1,0 +1,163 @@
+#include "app/sweep_rows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/json_result.h"
+#include "app/run.h"
+#include "study/case_table.h"
+#include "study/csv_writer.h"
+#include "study/number_text.h"
+
+namespace shipopt {
+
+namespace {
+
+// As the run report and the JSON document mark them: a constraint within this of its bound is
+// active.
+constexpr double kActiveTol = 1e-6;
+
+constexpr const char* kRefusedEnd = "refused";
+
+constexpr const char* kResultColumns[] = {
+    "status",
+    "end",
+    "end_reason",
+    "message",
+    "passes",
+    "objective_evaluations",
+    "constraint_evaluations",
+    "design_length",
+    "design_breadth",
+    "design_depth",
+    "design_block_coefficient",
+    "objective_value",
+    "building_cost",
+    "steel_cost",
+    "outfit_cost",
+    "machinery_cost",
+    "max_violation",
+    "active",
+    "multipliers"};
+constexpr std::size_t kRefusalColumns = 4;  // status, end, end_reason, message
+
+std::string numberField(double value) { return std::isfinite(value) ? formatNumber(value) : ""; }
+
+// A sweep's observer: keeps the run's first warning for its row, where a line on standard
+// error would not say which case it came from.
+class CaseObserver : public RunObserver {
+ public:
+  void onWarning(const std::string& text) override {
+    if (warning_.empty()) warning_ = text;
+  }
+  const std::string& warning() const { return warning_; }
+
+ private:
+  std::string warning_;
+};
+
+}  // namespace
+
+CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache& ships) {
+  CaseOutcome outcome;
+  outcome.setup = setUpCase(c, defaults, ships);
+  if (!outcome.setup.ok) {
+    outcome.status = kExitBadInput;
+    outcome.message = outcome.setup.message;
+    return outcome;
+  }
+  CaseObserver observer;
+  outcome.result =
+      optimize(outcome.setup.ship, outcome.setup.problem, outcome.setup.options, &observer);
+  outcome.status = exitStatusFor(outcome.result.end);
+  outcome.message = outcome.result.message;
+  if (!observer.warning().empty()) outcome.message += "; warning: " + observer.warning();
+  return outcome;
+}
+
+std::string sweepCsvHeader(const std::vector<std::string>& inputColumns) {
+  std::vector<std::string> names{"row"};
+  names.insert(names.end(), inputColumns.begin(), inputColumns.end());
+  names.insert(names.end(), std::begin(kResultColumns), std::end(kResultColumns));
+  return csvLine(names);
+}
+
+std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome) {
+  std::vector<std::string> fields{std::to_string(c.row)};
+  fields.insert(fields.end(), c.inputs.begin(), c.inputs.end());
+  fields.push_back(std::to_string(outcome.status));
+  if (!outcome.setup.ok) {
+    fields.push_back(kRefusedEnd);
+    fields.push_back(kRefusedEnd);
+    fields.push_back(outcome.message);
+    fields.resize(fields.size() + std::size(kResultColumns) - kRefusalColumns);
+    return csvLine(fields);
+  }
+  const OptimizeResult& r = outcome.result;
+  fields.push_back(runEndText(r.end));
+  fields.push_back(runEndName(r.end));
+  fields.push_back(outcome.message);
+  fields.push_back(std::to_string(r.passes));
+  fields.push_back(std::to_string(r.evaluations.objective));
+  fields.push_back(std::to_string(r.evaluations.constraints));
+  for (double x : r.design) fields.push_back(numberField(x));
+  fields.push_back(numberField(r.objective));
+  fields.push_back(numberField(r.cost.building()));
+  fields.push_back(numberField(r.cost.steel));
+  fields.push_back(numberField(r.cost.outfit));
+  fields.push_back(numberField(r.cost.machinery));
+  double violation = 0.0;
+  std::string active;
+  std::string multipliers;
+  // A run that ended before its first subproblem gave a direction has no multipliers.
+  const bool known = static_cast<int>(r.multipliers.size()) >= r.constraintCount;
+  for (int j = 0; j < r.constraintCount; ++j) {
+    const double g = r.constraints[j];
+    if (std::isnan(g) || g > violation) violation = g;  // once NaN, NaN stays
+    if (!(std::fabs(g) <= kActiveTol)) continue;
+    const char* gap = active.empty() ? "" : " ";
+    active += gap + std::to_string(j);
+    if (known) multipliers += gap + numberField(r.multipliers[j]);
+  }
+  fields.push_back(numberField(violation));
+  fields.push_back(active);
+  fields.push_back(multipliers);
+  return csvLine(fields);
+}
+
+std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,
+                          const std::vector<std::string>& inputColumns) {
+  using Json = nlohmann::ordered_json;
+  Json line = {{"row", c.row}, {"case", c.label.empty() ? Json(nullptr) : Json(c.label)}};
+  if (outcome.setup.ok) {
+    const CaseSetup& setup = outcome.setup;
+    const RunInputs inputs{setup.shipName, setup.ship, setup.problem, setup.options};
+    Json document = resultDocument(outcome.result, inputs, outcome.status);
+    for (auto& [key, value] : document.items()) line[key] = std::move(value);
+    line["message"] = outcome.message;
+  } else {
+    line["status"] = outcome.status;
+    line["end"] = kRefusedEnd;
+    line["end_reason"] = kRefusedEnd;
+    line["message"] = outcome.message;
+  }
+  Json inputs = Json::object();
+  for (std::size_t k = 0; k < inputColumns.size() && k < c.inputs.size(); ++k) {
+    const std::string& text = c.inputs[k];
+    CaseColumn column;
+    caseColumnFor(inputColumns[k], isShipDataKey, column);
+    const std::optional<double> number =
+        isNumericColumn(column.kind) ? parseFiniteNumber(text) : std::nullopt;
+    if (trimBlanks(text).empty()) {
+      inputs[inputColumns[k]] = nullptr;
+    } else if (number) {
+      inputs[inputColumns[k]] = *number;
+    } else {
+      inputs[inputColumns[k]] = text;
+    }
+  }
+  line["inputs"] = std::move(inputs);
+  return documentText(line) + "\n";
+}
+
+}  // namespace shipopt

@@ -1,0 +1,44 @@
+#ifndef SHIPOPT_APP_SWEEP_ROWS_H_
+#define SHIPOPT_APP_SWEEP_ROWS_H_
+
+#include <string>
+#include <vector>
+
+#include "app/sweep_case.h"
+#include "shipopt/shipopt.h"
+#include "study/case.h"
+
+namespace shipopt {
+
+// What became of one case of a sweep.
+struct CaseOutcome {
+  CaseSetup setup;        // the case's run; refused when !setup.ok
+  OptimizeResult result;  // of the run, when there was one
+  int status = 0;         // what a run of its own would exit with: 1 when refused
+  std::string message;    // why it was refused, or how the run ended (and its first warning)
+};
+
+// Runs one case; shares nothing between calls but the cache of ship files.
+CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache& ships);
+
+// The CSV header: "row", the study's input columns, then the result columns
+//   status, end, end_reason, message, passes, objective_evaluations, constraint_evaluations,
+//   design_length, design_breadth, design_depth, design_block_coefficient, objective_value,
+//   building_cost, steel_cost, outfit_cost, machinery_cost, max_violation, active, multipliers
+// where `active` lists the active constraints' indices and `multipliers` their multipliers,
+// each separated by blanks.
+std::string sweepCsvHeader(const std::vector<std::string>& inputColumns);
+// The case's row: its inputs as written, then the outcome; numbers in the fewest digits that
+// read back to the same double, left empty for a refused case and where not finite.
+std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome);
+
+// The case's JSON line: "row", "case" (the label, or null), the run's result document (for a
+// refused case only status, end, end_reason and message), then "inputs", an object of the
+// input columns: numbers where a number column holds one, null where a cell is empty, the text
+// as written otherwise.
+std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,
+                          const std::vector<std::string>& inputColumns);
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_APP_SWEEP_ROWS_H_

@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_support.h"
+#include "study/csv_reader.h"
+
+namespace shipopt {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
+
+// The fields of one CSV line, read by the study's own reader (tested on its own).
+std::vector<std::string> fields(const std::string& line) {
+  const CsvDocument document = parseCsv(line + "\n", "row");
+  std::vector<std::string> result;
+  for (const CsvField& field : document.header.fields) result.push_back(field.text);
+  return result;
+}
+
+std::string field(const std::string& header, const std::string& row, const std::string& name) {
+  const std::vector<std::string> names = fields(header);
+  const std::vector<std::string> values = fields(row);
+  for (std::size_t k = 0; k < names.size() && k < values.size(); ++k) {
+    if (names[k] == name) return values[k];
+  }
+  return "<no column " + name + ">";
+}
+
+std::string problemText(const std::string& start, const std::string& settings) {
+  return "4 14\n" + start + "\n" + settings + "\n";
+}
+
+// One case of a study and the same case written out for a run of its own.
+struct SameCase {
+  const char* name;
+  const char* cells;     // under kEquivalenceHeader
+  const char* start;     // the problem file of the run of its own
+  const char* settings;
+  const char* shipToml;  // its ship data file; empty: the built-in ship
+  std::vector<std::string> options = {"--qp=exact", "--max-passes=10000"};  // as a sweep's
+};
+
+constexpr char kEquivalenceHeader[] =
+    "case,length,depth,block_coefficient,penalty,gamma,violation_tolerance,"
+    "direction_tolerance,qp,max_passes,ship,requirements.deadweight\n";
+constexpr char kTankerToml[] = "[bounds]\nlength = [250.0, 290.0]\n";
+
+const SameCase kSameCases[] = {
+    {"defaults", "plain,,,,,,,,,,,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001", ""},
+    {"deadweight and length", "heavy,270,,,,,,,,,,140000", "270 45 23.2 0.8214",
+     "1 0.5 0.001 0.001", "[requirements]\ndeadweight = 140000.0\n"},
+    {"branching with a pass limit", "classic,,,,,0.4,,,branching,40,,", "264 45 23.2 0.8214",
+     "1 0.4 0.001 0.001", "", {"--qp=branching", "--max-passes=40"}},
+    {"ship file of the case", "tanker,,,0.7,,,,,,,tanker.toml,", "264 45 23.2 0.7",
+     "1 0.5 0.001 0.001", kTankerToml},
+    {"settings", "tight,,24,,5,,1e-4,1e-4,,,,", "264 45 24 0.8214", "5 0.5 1e-4 1e-4", ""},
+    {"cannot continue", "too heavy,,,,,,,,,,,200000", "264 45 23.2 0.8214", "1 0.5 0.001 0.001",
+     "[requirements]\ndeadweight = 200000.0\n"},
+};
+
+}  // namespace
+
+// The sweep's promise: each row is what the case gives when run by itself, to the last bit.
+// The runs of their own read a problem file and a ship data file written by hand from the
+// case's cells, so the sweep's mapping of cells onto a run is checked too.
+TEST(Sweep, EachCaseIsTheRunOfItsOwnToTheLastBit) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/tanker.toml", kTankerToml);
+  std::string csv = kEquivalenceHeader;
+  for (const SameCase& c : kSameCases) csv += std::string(c.cells) + "\n";
+  writeFileBytes(dir + "/cases.csv", csv);
+  const RunOutcome sweep = runBinary(dir, {"sweep", "cases.csv", "--format=jsonl", "--jobs=3"});
+  ASSERT_EQ(0, sweep.status) << sweep.err;
+  EXPECT_EQ("", sweep.err);
+  const std::vector<std::string> rows = lines(sweep.out);
+  ASSERT_EQ(std::size(kSameCases), rows.size());
+
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const SameCase& c = kSameCases[k];
+    SCOPED_TRACE(c.name);
+    Json fromSweep = Json::parse(rows[k]);
+    EXPECT_EQ(k, fromSweep["row"].get<std::size_t>());
+    for (const char* key : {"row", "case", "inputs"}) fromSweep.erase(key);
+
+    const std::string own = makeTemporaryDirectory();
+    writeFileBytes(own + "/problem.txt", problemText(c.start, c.settings));
+    std::vector<std::string> args = {"--problem=problem.txt", "--format=json", "--no-dump"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    if (*c.shipToml != '\0') {
+      // Named as the study names it, so that the documents' ship_data agree.
+      const std::string name =
+          std::string(c.shipToml) == kTankerToml ? "tanker.toml" : "ship.toml";
+      writeFileBytes(own + "/" + name, c.shipToml);
+      args.push_back("--ship=" + name);
+    }
+    const RunOutcome alone = runBinary(own, args);
+    Json fromRun = Json::parse(alone.out);
+    EXPECT_EQ(fromRun["status"].get<int>(), alone.status);
+    if (fromRun["ship_data"] == "ship.toml") fromRun["ship_data"] = "built-in";
+    EXPECT_EQ(fromRun.dump(), fromSweep.dump());
+  }
+}
+
+// Threads change when a row is made, never what it holds or where it goes. The grid has
+// refused points (a lower length bound above the upper one) and failed ones among the rest.
+TEST(Sweep, RowsAreTheSameBytesForAnyNumberOfThreads) {
+  const std::string dir = makeTemporaryDirectory();
+  const std::vector<std::string> study = {
+      "sweep",  "--grid", "requirements.deadweight=140000:200000:4",
+      "--grid", "bounds.length.lower=240:290:3", "--starts=4", "--seed=11"};
+  for (const char* format : {"--format=csv", "--format=jsonl"}) {
+    SCOPED_TRACE(format);
+    std::vector<std::string> args = study;
+    args.push_back(format);
+    args.push_back("--jobs=1");
+    const RunOutcome one = runBinary(dir, args);
+    ASSERT_EQ(0, one.status) << one.err;
+    EXPECT_NE(std::string::npos, one.out.find("refused"));
+    EXPECT_NE(std::string::npos, one.out.find("converged"));
+    for (const char* jobs : {"--jobs=2", "--jobs=7", "--jobs=48"}) {
+      SCOPED_TRACE(jobs);
+      args.back() = jobs;
+      const RunOutcome many = runBinary(dir, args);
+      EXPECT_EQ(0, many.status) << many.err;
+      EXPECT_EQ(one.out, many.out);
+    }
+  }
+}
+
+// A bad cell refuses its own case, with the file, the line and the column or item; the
+// cases around it run, and the sweep as a whole has run every case.
+TEST(Sweep, ARefusedCaseGetsItsStatusAndMessageInItsRow) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/broken.toml", "[requirements]\ndeadweight = -1.0\n");
+  const struct {
+    const char* cells;  // case,qp,metric,max_passes,length,bounds.length.lower,ship
+    const char* message;
+  } cases[] = {
+      {"fine,,,,,,", ""},
+      {"fast,fast,,,,,", "cases.csv:3: qp: takes 'branching' or 'exact', not 'fast'"},
+      {"metric,,newton,,,,", "cases.csv:4: metric: takes 'identity', not 'newton'"},
+      {"no passes,,,0,,,", "cases.csv:5: max_passes: takes a whole number from 1 up, not 0"},
+      {"negative,,,,-5,,", "cases.csv:6: length: a starting value must be positive, not -5"},
+      // 'long' starts after "word" and four commas.
+      {"word,,,,long,,", "cases.csv:7:9: length: 'long' is not a finite number"},
+      {"bounds,,,,,290,",
+       "cases.csv:8: the case's ship data: bounds.length has its lower bound 290 above its "
+       "upper bound 284"},
+      {"missing,,,,,,none.toml", "cases.csv:9: ship: cannot open none.toml"},
+      {"broken,,,,,,broken.toml",
+       "cases.csv:10: ship: broken.toml:2: requirements.deadweight must be positive"},
+      {"fine again,,,,,,", ""},
+  };
+  std::string csv = "case,qp,metric,max_passes,length,bounds.length.lower,ship\n";
+  for (const auto& c : cases) csv += std::string(c.cells) + "\n";
+  writeFileBytes(dir + "/cases.csv", csv);
+  const RunOutcome run = runBinary(dir, {"sweep", "cases.csv", "--jobs=2"});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_EQ("", run.err);
+  const std::vector<std::string> rows = lines(run.out);
+  ASSERT_EQ(std::size(cases) + 1, rows.size());
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].cells);
+    const std::string& row = rows[k + 1];
+    const bool refused = *cases[k].message != '\0';
+    EXPECT_EQ(refused ? "1" : "0", field(rows[0], row, "status"));
+    EXPECT_EQ(refused ? "refused" : "converged", field(rows[0], row, "end"));
+    if (refused) {
+      EXPECT_EQ(0u, field(rows[0], row, "message").find(cases[k].message))
+          << field(rows[0], row, "message");
+      EXPECT_EQ("", field(rows[0], row, "design_length"));
+    } else {
+      EXPECT_NEAR(284.0, std::stod(field(rows[0], row, "design_length")), 1e-3);
+    }
+  }
+}
+
+// A study that cannot be read is bad input: status 1, a message with the line and column,
+// and no output file, not even an empty one.
+TEST(Sweep, AnUnreadableStudyNamesTheLineAndColumnAndWritesNothing) {
+  const struct {
+    const char* name;
+    const char* csv;
+    const char* message;
+  } cases[] = {
+      {"unknown column", "case,length,speed\na,260,14\n",
+       "shipopt: cases.csv:1:13: unknown column 'speed'\n"},
+      {"repeated column", "gamma,penalty,gamma\n0.5,1,0.5\n",
+       "shipopt: cases.csv:1:15: column 'gamma' given twice\n"},
+      {"short record", "case,length\na,260\nb\n",
+       "shipopt: cases.csv:3:1: a record of 1 fields under a header of 2\n"},
+      {"open quote", "case,length\n\"a,260\n",
+       "shipopt: cases.csv:2:1: a quoted field that never closes\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    writeFileBytes(dir + "/cases.csv", c.csv);
+    const RunOutcome run = runBinary(dir, {"sweep", "cases.csv", "--output=rows.csv"});
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(c.message, run.err);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(std::vector<std::string>{"cases.csv"}, filesIn(dir));
+  }
+}
+
+// Bad usage and bad inputs create no file; an output that fails is status 4 and leaves no
+// partial file, and an existing output stays as it was until a sweep has written all of it.
+TEST(Sweep, TheOutputFileAppearsOnlyWhole) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"bad usage", {"--jobs=0"}, 1, "--jobs: takes a whole number from 1"},
+      {"bad grid", {"--grid", "gamma=1:2:0"}, 1, "--grid gamma=1:2:0"},
+      {"bad problem file", {"--problem=none.txt"}, 1, "cannot open none.txt"},
+      {"bad ship file", {"--ship=none.toml"}, 1, "none.toml"},
+      {"bad dump folder", {"--dump-dir=none"}, 1, "--dump-dir=none is not a folder"},
+      {"overwrites its input", {"--problem=rows.csv"}, 1, "would overwrite the problem file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    writeFileBytes(dir + "/rows.csv", "earlier rows\n");
+    std::vector<std::string> args = {"sweep", "--output=rows.csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunOutcome run = runBinary(dir, args);
+    EXPECT_EQ(c.status, run.status);
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    EXPECT_EQ(std::vector<std::string>{"rows.csv"}, filesIn(dir));
+    EXPECT_EQ("earlier rows\n", readFileBytes(dir + "/rows.csv"));
+  }
+
+  const std::string dir = makeTemporaryDirectory();
+  const RunOutcome noFolder = runBinary(dir, {"sweep", "--output=none/rows.csv"});
+  EXPECT_EQ(4, noFolder.status);
+  EXPECT_EQ("shipopt: cannot write none/rows.csv: No such file or directory\n", noFolder.err);
+  const RunOutcome full = runBinary(dir, {"sweep"}, {"", ">/dev/full"});
+  EXPECT_EQ(4, full.status);
+  EXPECT_EQ("shipopt: cannot write standard output: No space left on device\n", full.err);
+  // A file-size limit of one block fails the write part-way.
+  const RunOutcome limited = runBinary(
+      dir, {"sweep", "--grid", "gamma=0.1:0.9:200", "--output=rows.csv"}, {"ulimit -f 1;", ""});
+  EXPECT_EQ(4, limited.status);
+  EXPECT_EQ(0u, limited.err.find("shipopt: cannot write rows.csv: File too large")) << limited.err;
+  EXPECT_EQ(std::vector<std::string>{}, filesIn(dir));
+
+  const RunOutcome written = runBinary(dir, {"sweep", "--output=rows.csv"});
+  EXPECT_EQ(0, written.status) << written.err;
+  EXPECT_EQ("", written.out);
+  EXPECT_EQ(2u, lines(readFileBytes(dir + "/rows.csv")).size());
+}
+
+// Dumps only when asked, one file per branching case, named after its row and label; a ship
+// file named in the study is found beside the study, wherever the sweep runs.
+TEST(Sweep, DumpsGoWhereAskedAndShipFilesBesideTheStudy) {
+  const std::string dir = makeTemporaryDirectory();
+  const std::string study = dir + "/study";
+  const std::string dumps = dir + "/dumps";
+  ASSERT_EQ(0, std::system(("mkdir " + study + " " + dumps).c_str()));
+  writeFileBytes(study + "/tanker.toml", "[bounds]\nlength = [250.0, 290.0]\n");
+  writeFileBytes(study + "/cases.csv",
+                 "case,qp,ship\ntanker,exact,tanker.toml\n,branching,\na/b c,branching,\n");
+  const RunOutcome plain = runBinary(dir, {"sweep", "study/cases.csv"});
+  ASSERT_EQ(0, plain.status) << plain.err;
+  EXPECT_EQ((std::vector<std::string>{"dumps", "study"}), filesIn(dir));
+  const std::vector<std::string> rows = lines(plain.out);
+  ASSERT_EQ(4u, rows.size());
+  EXPECT_NEAR(290.0, std::stod(field(rows[0], rows[1], "design_length")), 1e-3);
+
+  const RunOutcome dumped = runBinary(dir, {"sweep", "study/cases.csv", "--dump-dir=dumps"});
+  ASSERT_EQ(0, dumped.status) << dumped.err;
+  EXPECT_EQ(plain.out, dumped.out);
+  EXPECT_EQ((std::vector<std::string>{"1.txt", "2-a_b_c.txt"}), filesIn(dumps));
+  // The dump holds a tableau: rows of numbers.
+  EXPECT_NE(std::string::npos, readFileBytes(dumps + "/1.txt").find('.'));
+}
+
+// What a picture needs is checked before any case runs; a study it cannot show is bad usage.
+TEST(Sweep, PlotsOneOrTwoVariedNumbersOrTheStarts) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;  // empty: drawn
+  } cases[] = {
+      {"one parameter", {"--grid", "requirements.deadweight=140000:180000:5"}, ""},
+      {"two parameters",
+       {"--grid", "requirements.deadweight=140000:180000:3", "--grid",
+        "requirements.capacity=170000:190000:3"},
+       ""},
+      {"starts", {"--starts=6"}, ""},
+      {"nothing varies", {}, "shipopt: --plot: no number varies from case to case\n"},
+      {"three parameters",
+       {"--grid", "gamma=0.4:0.6:2", "--grid", "penalty=1:2:2", "--grid", "length=260:270:2"},
+       "shipopt: --plot draws one or two varied numbers, and 3 vary\n"},
+      {"starts of many cases",
+       {"--grid", "gamma=0.4:0.6:2", "--starts=3"},
+       "shipopt: --plot draws the spread starts of one case; this study has 2 cases\n"},
+      {"a shard", {"--grid", "gamma=0.4:0.6:2", "--shard=1/2"},
+       "shipopt: --plot draws a whole study, not one shard of it\n"},
+      {"unknown format", {"--grid", "gamma=0.4:0.6:2", "--plot=study.gif"}, "study.gif"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    std::vector<std::string> args = {"sweep", "--output=rows.csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.args.empty() || c.args.back().rfind("--plot", 0) != 0) args.push_back("--plot=study.svg");
+    const RunOutcome run = runBinary(dir, args);
+    if (*c.message == '\0') {
+      EXPECT_EQ(0, run.status) << run.err;
+      EXPECT_EQ("", run.err);
+      EXPECT_EQ((std::vector<std::string>{"rows.csv", "study.svg"}), filesIn(dir));
+      EXPECT_NE(std::string::npos, readFileBytes(dir + "/study.svg").find("<svg"));
+    } else {
+      EXPECT_EQ(1, run.status);
+      EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+      EXPECT_EQ(std::vector<std::string>{}, filesIn(dir));
+    }
+  }
+}
+
+// Parsed back, a CSV row and a JSON line of the same case hold the same numbers.
+TEST(Sweep, CsvAndJsonLinesAgree) {
+  const std::string dir = makeTemporaryDirectory();
+  const std::vector<std::string> study = {"sweep", "--grid", "requirements.deadweight=150000:190000:3"};
+  std::vector<std::string> args = study;
+  const RunOutcome csv = runBinary(dir, args);
+  args.push_back("--format=jsonl");
+  const RunOutcome json = runBinary(dir, args);
+  ASSERT_EQ(0, csv.status) << csv.err;
+  ASSERT_EQ(0, json.status) << json.err;
+  const std::vector<std::string> rows = lines(csv.out);
+  const std::vector<std::string> documents = lines(json.out);
+  ASSERT_EQ(4u, rows.size());
+  ASSERT_EQ(3u, documents.size());
+  for (std::size_t k = 0; k < documents.size(); ++k) {
+    SCOPED_TRACE(k);
+    const Json d = Json::parse(documents[k]);
+    const std::string& row = rows[k + 1];
+    EXPECT_EQ(std::to_string(k), field(rows[0], row, "row"));
+    EXPECT_EQ(d["inputs"]["requirements.deadweight"].get<double>(),
+              std::stod(field(rows[0], row, "requirements.deadweight")));
+    EXPECT_EQ(d["status"].get<int>(), std::stoi(field(rows[0], row, "status")));
+    EXPECT_EQ(d["end_reason"].get<std::string>(), field(rows[0], row, "end_reason"));
+    EXPECT_EQ(d["passes"].get<int>(), std::stoi(field(rows[0], row, "passes")));
+    EXPECT_EQ(d["design"]["depth"].get<double>(), std::stod(field(rows[0], row, "design_depth")));
+    EXPECT_EQ(d["building_cost"]["total"].get<double>(),
+              std::stod(field(rows[0], row, "building_cost")));
+    std::string active;
+    for (const Json& g : d["constraints"]) {
+      if (g["active"].get<bool>()) active += (active.empty() ? "" : " ") + g["index"].dump();
+    }
+    EXPECT_EQ(active, field(rows[0], row, "active"));
+  }
+}
+
+}  // namespace shipopt
