@@ -54,20 +54,23 @@ struct SameCase {
 
 constexpr char kEquivalenceHeader[] =
     "case,length,depth,block_coefficient,penalty,gamma,violation_tolerance,"
-    "direction_tolerance,qp,max_passes,ship,requirements.deadweight\n";
+    "direction_tolerance,qp,max_passes,ship,requirements.deadweight,metric,objective\n";
 constexpr char kTankerToml[] = "[bounds]\nlength = [250.0, 290.0]\n";
 
 const SameCase kSameCases[] = {
-    {"defaults", "plain,,,,,,,,,,,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001", ""},
-    {"deadweight and length", "heavy,270,,,,,,,,,,140000", "270 45 23.2 0.8214",
+    {"defaults", "plain,,,,,,,,,,,,,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001", ""},
+    {"deadweight and length", "heavy,270,,,,,,,,,,140000,,", "270 45 23.2 0.8214",
      "1 0.5 0.001 0.001", "[requirements]\ndeadweight = 140000.0\n"},
-    {"branching with a pass limit", "classic,,,,,0.4,,,branching,40,,", "264 45 23.2 0.8214",
+    {"branching with a pass limit", "classic,,,,,0.4,,,branching,40,,,,", "264 45 23.2 0.8214",
      "1 0.4 0.001 0.001", "", {"--qp=branching", "--max-passes=40"}},
-    {"ship file of the case", "tanker,,,0.7,,,,,,,tanker.toml,", "264 45 23.2 0.7",
+    {"ship file of the case", "tanker,,,0.7,,,,,,,tanker.toml,,,", "264 45 23.2 0.7",
      "1 0.5 0.001 0.001", kTankerToml},
-    {"settings", "tight,,24,,5,,1e-4,1e-4,,,,", "264 45 24 0.8214", "5 0.5 1e-4 1e-4", ""},
-    {"cannot continue", "too heavy,,,,,,,,,,,200000", "264 45 23.2 0.8214", "1 0.5 0.001 0.001",
+    {"settings", "tight,,24,,5,,1e-4,1e-4,,,,,,", "264 45 24 0.8214", "5 0.5 1e-4 1e-4", ""},
+    {"cannot continue", "too heavy,,,,,,,,,,,200000,,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001",
      "[requirements]\ndeadweight = 200000.0\n"},
+    {"quasi-Newton building cost", "newton,,,,,,,,,,,150000,bfgs,building-cost",
+     "264 45 23.2 0.8214", "1 0.5 0.001 0.001", "[requirements]\ndeadweight = 150000.0\n",
+     {"--qp=exact", "--max-passes=10000", "--metric=bfgs", "--objective=building-cost"}},
 };
 
 }  // namespace
@@ -150,7 +153,7 @@ TEST(Sweep, ARefusedCaseGetsItsStatusAndMessageInItsRow) {
   } cases[] = {
       {"fine,,,,,,", ""},
       {"fast,fast,,,,,", "cases.csv:3: qp: takes 'branching' or 'exact', not 'fast'"},
-      {"metric,,newton,,,,", "cases.csv:4: metric: takes 'identity', not 'newton'"},
+      {"metric,,newton,,,,", "cases.csv:4: metric: takes 'identity' or 'bfgs', not 'newton'"},
       {"no passes,,,0,,,", "cases.csv:5: max_passes: takes a whole number from 1 up, not 0"},
       {"negative,,,,-5,,", "cases.csv:6: length: a starting value must be positive, not -5"},
       // 'long' starts after "word" and four commas.
@@ -161,6 +164,7 @@ TEST(Sweep, ARefusedCaseGetsItsStatusAndMessageInItsRow) {
       {"missing,,,,,,none.toml", "cases.csv:9: ship: cannot open none.toml"},
       {"broken,,,,,,broken.toml",
        "cases.csv:10: ship: broken.toml:2: requirements.deadweight must be positive"},
+      {"quasi-Newton,branching,bfgs,,,,", "cases.csv:11: metric: bfgs needs qp exact"},
       {"fine again,,,,,,", ""},
   };
   std::string csv = "case,qp,metric,max_passes,length,bounds.length.lower,ship\n";
