@@ -24,6 +24,7 @@ namespace {
 constexpr char kProgramPrefix[] = "shipopt: ";
 constexpr char kBuiltInShipName[] = "built-in";
 constexpr char kGridStudyName[] = "--grid";
+constexpr std::size_t kOutputBlock = 64 * 1024;  // bytes of rows written at once
 
 int refuse(std::ostream& err, const std::string& message) {
   err << kProgramPrefix << message << '\n' << std::flush;
@@ -176,11 +177,19 @@ int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err
       writeError = errno != 0 ? errno : EIO;
     }
   };
-  const auto write = [&](const std::string& text) {
+  // Rows go out in blocks: the writer holds its lock while a row is written, and a stream
+  // call per row would keep the other threads waiting for it.
+  std::string pending;
+  const auto drain = [&] {
     errno = 0;
-    rows << text;
+    rows.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+    pending.clear();
     if (!rows.good()) noteFailure();
     return rows.good();
+  };
+  const auto write = [&](const std::string& text) {
+    pending += text;
+    return pending.size() < kOutputBlock || drain();
   };
 
   const bool csv = settings.format == SweepFormat::kCsv;
@@ -205,6 +214,7 @@ int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err
         write);
     written = !summary.outputFailed;
   }
+  if (written) written = drain();
   if (written) {
     errno = 0;
     rows.flush();

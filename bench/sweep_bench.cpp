@@ -10,7 +10,7 @@ namespace shipopt {
 namespace {
 
 // The study of the benchmark: a deadweight × speed grid of 100 points, each from 10 spread
-// starts, 1000 cases.
+// starts, 1000 cases, with the quasi-Newton metric (exact subproblems, the sweep's default).
 SweepSettings thousandCases(int jobs) {
   SweepSettings settings;
   settings.grid = {"requirements.deadweight=140000:180000:25",
@@ -18,6 +18,7 @@ SweepSettings thousandCases(int jobs) {
   settings.starts = 10;
   settings.seed = 1;
   settings.jobs = jobs;
+  settings.metric = Metric::kBfgs;
   return settings;
 }
 
