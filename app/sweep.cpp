@@ -203,13 +203,19 @@ int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err
     options.progress = [&](std::size_t done, std::size_t total) { progress->update(done, total); };
   }
   ShipFileCache ships;
+  // The spread starts' column "start" is no case column; read as a ship-data key it counts
+  // as a number, which it is.
+  std::vector<CaseColumn> columns(study.inputColumns().size());
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    caseColumnFor(study.inputColumns()[k], isShipDataKey, columns[k]);
+  }
   if (written) {
     const StudyRunSummary summary = runStudy(
         study, options, [&](const Case& c) { return runCase(c, *defaults, ships); },
         [&](const Case& c, const CaseOutcome& outcome) {
           if (figure) figure->record(c, outcome);
           return csv ? sweepCsvRow(c, outcome)
-                     : sweepJsonLine(c, outcome, study.inputColumns());
+                     : sweepJsonLine(c, outcome, columns);
         },
         write);
     written = !summary.outputFailed;

@@ -126,7 +126,7 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome) {
 }
 
 std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,
-                          const std::vector<std::string>& inputColumns) {
+                          const std::vector<CaseColumn>& inputColumns) {
   using Json = nlohmann::ordered_json;
   Json line = {{"row", c.row}, {"case", c.label.empty() ? Json(nullptr) : Json(c.label)}};
   if (outcome.setup.ok) {
@@ -144,16 +144,15 @@ std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,
   Json inputs = Json::object();
   for (std::size_t k = 0; k < inputColumns.size() && k < c.inputs.size(); ++k) {
     const std::string& text = c.inputs[k];
-    CaseColumn column;
-    caseColumnFor(inputColumns[k], isShipDataKey, column);
+    const CaseColumn& column = inputColumns[k];
     const std::optional<double> number =
         isNumericColumn(column.kind) ? parseFiniteNumber(text) : std::nullopt;
     if (trimBlanks(text).empty()) {
-      inputs[inputColumns[k]] = nullptr;
+      inputs[column.name] = nullptr;
     } else if (number) {
-      inputs[inputColumns[k]] = *number;
+      inputs[column.name] = *number;
     } else {
-      inputs[inputColumns[k]] = text;
+      inputs[column.name] = text;
     }
   }
   line["inputs"] = std::move(inputs);

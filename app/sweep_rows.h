@@ -7,6 +7,7 @@
 #include "app/sweep_case.h"
 #include "shipopt/shipopt.h"
 #include "study/case.h"
+#include "study/case_table.h"
 
 namespace shipopt {
 
@@ -36,8 +37,9 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome);
 // refused case only status, end, end_reason and message), then "inputs", an object of the
 // input columns: numbers where a number column holds one, null where a cell is empty, the text
 // as written otherwise.
+// `inputColumns` are the study's, each as caseColumnFor reads its name (once per study).
 std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,
-                          const std::vector<std::string>& inputColumns);
+                          const std::vector<CaseColumn>& inputColumns);
 
 }  // namespace shipopt
 
