@@ -8,31 +8,50 @@ namespace {
 
 // Share of the span added on each side of a linear axis.
 constexpr double kLinearMargin = 0.06;
-// Relative half-span below which values count as one level, and the half-span they get.
-constexpr double kFlatRelativeSpan = 1e-6;
+// Relative spread up to which values count as one, and the relative half-span they get.
+constexpr double kFlatRelativeSpread = 1e-5;
 constexpr double kFlatRelativeShown = 0.01;
 // Half-span around values that are all zero.
 constexpr double kFlatZeroSpan = 1.0;
 // Factor added below and above the positive values on a log axis.
 constexpr double kLogMargin = 1.6;
 
-}  // namespace
+struct Extent {
+  double low = HUGE_VAL, high = -HUGE_VAL;  // low > high: no finite value
+};
 
-AxisRange linearRange(const std::vector<double>& values) {
-  double low = HUGE_VAL, high = -HUGE_VAL;
+Extent finiteExtent(const std::vector<double>& values) {
+  Extent e;
   for (double v : values) {
     if (!std::isfinite(v)) continue;
-    low = std::min(low, v);
-    high = std::max(high, v);
+    e.low = std::min(e.low, v);
+    e.high = std::max(e.high, v);
   }
-  if (low > high) return {};
-  const double middle = low / 2 + high / 2;
-  if ((high - low) / 2 <= kFlatRelativeSpan * std::fabs(middle)) {
-    const double shown = middle == 0.0 ? kFlatZeroSpan : kFlatRelativeShown * std::fabs(middle);
-    return {middle - shown, middle + shown};
+  return e;
+}
+
+}  // namespace
+
+bool sameWithinRoundOff(double a, double b) {
+  return std::fabs(b - a) <= kFlatRelativeSpread * std::fabs(a / 2 + b / 2);
+}
+
+std::optional<double> commonValue(const std::vector<double>& values) {
+  const Extent e = finiteExtent(values);
+  if (e.low > e.high || !sameWithinRoundOff(e.low, e.high)) return std::nullopt;
+  return e.low / 2 + e.high / 2;
+}
+
+AxisRange linearRange(const std::vector<double>& values) {
+  const Extent e = finiteExtent(values);
+  if (e.low > e.high) return {};
+  if (const std::optional<double> middle = commonValue(values)) {
+    const double shown =
+        *middle == 0.0 ? kFlatZeroSpan : kFlatRelativeShown * std::fabs(*middle);
+    return {*middle - shown, *middle + shown};
   }
-  const double margin = kLinearMargin * (high - low);
-  return {low - margin, high + margin};
+  const double margin = kLinearMargin * (e.high - e.low);
+  return {e.low - margin, e.high + margin};
 }
 
 AxisRange logRange(const std::vector<double>& values) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "plot/axis_range.h"
 #include "plot/contour.h"
@@ -170,13 +171,23 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
   }
   const PanelBox box{0.09, 0.8, 0.12, 0.9};
   const AxisRange xAxis{xe.front(), xe.back()}, yAxis{ye.front(), ye.back()};
-  const GridField lengthField{study.xValues, study.yValues, lengths};
+  // A length common to every case has no contours worth drawing, only lines through the
+  // optimizer's round-off; the title states it instead.
+  const std::optional<double> commonLength = commonValue(lengths);
   const AxisRange lengthSpan = linearRange(lengths);
-  const std::vector<double> levels = niceLevels(lengthSpan.low, lengthSpan.high, kLengthLevels);
+  const std::vector<double> levels =
+      commonLength ? std::vector<double>{}
+                   : niceLevels(lengthSpan.low, lengthSpan.high, kLengthLevels);
   std::vector<std::vector<Segment>> lines;
   std::vector<std::string> texts;
   for (double level : levels) {
-    lines.push_back(levelSegments(lengthField, level));
+    // Lengths within round-off of the level count as on it, so that a stretch of cases at
+    // one length (its bound, say) gets its rim drawn and not the noise inside it.
+    std::vector<double> snapped = lengths;
+    for (double& v : snapped) {
+      if (sameWithinRoundOff(v, level)) v = level;
+    }
+    lines.push_back(levelSegments({study.xValues, study.yValues, snapped}, level));
     texts.push_back("L = " + shortNumber(level) + " m");
   }
   std::vector<LabelRequest> requests;
@@ -199,8 +210,13 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
   s += placePanel(box);
   s += setRange("x", xAxis) + setRange("y", yAxis) + setRange("cb", linearRange(costs));
   s += setTicStep("x", xAxis, 8) + setTicStep("y", yAxis, 8);
-  s += title("Building cost over " + study.xParameter + " × " + study.yParameter +
-             ", optimal length as contours");
+  std::string heading = "Building cost over " + study.xParameter + " × " + study.yParameter;
+  if (const std::optional<double> commonCost = commonValue(costs)) {
+    heading += " (" + shortNumber(*commonCost) + " everywhere)";
+  }
+  heading += commonLength ? ", optimal length L = " + shortNumber(*commonLength) + " m everywhere"
+                          : ", optimal length as contours";
+  s += title(heading);
   s += axisLabel("x", study.xParameter) + axisLabel("y", study.yParameter);
   s += "set cblabel " + gnuplotString("building cost (currency units)") + " offset 2,0\n";
   s += "set format cb '%.4g'\nset colorbox user origin screen 0.83, screen 0.12 size screen "
@@ -212,10 +228,16 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
                     requests[l].halfWidth * (xAxis.high - xAxis.low),
                     requests[l].halfHeight * (yAxis.high - yAxis.low), "#000000", terminal);
   }
-  s += "set key at screen 0.45, screen 0.035 center center horizontal box lc rgb '#cccccc'\n";
+  // gnuplot leaves an empty data block out of the key, so a key with nothing to show is an
+  // empty box.
+  s += commonLength && failed.empty()
+           ? "unset key\n"
+           : "set key at screen 0.45, screen 0.035 center center horizontal box lc rgb "
+             "'#cccccc'\n";
+  const std::string contours = commonLength ? "notitle" : "title 'optimal length (m)'";
   s += "plot $cells using 1:2:3:4:5:6:7 with boxxyerror fs solid 1.0 noborder lc palette "
-       "notitle, $lengths using 1:2 with lines lw 1.5 lc rgb '#000000' title "
-       "'optimal length (m)', $failed using 1:2 with points pt 2 ps 1.4 lw 2 lc rgb '" +
+       "notitle, $lengths using 1:2 with lines lw 1.5 lc rgb '#000000' " +
+       contours + ", $failed using 1:2 with points pt 2 ps 1.4 lw 2 lc rgb '" +
        std::string(kFailedColour) + "' title 'failed case'\n";
   return s;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace shipopt {
@@ -36,6 +37,36 @@ TEST(AxisRange, PadsTheSpanAndNeverCollapses) {
     EXPECT_NEAR(c.low, range.low, kTol * std::max(1.0, std::fabs(c.low)));
     EXPECT_NEAR(c.high, range.high, kTol * std::max(1.0, std::fabs(c.high)));
   }
+}
+
+TEST(AxisRange, CommonValueOnlyWithinAPartIn100000) {
+  struct Case {
+    const char* name;
+    std::vector<double> values;
+    bool common;
+    double value;
+  };
+  const Case cases[] = {
+      {"one value", {45, 45, NAN}, true, 45},
+      // The optimal lengths of a ratio-objective grid: 1.03 mm apart, 3.6e-6 of 284 m.
+      {"a millimetre on 284 m", {283.999034016814, 284.00005980095665}, true, 283.999547},
+      {"zero", {0, -0.0}, true, 0},
+      {"0.1 m on 284 m", {284, 284.1}, false, 0},
+      {"just over 1e-5", {1, 1 + 1.1e-5}, false, 0},
+      {"tiny values of opposite sign", {-1e-20, 1e-20}, false, 0},
+      {"nothing finite", {NAN, INFINITY}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<double> common = shipopt::commonValue(c.values);
+    ASSERT_EQ(c.common, common.has_value());
+    if (c.common) {
+      EXPECT_NEAR(c.value, *common, 1e-6);
+    }
+  }
+  // A spread just over the threshold is drawn as a span, padded by 6 % of it.
+  const shipopt::AxisRange span = shipopt::linearRange({1, 1 + 2e-5});
+  EXPECT_NEAR(1 - 1.2e-6, span.low, kTol);
 }
 
 TEST(AxisRange, HeadroomTakesItsShareOfTheNewHeight) {

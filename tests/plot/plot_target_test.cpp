@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "../e2e/run_support.h"
@@ -130,6 +131,83 @@ TEST_F(PlotTargetTest, StudyFiguresAsSvgAndPng) {
     ASSERT_EQ(PlotStatus::kOk, c.draw(png).status);
     expectPngShowingSomething(png.path, 800, 450);
   }
+}
+
+TEST_F(PlotTargetTest, AGridLengthCommonToEveryCaseIsStatedNotContoured) {
+  // The optimum of the ratio objective sits at L = 284 m whatever the deadweight and speed;
+  // the runs stop within about a millimetre of it, which contours would draw as structure.
+  struct Case {
+    const char* name;
+    std::function<double(size_t)> length;  // of the case at this index
+    std::function<double(size_t)> cost;
+    std::string title;
+    bool contours;
+  };
+  const shipopt::TwoParameterStudy genuine = syntheticTwoParameterStudy();
+  const std::string over =
+      "Building cost over requirements.deadweight (t) × requirements.serviceSpeed (knots)";
+  const Case cases[] = {
+      {"one length", [](size_t) { return 284.0; },
+       [&](size_t i) { return genuine.cases[i].buildingCost; },
+       over + ", optimal length L = 284 m everywhere", false},
+      {"one length to within a millimetre",
+       [](size_t i) { return 283.999034016814 + 1.025784e-3 * static_cast<double>(i % 5) / 4; },
+       [&](size_t i) { return genuine.cases[i].buildingCost; },
+       over + ", optimal length L = 284 m everywhere", false},
+      {"one length and one cost", [](size_t) { return 250.0; },
+       [](size_t i) { return 5.66e7 * (1 + 1e-9 * static_cast<double>(i % 2)); },
+       over + " (5.66e+07 everywhere), optimal length L = 250 m everywhere", false},
+      // 0.1 m over the grid is 3.5e-4 of the length: a real if small change.
+      {"lengths 0.1 m apart",
+       [](size_t i) { return 284.0 + 0.1 * static_cast<double>(i % 9) / 8; },
+       [&](size_t i) { return genuine.cases[i].buildingCost; },
+       over + ", optimal length as contours", true},
+      {"lengths spread over the grid", [&](size_t i) { return genuine.cases[i].length; },
+       [&](size_t i) { return genuine.cases[i].buildingCost; },
+       over + ", optimal length as contours", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shipopt::TwoParameterStudy study = genuine;
+    for (size_t i = 0; i < study.cases.size(); ++i) {
+      study.cases[i].length = c.length(i);
+      study.cases[i].buildingCost = c.cost(i);
+    }
+    const PlotTarget t = target("grid.svg");
+    ASSERT_EQ(PlotStatus::kOk, shipopt::drawFigure(t, study).status);
+    expectSvgWithTexts(t.path, {c.title, "failed case"});
+    const std::vector<std::string> texts = svgTexts(readFileBytes(t.path));
+    const bool labelled = std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+      return text.rfind("L = ", 0) == 0;
+    });
+    EXPECT_EQ(c.contours, labelled);
+    EXPECT_EQ(c.contours, contains(texts, "optimal length (m)"));
+  }
+}
+
+TEST_F(PlotTargetTest, CasesAtOneLengthHaveOnlyTheirRimContoured) {
+  // Columns 0–4 of the 9 × 7 grid sit on the length's bound of 250 m, give or take the
+  // optimizer's 1e-4 m; from there the length grows by 5 m a column. The 250 m line is the
+  // rim of that stretch, column 4, and nothing inside it.
+  shipopt::TwoParameterStudy study = syntheticTwoParameterStudy();
+  const size_t nx = study.xValues.size();
+  for (size_t n = 0; n < study.cases.size(); ++n) {
+    const size_t i = n % nx;
+    study.cases[n].length = i <= 4 ? 250 + ((n * 7) % 3 - 1.0) * 1e-4 : 250 + 5.0 * (i - 4);
+  }
+  const std::string script = shipopt::studyFigureScript(study, {"svg", {}});
+  const size_t begin = script.find("$lengths << EOD\n");
+  ASSERT_NE(std::string::npos, begin);
+  std::istringstream block(script.substr(begin + 16, script.find("EOD\n", begin + 16) -
+                                                          begin - 16));
+  std::set<double> xs;
+  for (std::string line; std::getline(block, line);) {
+    std::istringstream row(line);
+    double x = 0, y = 0;
+    if (row >> x >> y) xs.insert(x);
+  }
+  ASSERT_FALSE(xs.empty());
+  EXPECT_DOUBLE_EQ(study.xValues[4], *xs.begin());
 }
 
 TEST_F(PlotTargetTest, EdgeRecordsStillDraw) {
