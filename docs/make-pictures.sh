@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the README's pictures into docs/: an exact run of the bundled example and the three
 # study figures, each as shipopt draws it (1280 × 720 pixels), then reduced to 160 colours by
-# ImageMagick so that the committed files stay small.
+# ImageMagick so that the committed files stay small, and stripped of their time stamps so that
+# drawing them again changes no byte.
 #
 #   docs/make-pictures.sh [SHIPOPT]     # default: build/release/shipopt
 #
@@ -16,7 +17,7 @@ cp examples/ship.txt "$work/ship.txt"
 cd "$work"
 
 keep() {  # NAME.png drawn here → docs/NAME.png
-  convert "$1.png" +dither -colors 160 "PNG8:$docs/$1.png"
+  convert "$1.png" +dither -colors 160 -strip "PNG8:$docs/$1.png"
   echo "docs/$1.png"
 }
 
@@ -29,14 +30,18 @@ if [[ $help != *--grid* || $help != *--plot* ]]; then
   echo "this shipopt has no 'sweep --plot': study pictures not drawn" >&2
   exit 0
 fi
-# One parameter: the owner's deadweight.
-"$shipopt" sweep --grid requirements.deadweight=120000:200000:17 --plot=sweep-one.png \
-  >/dev/null
+# The studies minimise the building cost with the quasi-Newton metric, whose runs settle to
+# within round-off, so that what the pictures show is the ship and not the stopping rule.
+study=(--metric=bfgs --objective=building-cost)
+# One parameter: the owner's deadweight; above 170 000 t the runs fail.
+"$shipopt" sweep "${study[@]}" --grid requirements.deadweight=120000:180000:13 \
+  --plot=sweep-one.png >/dev/null
 keep sweep-one
-# Two parameters: deadweight × service speed.
-"$shipopt" sweep --grid requirements.deadweight=120000:200000:9 \
+# Two parameters: deadweight × service speed. The block coefficient's limit falls with the
+# speed, so the optimal length grows with both.
+"$shipopt" sweep "${study[@]}" --grid requirements.deadweight=120000:170000:11 \
   --grid requirements.service_speed=12:16:9 --plot=sweep-two.png >/dev/null
 keep sweep-two
 # Several starts of the reference ship.
-"$shipopt" sweep --starts=24 --seed=1 --plot=sweep-starts.png >/dev/null
+"$shipopt" sweep --metric=bfgs --starts=24 --seed=1 --plot=sweep-starts.png >/dev/null
 keep sweep-starts
