@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "ship/ship_data_file.h"
 #include "study/case_table.h"
 #include "study/number_text.h"
 
@@ -28,6 +29,13 @@ std::vector<double> distinctIncreasing(std::vector<double> values) {
 std::size_t indexOf(const std::vector<double>& sorted, double value) {
   return static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), value) -
                                   sorted.begin());
+}
+
+// The axis label of a varied column: its name and, where it has one, its unit.
+std::string axisLabel(const std::string& column) {
+  std::string unit = shipDataUnit(column);
+  if (column == "length" || column == "breadth" || column == "depth") unit = "m";
+  return unit.empty() ? column : column + " (" + unit + ")";
 }
 
 }  // namespace
@@ -139,7 +147,7 @@ PlotOutcome SweepFigure::draw(const PlotTarget& target) const {
       return drawFigure(target, study);
     }
     case Kind::kTwoParameter: {
-      TwoParameterStudy study{xName_, yName_, xValues_, yValues_, {}};
+      TwoParameterStudy study{axisLabel(xName_), axisLabel(yName_), xValues_, yValues_, {}};
       for (std::size_t row : rowAt_) {
         const Point& p = points_[row];
         study.cases.push_back({p.failed, p.buildingCost, p.length});
@@ -149,7 +157,7 @@ PlotOutcome SweepFigure::draw(const PlotTarget& target) const {
     case Kind::kOneParameter:
       break;
   }
-  OneParameterStudy study{xName_, {}};
+  OneParameterStudy study{axisLabel(xName_), {}};
   for (std::size_t row = 0; row < points_.size(); ++row) {
     const Point& p = points_[row];
     study.cases.push_back(

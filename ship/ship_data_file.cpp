@@ -280,6 +280,22 @@ bool setShipDataValue(ShipData& data, std::string_view key, double value, std::s
   return false;
 }
 
+std::string shipDataUnit(std::string_view key) {
+  const std::size_t dot = key.find('.');
+  if (dot == std::string_view::npos) return {};
+  const std::string_view table = key.substr(0, dot);
+  const std::string_view rest = key.substr(dot + 1);
+  std::string_view comment;
+  if (const NumberKey* number = findNumberKey(table, rest)) {
+    comment = number->comment;
+  } else if (const std::size_t end = rest.rfind('.');
+             table == kBoundsTable && end != std::string_view::npos) {
+    if (const BoundKey* bound = findBoundKey(rest.substr(0, end))) comment = bound->comment;
+  }
+  // A comment may go on after the unit: "m, the design draught".
+  return std::string(comment.substr(0, comment.find(',')));
+}
+
 std::string shipDataProblem(const ShipData& data) {
   ShipData copy = data;
   for (const NumberKey& number : numberKeys()) {

@@ -31,6 +31,9 @@ std::string shipDataTemplate(const ShipData& data = ShipData{});
 std::vector<std::string> shipDataKeys();
 // Sets the value of one dotted key. False, with the reason in `why`, for an unknown key.
 bool setShipDataValue(ShipData& data, std::string_view key, double value, std::string& why);
+// The unit of a dotted key ("t", "m", "knots", …), empty for a dimensionless figure or an
+// unknown key.
+std::string shipDataUnit(std::string_view key);
 // Why the data cannot describe a ship (a value that is not finite or not positive, a lower
 // bound above its upper bound), or empty when it can.
 std::string shipDataProblem(const ShipData& data);

@@ -300,12 +300,15 @@ TEST(Sweep, PlotsOneOrTwoVariedNumbersOrTheStarts) {
     const char* name;
     std::vector<std::string> args;
     const char* message;  // empty: drawn
+    const char* label = "";  // a drawn axis label, with the unit of the ship data key
   } cases[] = {
-      {"one parameter", {"--grid", "requirements.deadweight=140000:180000:5"}, ""},
+      {"one parameter", {"--grid", "requirements.deadweight=140000:180000:5"}, "",
+       "requirements.deadweight (t)"},
       {"two parameters",
        {"--grid", "requirements.deadweight=140000:180000:3", "--grid",
         "requirements.capacity=170000:190000:3"},
-       ""},
+       "", "requirements.capacity (m³)"},
+      {"a starting value in metres", {"--grid", "length=260:270:2"}, "", "length (m)"},
       {"starts", {"--starts=6"}, ""},
       {"nothing varies", {}, "shipopt: --plot: no number varies from case to case\n"},
       {"three parameters",
@@ -329,7 +332,9 @@ TEST(Sweep, PlotsOneOrTwoVariedNumbersOrTheStarts) {
       EXPECT_EQ(0, run.status) << run.err;
       EXPECT_EQ("", run.err);
       EXPECT_EQ((std::vector<std::string>{"rows.csv", "study.svg"}), filesIn(dir));
-      EXPECT_NE(std::string::npos, readFileBytes(dir + "/study.svg").find("<svg"));
+      const std::string svg = readFileBytes(dir + "/study.svg");
+      EXPECT_NE(std::string::npos, svg.find("<svg"));
+      EXPECT_NE(std::string::npos, svg.find(c.label)) << c.label;
     } else {
       EXPECT_EQ(1, run.status);
       EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;

@@ -420,4 +420,27 @@ TEST(ShipDataProblem, NamesTheFirstFigureThatCannotDescribeAShip) {
 }
 
 }  // namespace
+TEST(ShipDataKeys, UnitsAreThoseTheTemplateWrites) {
+  const struct {
+    const char* key;
+    const char* unit;
+  } cases[] = {
+      {"requirements.deadweight", "t"},
+      {"requirements.service_speed", "knots"},
+      {"requirements.draught", "m"},  // the template's comment goes on after the unit
+      {"reference_ship.capacity", "m³"},
+      {"reference_ship.steel_cost_rate", "per t"},
+      {"reference_ship.block_coefficient", ""},
+      {"bounds.depth.upper", "m"},
+      {"bounds.block_coefficient.lower", ""},
+      {"bounds.depth", ""},
+      {"requirements.deadwieght", ""},
+      {"gamma", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(c.unit, shipDataUnit(c.key));
+  }
+}
+
 }  // namespace shipopt
