@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "format/formatted_stream.h"
 #include "qp/qp_subproblem.h"
@@ -146,6 +148,9 @@ struct ChildOutcome {
   ChildKind kind;
 };
 constexpr int kNotExpanded = -1;
+// Children of one tableau: every tied row of every tied column.
+constexpr std::size_t kMostChildren =
+    static_cast<std::size_t>(kTableauCapacity) * static_cast<std::size_t>(kTableauCapacity);
 constexpr int kNoFeasibleChild = -1;
 
 // What the children of a distinct tableau add up to, so that a repetition replays them at once
@@ -200,7 +205,7 @@ struct Workspace {
 void readChild(const QpSubproblem& qp, const TableauView& parent, int col, int row,
                Workspace& work, std::vector<double>& x, int count) {
   const int objectiveRow = parent.lastRow;
-  work.childBasis = *parent.basis;
+  work.childBasis = parent.basis;
   work.childBasis[row] = col;
   for (int i = 1; i < objectiveRow; ++i) {
     work.childRhs[i] = pivotedRightHandSide(parent, i, col, row);
@@ -229,7 +234,7 @@ TableauSet::Added addChild(const TableauView& parent, const int* parentRowIds,
       work.childRowIds[r] = children.internRow(parent.row(r));
     }
   }
-  work.childBasis = *parent.basis;
+  work.childBasis = parent.basis;
   work.childBasis[row] = col;
   return children.add(work.childRowIds.data(), work.childBasis);
 }
@@ -280,6 +285,18 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
   std::vector<Expansion> expansions;  // by number; first is kNotExpanded until expanded
   std::vector<int> keptIds;           // numbers of the kept children, by Expansion::keptFirst
   std::vector<int> onceKept;          // those of a tableau expanded past the memory cap
+  // Reserved once at their largest likely size, so that they never grow by copying into
+  // fresh pages: a generation has at most some maxMatrices members, and the remembered
+  // children are capped. Pages never written are never touched.
+  const std::size_t mostMembers =
+      std::min<std::size_t>(static_cast<std::size_t>(limits.maxMatrices), kMaxMatrices) +
+      kMostChildren;
+  order.reserve(mostMembers);
+  nextOrder.reserve(mostMembers);
+  const std::size_t mostRemembered =
+      std::min(limits.maxRememberedChildren, kMaxRememberedChildren) + kMostChildren;
+  remembered.reserve(mostRemembered);
+  keptIds.reserve(mostRemembered);
   int generationCount = 0;
   int matrixCount = 0;
   bool succeeded = false;
@@ -409,7 +426,8 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
       break;
     }
     if (nextOrder.empty()) break;
-    generations.push_back(records);
+    generations.push_back(std::move(records));
+    records = std::vector<ChildRecord>();
     std::swap(parents, children);
     std::swap(order, nextOrder);
   }

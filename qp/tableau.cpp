@@ -62,7 +62,7 @@ TableauView Tableau::view() const {
   result.lastRow = lastRow;
   result.lastCol = lastCol;
   for (int r = 0; r <= lastRow; ++r) result.rows[r] = row(r);
-  result.basis = &basis;
+  result.basis = basis;
   return result;
 }
 

@@ -29,7 +29,7 @@ struct TableauView {
   int lastRow = 0;
   int lastCol = 0;
   std::array<const double*, kTableauCapacity> rows{};
-  const std::array<int, kTableauCapacity>* basis = nullptr;
+  std::array<int, kTableauCapacity> basis{};  // entries 0..lastRow; those past it are 0
   const double* row(int r) const { return rows[r]; }
 };
 

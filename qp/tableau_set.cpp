@@ -113,7 +113,7 @@ TableauSet::TableauSet(std::size_t byteBudget, int lastRow, int lastCol)
   rows_.reserve(mostRows * rowWidth_);
   rowHashes_.reserve(mostRows);
   tableauRows_.reserve(mostTableaux * rowsEach_);
-  bases_.reserve(mostTableaux);
+  bases_.reserve(mostTableaux * rowsEach_);
   tableauHashes_.reserve(mostTableaux);
   idOfSlot_.reserve(mostTableaux);
 }
@@ -178,6 +178,9 @@ int TableauSet::adoptRow(const TableauSet& previous, int rowId) {
 }
 
 TableauSet::Added TableauSet::add(const int* rowIds, const Basis& basis) {
+  static_assert(kTableauCapacity <= 256, "a basis entry is held in one byte");
+  std::array<std::uint8_t, kTableauCapacity> entries;
+  for (std::size_t r = 0; r < rowsEach_; ++r) entries[r] = static_cast<std::uint8_t>(basis[r]);
   const std::uint64_t hash = hashWords(rowsEach_, [&](std::size_t r) {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(rowIds[r])) |
            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(basis[r])) << 32);
@@ -189,13 +192,14 @@ TableauSet::Added TableauSet::add(const int* rowIds, const Basis& basis) {
         return tableauHashes_[slot] == hash &&
                std::memcmp(tableauRows_.data() + static_cast<std::size_t>(slot) * rowsEach_,
                            rowIds, rowsEach_ * sizeof(int)) == 0 &&
-               std::memcmp(bases_[slot].data(), basis.data(), sizeof(Basis)) == 0;
+               std::memcmp(bases_.data() + static_cast<std::size_t>(slot) * rowsEach_,
+                           entries.data(), rowsEach_) == 0;
       },
       where);
   if (found != kNotFound) return Added{idOfSlot_[found], false};
   const int slot = static_cast<int>(idOfSlot_.size());
   tableauRows_.insert(tableauRows_.end(), rowIds, rowIds + rowsEach_);
-  bases_.push_back(basis);
+  bases_.insert(bases_.end(), entries.begin(), entries.begin() + rowsEach_);
   tableauHashes_.push_back(hash);
   idOfSlot_.push_back(size());
   slotOf_.push_back(slot);
@@ -217,7 +221,8 @@ TableauView TableauSet::view(int id) const {
   for (std::size_t r = 0; r < rowsEach_; ++r) {
     result.rows[r] = rows_.data() + static_cast<std::size_t>(ids[r]) * rowWidth_;
   }
-  result.basis = &bases_[slot];
+  const std::uint8_t* entries = bases_.data() + static_cast<std::size_t>(slot) * rowsEach_;
+  for (std::size_t r = 0; r < rowsEach_; ++r) result.basis[r] = entries[r];
   return result;
 }
 

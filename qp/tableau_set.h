@@ -17,7 +17,9 @@ namespace shipopt {
 //
 // A pivot changes only a few rows of a tableau, so rows are held once each, by their bits, and
 // a tableau is the list of its rows' numbers and its basis: two tableaux are the same exactly
-// when their lists and bases are. Tableaux are held until the byte budget could be passed by
+// when their lists and bases are. A tableau's basis is its entries 0..lastRow, one byte each
+// (a column number is below kTableauCapacity): the entries past lastRow name no row, and
+// holding them would be most of a tableau's memory. Tableaux are held until the byte budget could be passed by
 // one more; after that every added tableau gets a number of its own and is not held, and the
 // caller rebuilds it from its pivot record.
 class TableauSet {
@@ -41,7 +43,8 @@ class TableauSet {
   // up by its bits only the first time.
   int internRow(const double* values);
   int adoptRow(const TableauSet& previous, int rowId);
-  // The tableau whose row r is row number rowIds[r] (r = 0..lastRow), with this basis.
+  // The tableau whose row r is row number rowIds[r] (r = 0..lastRow), with this basis
+  // (entries 0..lastRow).
   // Precondition: canHold().
   Added add(const int* rowIds, const std::array<int, kTableauCapacity>& basis);
   // A number for a tableau that is not held.
@@ -83,7 +86,7 @@ class TableauSet {
   };
 
   std::size_t rowBytes() const { return rowWidth_ * sizeof(double); }
-  std::size_t tableauBytes() const { return rowsEach_ * sizeof(int) + sizeof(Basis); }
+  std::size_t tableauBytes() const { return rowsEach_ * (sizeof(int) + sizeof(std::uint8_t)); }
 
   std::size_t byteBudget_;
   int lastRow_;
@@ -97,7 +100,7 @@ class TableauSet {
   std::vector<int> adopted_;  // by row number of the previous set: this set's number, or −1
 
   std::vector<int> tableauRows_;              // rowsEach_ row numbers per held tableau, by slot
-  std::vector<Basis> bases_;                  // by slot
+  std::vector<std::uint8_t> bases_;           // rowsEach_ basis entries per slot
   std::vector<std::uint64_t> tableauHashes_;  // by slot
   HashTable tableauTable_;
   std::vector<int> slotOf_;    // by id: the slot holding it, or kNotHeld

@@ -51,7 +51,7 @@ TEST(TableauSet, TableauxOfTheSameBitsShareANumber) {
   const TableauView view = set.view(1);
   EXPECT_EQ(0, std::memcmp(view.row(1), cases[1].tableau.second.data(), 3 * sizeof(double)));
   EXPECT_EQ(set.view(0).row(0), view.row(0));
-  EXPECT_EQ(1, (*view.basis)[1]);
+  EXPECT_EQ(1, view.basis[1]);
 }
 
 TEST(TableauSet, RowsAdoptedFromTheLastGenerationAreTheRowsOfTheirBits) {
