@@ -196,6 +196,9 @@ struct Workspace {
   std::array<double, kTableauCapacity> childRhs{};
   std::array<int, kTableauCapacity> changedRows{};
   std::array<int, kTableauCapacity> childRowIds{};
+  // inheritedRowIds[r]: the number in the next generation of the parent's row r, or
+  // kNotLookedUp; looked up once per parent, for the first child that keeps that row.
+  std::array<int, kTableauCapacity> inheritedRowIds{};
   std::vector<double> changedValues;  // the changed rows of a child, one after the other
   std::vector<double> trial;          // read-out of a feasible child under test
 };
@@ -213,30 +216,35 @@ void readChild(const QpSubproblem& qp, const TableauView& parent, int col, int r
   qp.readSolution(work.childBasis, work.childRhs, objectiveRow, x, count);
 }
 
+constexpr int kNotLookedUp = -1;
+constexpr int kChangedRow = -2;
+
 // Adds `parent` pivoted on (col, row) to `children`: only the rows the pivot changes are
-// computed; the others keep the parent's row numbers (parentRowIds, when the parent is held
-// in `parents`) or are looked up by their bits.
+// computed; the others are the parent's, whose numbers in `children` are found once per
+// parent (work.inheritedRowIds, to be filled with kNotLookedUp before its first child):
+// adopted from parentRowIds, when the parent is held in `parents`, or looked up by their bits.
 TableauSet::Added addChild(const TableauView& parent, const int* parentRowIds,
                            const TableauSet& parents, int col, int row, Workspace& work,
                            TableauSet& children) {
   const int changed =
       pivotedRows(parent, col, row, work.changedValues.data(), work.changedRows);
   const std::size_t width = static_cast<std::size_t>(parent.lastCol) + 1;
-  int next = 0;
+  std::array<int, kTableauCapacity>& ids = work.childRowIds;
+  ids = work.inheritedRowIds;
+  for (int k = 0; k < changed; ++k) ids[work.changedRows[k]] = kChangedRow;
   for (int r = 0; r <= parent.lastRow; ++r) {
-    if (next < changed && work.changedRows[next] == r) {
-      work.childRowIds[r] =
-          children.internRow(work.changedValues.data() + static_cast<std::size_t>(next) * width);
-      ++next;
-    } else if (parentRowIds != nullptr) {
-      work.childRowIds[r] = children.adoptRow(parents, parentRowIds[r]);
-    } else {
-      work.childRowIds[r] = children.internRow(parent.row(r));
-    }
+    if (ids[r] != kNotLookedUp) continue;
+    ids[r] = parentRowIds != nullptr ? children.adoptRow(parents, parentRowIds[r])
+                                     : children.internRow(parent.row(r));
+    work.inheritedRowIds[r] = ids[r];
+  }
+  for (int k = 0; k < changed; ++k) {
+    ids[work.changedRows[k]] =
+        children.internRow(work.changedValues.data() + static_cast<std::size_t>(k) * width);
   }
   work.childBasis = parent.basis;
   work.childBasis[row] = col;
-  return children.add(work.childRowIds.data(), work.childBasis);
+  return children.add(ids.data(), work.childBasis);
 }
 
 }  // namespace
@@ -334,6 +342,7 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
         const std::size_t start = into.size();
         const TableauView parent = parentTableau(id);
         const int* parentRowIds = parents->holds(id) ? parents->rowIdsOf(id) : nullptr;
+        work->inheritedRowIds.fill(kNotLookedUp);
         PivotCandidates& choices = work->choices;
         const int hasColumns = selectEnteringColumns(parent.row(objectiveRow), lastCol, choices);
         const int hasRows = selectPivotRows(parent, choices);
