@@ -61,8 +61,14 @@ def timed(binary, problem, folder):
     child.returncode = os.waitstatus_to_exitcode(status)
     produced = [child.returncode]
     for path in outputs:
+        # A run refused on bad input writes no output.txt, and must leave none behind.
+        if not os.path.exists(path):
+            produced.append(None)
+            continue
         with open(path, "rb") as file:
             produced.append(file.read())
+        if path.endswith("output.txt"):
+            os.remove(path)
     return seconds, produced
 
 
