@@ -5,22 +5,34 @@ namespace shipopt {
 namespace {
 
 bool needsQuotes(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") != std::string_view::npos) return true;
+  // A plain loop: find_first_of calls memchr on the four quote-needing characters once per
+  // character of the text, which made it the costliest step of writing a sweep's row.
+  for (const char c : text) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   return !text.empty() && (blank(text.front()) || blank(text.back()));
+}
+
+void appendCsvField(std::string& line, std::string_view text) {
+  if (!needsQuotes(text)) {
+    line += text;
+    return;
+  }
+  line += '"';
+  for (const char c : text) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
 }
 
 }  // namespace
 
 std::string csvField(std::string_view text) {
-  if (!needsQuotes(text)) return std::string(text);
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  quoted += '"';
-  return quoted;
+  std::string field;
+  appendCsvField(field, text);
+  return field;
 }
 
 std::string csvLine(const std::vector<std::string>& fields) {
@@ -29,7 +41,7 @@ std::string csvLine(const std::vector<std::string>& fields) {
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';
-    line += csvField(fields[i]);
+    appendCsvField(line, fields[i]);
   }
   line += '\n';
   return line;
