@@ -13,9 +13,11 @@
 
 namespace shipopt {
 
-// Rows that may wait for an earlier, slower case, per thread: enough that one long case
-// does not idle the others, few enough that a row of some hundred bytes costs nothing.
-constexpr std::size_t kWindowPerThread = 16;
+// Rows that may wait for an earlier, slower case, per thread: enough that one long case, or a
+// thread that loses its core for a time slice of some milliseconds on a busy machine, does not
+// idle the others (at ~25 µs a case they make ~40 rows a millisecond each), few enough that
+// rows of some hundred bytes to a few kilobytes stay well under a megabyte per thread.
+constexpr std::size_t kWindowPerThread = 256;
 
 struct StudyRunOptions {
   int threads = 1;  // from 1; never more than the shard has cases
