@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "format/formatted_stream.h"
+#include "qp/pivoted_row_table.h"
 #include "qp/qp_subproblem.h"
 #include "qp/tableau_set.h"
 
@@ -199,7 +200,7 @@ struct Workspace {
   // inheritedRowIds[r]: the number in the next generation of the parent's row r, or
   // kNotLookedUp; looked up once per parent, for the first child that keeps that row.
   std::array<int, kTableauCapacity> inheritedRowIds{};
-  std::vector<double> changedValues;  // the changed rows of a child, one after the other
+  PivotedRowTable::Child child;       // what the changed rows of a child share
   std::vector<double> trial;          // read-out of a feasible child under test
 };
 
@@ -220,15 +221,14 @@ constexpr int kNotLookedUp = -1;
 constexpr int kChangedRow = -2;
 
 // Adds `parent` pivoted on (col, row) to `children`: only the rows the pivot changes are
-// computed; the others are the parent's, whose numbers in `children` are found once per
-// parent (work.inheritedRowIds, to be filled with kNotLookedUp before its first child):
-// adopted from parentRowIds, when the parent is held in `parents`, or looked up by their bits.
+// computed, and of those only the ones `pivoted` does not know yet; the others are the
+// parent's, whose numbers in `children` are found once per parent (work.inheritedRowIds, to
+// be filled with kNotLookedUp before its first child): adopted from parentRowIds, when the
+// parent is held in `parents`, or looked up by their bits.
 TableauSet::Added addChild(const TableauView& parent, const int* parentRowIds,
                            const TableauSet& parents, int col, int row, Workspace& work,
-                           TableauSet& children) {
-  const int changed =
-      pivotedRows(parent, col, row, work.changedValues.data(), work.changedRows);
-  const std::size_t width = static_cast<std::size_t>(parent.lastCol) + 1;
+                           TableauSet& children, PivotedRowTable& pivoted) {
+  const int changed = changedRows(parent, col, row, work.changedRows);
   std::array<int, kTableauCapacity>& ids = work.childRowIds;
   ids = work.inheritedRowIds;
   for (int k = 0; k < changed; ++k) ids[work.changedRows[k]] = kChangedRow;
@@ -238,9 +238,11 @@ TableauSet::Added addChild(const TableauView& parent, const int* parentRowIds,
                                      : children.internRow(parent.row(r));
     work.inheritedRowIds[r] = ids[r];
   }
+  PivotedRowTable::Child& child = work.child;
+  child.reset();
   for (int k = 0; k < changed; ++k) {
-    ids[work.changedRows[k]] =
-        children.internRow(work.changedValues.data() + static_cast<std::size_t>(k) * width);
+    const int i = work.changedRows[k];
+    ids[i] = pivoted.childRow(parent, parentRowIds, i, col, row, child, children);
   }
   work.childBasis = parent.basis;
   work.childBasis[row] = col;
@@ -270,9 +272,8 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
   auto parents = std::make_unique<TableauSet>(limits.heldTableauBytes, objectiveRow, lastCol);
   auto children = std::make_unique<TableauSet>(limits.heldTableauBytes, objectiveRow, lastCol);
   auto work = std::make_unique<Workspace>();
+  PivotedRowTable pivoted(std::min(limits.maxPivotedRows, kMaxPivotedRows));
   work->trial.assign(x.size(), 0.0);
-  work->changedValues.assign(
-      static_cast<std::size_t>(objectiveRow + 1) * static_cast<std::size_t>(lastCol + 1), 0.0);
   {
     Tableau root;
     root.copyFrom(initialTableau);
@@ -311,6 +312,7 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
   for (int depth = 0;; ++depth) {
     cache->advanceTo(depth);
     children->clear();
+    pivoted.clear();
     records.clear();
     nextOrder.clear();
     remembered.clear();
@@ -368,7 +370,8 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
                 outcome.kind = ChildKind::kKept;
                 TableauSet::Added added{0, true};
                 if (children->canHold()) {
-                  added = addChild(parent, parentRowIds, *parents, col, row, *work, *children);
+                  added =
+                      addChild(parent, parentRowIds, *parents, col, row, *work, *children, pivoted);
                 } else {
                   added.id = children->addUnheld();
                 }

@@ -33,6 +33,10 @@ constexpr std::size_t kHeldTableauBytes = std::size_t{7} << 20;
 // Children of a generation's distinct tableaux are remembered for replay up to this many;
 // tableaux expanded after that are expanded again at each repetition.
 constexpr std::size_t kMaxRememberedChildren = std::size_t{1} << 16;
+// The changed rows of a generation's children are remembered by the rows and pivot they come
+// from, up to this many (16 bytes each, at most twice as many slots: 1 MB), so that a pivot
+// met again is not computed again.
+constexpr std::size_t kMaxPivotedRows = std::size_t{1} << 15;
 
 }  // namespace shipopt
 

@@ -35,6 +35,7 @@ struct SearchLimits {
   // Memory of the search, which changes its speed but never its result.
   std::size_t heldTableauBytes = kHeldTableauBytes;
   std::size_t maxRememberedChildren = kMaxRememberedChildren;
+  std::size_t maxPivotedRows = kMaxPivotedRows;
 };
 
 struct SearchReport {

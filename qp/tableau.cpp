@@ -285,43 +285,53 @@ void Tableau::pivotFrom(const Tableau& parent, int col, int pivotRow) {
   }
 }
 
-int pivotedRows(const TableauView& parent, int col, int pivotRow, double* valuesOut,
+int changedRows(const TableauView& parent, int col, int pivotRow,
                 std::array<int, kTableauCapacity>& rowsOut) {
-  const int lastCol = parent.lastCol;
-  const std::size_t width = static_cast<std::size_t>(lastCol) + 1;
-  const double* oldPivot = parent.row(pivotRow);
   int count = 0;
-  int pivotSlot = 0;
   for (int i = 0; i <= parent.lastRow; ++i) {
     const double* src = parent.row(i);
     const bool turned = i >= 1 && i <= parent.lastRow - 1 && src[0] < 0;
-    if (src[col] != 0 || turned || i == pivotRow) {
-      if (i == pivotRow) pivotSlot = count;
-      rowsOut[count++] = i;
-    }
+    if (src[col] != 0 || turned || i == pivotRow) rowsOut[count++] = i;
   }
-  double* newPivot = valuesOut + static_cast<std::size_t>(pivotSlot) * width;
-  const auto produce = [&](int k) {
-    const int i = rowsOut[k];
-    const double* src = parent.row(i);
-    double* dst = valuesOut + static_cast<std::size_t>(k) * width;
-    if (src[col] == 0) {
-      std::copy(src, src + width, dst);
-    } else {
-      pivotedRow(src, dst, i, col, pivotRow, oldPivot, newPivot, lastCol);
-    }
-  };
-  // The pivot row first: the rows below it read it pivoted.
-  produce(pivotSlot);
-  for (int k = 0; k < count; ++k) {
-    if (k != pivotSlot) produce(k);
+  return count;
+}
+
+void pivotedPivotRow(const TableauView& parent, int col, int pivotRow, double* out) {
+  const double* src = parent.row(pivotRow);
+  if (src[col] == 0) {
+    std::copy(src, src + parent.lastCol + 1, out);
+  } else {
+    divideRow(src, out, src[col], parent.lastCol);
+    out[parent.lastCol] = src[parent.lastCol];
   }
+}
+
+void pivotedChangedRow(const TableauView& parent, int i, int col, int pivotRow,
+                       const double* newPivot, double* out) {
+  const std::size_t width = static_cast<std::size_t>(parent.lastCol) + 1;
+  const double* src = parent.row(i);
+  if (i == pivotRow) {
+    std::copy(newPivot, newPivot + width, out);
+  } else if (src[col] == 0) {
+    std::copy(src, src + width, out);
+  } else {
+    pivotedRow(src, out, i, col, pivotRow, parent.row(pivotRow), newPivot, parent.lastCol);
+  }
+  if (i >= 1 && i <= parent.lastRow - 1 && out[0] < 0) {
+    for (std::size_t j = 0; j < width; ++j) out[j] = -out[j];
+  }
+}
+
+int pivotedRows(const TableauView& parent, int col, int pivotRow, double* valuesOut,
+                std::array<int, kTableauCapacity>& rowsOut) {
+  const int count = changedRows(parent, col, pivotRow, rowsOut);
+  double newPivot[kTableauCapacity];
+  const std::size_t width = static_cast<std::size_t>(parent.lastCol) + 1;
+  // The pivot row first: the rows below it read it pivoted, before it is turned round.
+  pivotedPivotRow(parent, col, pivotRow, newPivot);
   for (int k = 0; k < count; ++k) {
-    const int i = rowsOut[k];
-    double* dst = valuesOut + static_cast<std::size_t>(k) * width;
-    if (i >= 1 && i <= parent.lastRow - 1 && dst[0] < 0) {
-      for (std::size_t j = 0; j < width; ++j) dst[j] = -dst[j];
-    }
+    pivotedChangedRow(parent, rowsOut[k], col, pivotRow, newPivot,
+                      valuesOut + static_cast<std::size_t>(k) * width);
   }
   return count;
 }

@@ -46,11 +46,23 @@ double pivotedRightHandSide(const TableauView& tableau, int r, int col, int pivo
 
 // A pivot on (col, pivotRow) changes only the rows with a non-zero entry in the pivot column
 // (a row whose entry is −0 or +0 is copied bit for bit, its other entries left unrounded).
-// The changed rows of `parent` pivoted on (col, pivotRow), with the rows that have a negative
-// right-hand side turned round as negateNegativeRows would: rowsOut[k] (numbers, increasing)
-// gets the values valuesOut + k · (lastCol + 1). A parent row 1..lastRow − 1 with a negative
-// right-hand side counts as changed, so that every other row is the parent's, bit for bit.
-// Returns the number of changed rows.
+// A parent row 1..lastRow − 1 with a negative right-hand side counts as changed too, as it is
+// turned round as negateNegativeRows would, so that every other row is the parent's, bit for
+// bit. changedRows lists those rows (numbers, increasing) in rowsOut and returns their count.
+int changedRows(const TableauView& parent, int col, int pivotRow,
+                std::array<int, kTableauCapacity>& rowsOut);
+// The pivot row as the pivot leaves it, before any turning round: the rows below it are
+// computed from these values (lastCol + 1 of them).
+void pivotedPivotRow(const TableauView& parent, int col, int pivotRow, double* out);
+// Changed row i of the child, turned round when its right-hand side is negative, from the
+// pivot row as pivotedPivotRow leaves it (newPivot, read only for the pivot row and the rows
+// below it with a non-zero entry in the pivot column). The result depends only on the bits of
+// row i and of the pivot row, on col, on whether row i is the pivot row, above or below it,
+// and on whether it is row 0 or the objective row, which are never turned round.
+void pivotedChangedRow(const TableauView& parent, int i, int col, int pivotRow,
+                       const double* newPivot, double* out);
+// Every changed row of the child: rowsOut[k] as changedRows lists them, with its values at
+// valuesOut + k · (lastCol + 1). Returns the number of changed rows.
 int pivotedRows(const TableauView& parent, int col, int pivotRow, double* valuesOut,
                 std::array<int, kTableauCapacity>& rowsOut);
 

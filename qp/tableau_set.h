@@ -58,6 +58,10 @@ class TableauSet {
     return tableauRows_.data() + static_cast<std::size_t>(slotOf_[id]) * rowsEach_;
   }
   std::size_t bytesUsed() const;
+  // The lastCol + 1 values of row number rowId; they stay where they are until clear.
+  const double* rowValues(int rowId) const {
+    return rows_.data() + static_cast<std::size_t>(rowId) * rowWidth_;
+  }
 
  private:
   static constexpr int kNotHeld = -1;

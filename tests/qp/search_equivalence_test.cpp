@@ -55,6 +55,30 @@ QpSubproblem limitedShipSubproblem(const std::string& problem, int maxMatrices) 
   return qp;
 }
 
+// How a search ended: its report, its solution and its last Phase-I value.
+struct Ending {
+  SearchReport report;
+  std::vector<double> x;
+  double phaseOneValue;
+};
+
+Ending programEnding(QpSubproblem qp) {
+  std::vector<double> x(2 * (qp.numVars + qp.numCons) + 1, 0.0);
+  const SearchReport report = qp.branchingSearch(x, qp.numVars, qp.numCons);
+  return Ending{report, x, qp.phaseOneValue};
+}
+
+void expectSameEnding(const Ending& expected, const Ending& actual) {
+  EXPECT_EQ(expected.report.status, actual.report.status);
+  EXPECT_EQ(expected.report.matrixCount, actual.report.matrixCount);
+  EXPECT_EQ(expected.report.generationCount, actual.report.generationCount);
+  // Bits, not values, so that a −0 in place of a +0 is caught too.
+  ASSERT_EQ(expected.x.size(), actual.x.size());
+  EXPECT_EQ(0, std::memcmp(expected.x.data(), actual.x.data(), actual.x.size() * sizeof(double)));
+  EXPECT_EQ(expected.x, actual.x);
+  EXPECT_EQ(expected.phaseOneValue, actual.phaseOneValue);
+}
+
 // The reference search's ending, and the program's under each memory setting.
 void expectSameSearch(const QpSubproblem& prepared, SearchStatus expected) {
   const int n = prepared.numVars;
@@ -63,19 +87,10 @@ void expectSameSearch(const QpSubproblem& prepared, SearchStatus expected) {
   std::vector<double> xReference(2 * (n + m) + 1, 0.0);
   const SearchReport b = referenceSearch(reference, xReference, n, m);
   EXPECT_EQ(expected, b.status);
+  const Ending referenceEnding{b, xReference, reference.phaseOneValue};
   for (const SearchMemory& memory : kMemories) {
     SCOPED_TRACE(memory.name);
-    QpSubproblem program = withMemory(prepared, memory);
-    std::vector<double> xProgram(2 * (n + m) + 1, 0.0);
-    const SearchReport a = program.branchingSearch(xProgram, n, m);
-    EXPECT_EQ(b.status, a.status);
-    EXPECT_EQ(b.matrixCount, a.matrixCount);
-    EXPECT_EQ(b.generationCount, a.generationCount);
-    // Bits, not values, so that a −0 in place of a +0 is caught too.
-    EXPECT_EQ(0, std::memcmp(xReference.data(), xProgram.data(),
-                             xProgram.size() * sizeof(double)));
-    EXPECT_EQ(xReference, xProgram);
-    EXPECT_EQ(reference.phaseOneValue, program.phaseOneValue);
+    expectSameEnding(referenceEnding, programEnding(withMemory(prepared, memory)));
   }
 }
 
@@ -107,6 +122,28 @@ TEST(SearchEquivalence, ProgramSearchMatchesTheWholeTableauSearch) {
     SCOPED_TRACE(c.start.problem);
     const QpSubproblem prepared = limitedShipSubproblem(c.start.problem, c.start.maxMatrices);
     expectSameSearch(prepared, c.status);
+  }
+}
+
+TEST(SearchEquivalence, RememberedPivotedRowsChangeNoSearch) {
+  // Children made from rows remembered by their pivot, from a table that fills up at once,
+  // and from rows always computed: the same search, bit for bit. The program's search itself
+  // is held to the reference above.
+  const ShipStart starts[] = {
+      {"4 14 274 45 24 0.7 1 0.5 0.001 0.001", 20000},
+      {"4 12 230 40 20 0.7 1 0.5 0.001 0.001", 100000},
+      {"4 13 2e+02 47.451 19.3 0.593 0.0223 0.09747 7.09e-07 1000", 100000},
+  };
+  for (const ShipStart& start : starts) {
+    SCOPED_TRACE(start.problem);
+    const QpSubproblem prepared = limitedShipSubproblem(start.problem, start.maxMatrices);
+    const Ending remembering = programEnding(prepared);
+    for (std::size_t cap : {std::size_t{0}, std::size_t{3}}) {
+      SCOPED_TRACE("at most " + std::to_string(cap) + " rows remembered");
+      QpSubproblem computing = prepared;
+      computing.limits.maxPivotedRows = cap;
+      expectSameEnding(remembering, programEnding(computing));
+    }
   }
 }
 
