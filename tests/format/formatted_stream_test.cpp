@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace shipopt {
 
@@ -52,6 +59,75 @@ TEST(FormattedStream, DoublesAsPrintfWithThreeExponentDigits) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.expected, FormattedStream::formatDouble(c.value, c.fixed, c.showPoint,
                                                         c.precision));
+  }
+}
+
+// The C library's own fixed conversion, which formatDouble must match character for character.
+std::string printfFixed(double value, bool showPoint, int precision) {
+  char text[512];
+  std::snprintf(text, sizeof text, showPoint ? "%#.*f" : "%.*f", precision, value);
+  return text;
+}
+
+TEST(FormattedStream, FixedDigitsAreTheCLibrarysForEveryValue) {
+  // Ties at the last decimal (j / 32 at four decimals, halves at none) go to the even digit;
+  // their neighbours one unit in the last place away do not tie. Then signed zeros,
+  // subnormals, values around 2^53 and 2^64 and beyond, infinities, not a number, and random
+  // bit patterns of every magnitude.
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                1.5,
+                                2.5,
+                                -2.5,
+                                0.03125,
+                                -0.03125,
+                                0.09375,
+                                0.15625,
+                                1e-5,
+                                -1e-5,
+                                5e-5,
+                                4.9999e-5,
+                                9.99995,
+                                0.99999999,
+                                123.456789,
+                                -12.5,
+                                1e-320,
+                                -4.9e-324,
+                                9007199254740993.0,
+                                18446744073709551615.0,
+                                1e19,
+                                1e20,
+                                1e300,
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::nan("")};
+  for (int j = 1; j < 64; j += 2) values.push_back(j / 32.0);
+  for (int j = 1; j < 40; j += 2) values.push_back(j / 2.0 + 1024);
+  const std::size_t edges = values.size();
+  for (std::size_t k = 0; k < edges; ++k) {
+    values.push_back(std::nextafter(values[k], HUGE_VAL));
+    values.push_back(std::nextafter(values[k], -HUGE_VAL));
+  }
+  std::mt19937_64 random(7);
+  for (int k = 0; k < 20000; ++k) {
+    std::uint64_t bits = random();
+    // Exponents mostly near 1, where a tableau's values are, the rest anywhere.
+    if (k % 4 != 0) bits = (bits & 0x800fffffffffffffull) | ((1000 + bits % 60) << 52);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+  }
+  for (double v : values) {
+    for (int precision = 0; precision <= FormattedStream::kMaxPrecision; ++precision) {
+      for (bool showPoint : {false, true}) {
+        const std::string expected = printfFixed(v, showPoint, precision);
+        ASSERT_EQ(expected, FormattedStream::formatDouble(v, true, showPoint, precision))
+            << "precision " << precision;
+      }
+    }
   }
 }
 
