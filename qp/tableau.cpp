@@ -287,11 +287,15 @@ void Tableau::pivotFrom(const Tableau& parent, int col, int pivotRow) {
 
 int changedRows(const TableauView& parent, int col, int pivotRow,
                 std::array<int, kTableauCapacity>& rowsOut) {
+  // Every row is written and only the changed ones counted: no branch to mispredict on a
+  // pivot column that is mostly zeros.
+  const int lastRow = parent.lastRow;
   int count = 0;
-  for (int i = 0; i <= parent.lastRow; ++i) {
-    const double* src = parent.row(i);
-    const bool turned = i >= 1 && i <= parent.lastRow - 1 && src[0] < 0;
-    if (src[col] != 0 || turned || i == pivotRow) rowsOut[count++] = i;
+  for (int i = 0; i <= lastRow; ++i) {
+    const double* src = parent.rows[i];
+    const bool turned = src[0] < 0 && i >= 1 && i <= lastRow - 1;
+    rowsOut[count] = i;
+    count += (src[col] != 0) | turned | (i == pivotRow);
   }
   return count;
 }
