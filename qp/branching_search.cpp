@@ -251,13 +251,17 @@ TableauSet::Added addChild(const TableauView& parent, const int* parentRowIds,
 
 }  // namespace
 
+void QpSubproblem::presentInitialTableau(Tableau& target, SearchReport& report) {
+  buildPhaseOne(target);
+  if (!dumpPath.empty()) report.dumpFailed = !writeTableau(target, dumpPath);
+  if (onInitialTableau) onInitialTableau(target);
+}
+
 SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m) {
   SearchReport report;
   report.status = SearchStatus::kExhausted;
   Tableau initialTableau;
-  buildPhaseOne(initialTableau);
-  if (!dumpPath.empty()) report.dumpFailed = !writeTableau(initialTableau, dumpPath);
-  if (onInitialTableau) onInitialTableau(initialTableau);
+  presentInitialTableau(initialTableau, report);
   const int objectiveRow = initialTableau.lastRow;
   const int count = 2 * (n + m);
 

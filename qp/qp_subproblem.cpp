@@ -136,6 +136,10 @@ SearchReport QpSubproblem::solve() {
     return report;
   }
   if (!hasFiniteData()) {
+    // The refused subproblem's tableau is still dumped: it shows where the values that are
+    // not finite arose, and the dump never holds an earlier pass's tableau as the last one.
+    Tableau initialTableau;
+    presentInitialTableau(initialTableau, report);
     report.status = SearchStatus::kNonFinite;
     return report;
   }

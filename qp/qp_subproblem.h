@@ -91,6 +91,9 @@ class QpSubproblem {
   SearchReport solveExact();
 
   void buildPhaseOne(Tableau& target);
+  // Builds the initial Phase-I tableau into target and hands it to the dump file and to
+  // onInitialTableau; a dump that could not be written is marked in report.
+  void presentInitialTableau(Tableau& target, SearchReport& report);
   // x: 2(n + m) + 1 entries, x[k] the value of tableau column k; left as it was when no
   // child was ever feasible.
   SearchReport branchingSearch(std::vector<double>& x, int n, int m);

@@ -176,7 +176,8 @@ TEST(QpSubproblem, UnwritableDumpIsReportedAndTheSearchRunsOn) {
 
 // A design outside the model's range makes the subproblem's data NaN. The branching search
 // is not started on them (it would only find no child and return a zero direction as if that
-// were a solution), and no tableau of them is written.
+// were a solution), but their tableau is dumped, so that the dump is the failed subproblem's
+// and shows the values that are not finite rather than an earlier pass's tableau.
 TEST(QpSubproblem, NonFiniteDataAreRefusedBeforeTheSearch) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -196,8 +197,13 @@ TEST(QpSubproblem, NonFiniteDataAreRefusedBeforeTheSearch) {
     EXPECT_FALSE(qp.hasFiniteData());
     qp.dumpPath = temporaryDirectory() + "/output.txt";
     qp.buildKkt();
+    int tableaux = 0;
+    qp.onInitialTableau = [&tableaux](const Tableau&) { ++tableaux; };
     EXPECT_EQ(SearchStatus::kNonFinite, qp.solve().status);
-    EXPECT_EQ("", readFile(qp.dumpPath));
+    EXPECT_EQ(1, tableaux);
+    const std::string dump = readFile(qp.dumpPath);
+    EXPECT_TRUE(dump.find("nan") != std::string::npos || dump.find("inf") != std::string::npos)
+        << dump;
   }
   QpSubproblem nanHessian = identitySubproblem({{0.5}}, {2}, {0.5});
   nanHessian.hessian[0][0] = nan;
