@@ -25,6 +25,8 @@ constexpr size_t kMaxMarkedPasses = 60;
 constexpr double kWholePassTics = 10;
 // Up to this many distinct penalties are each a tic of their own.
 constexpr size_t kMaxPenaltyTics = 6;
+// Tics nearer than this share of the penalty axis's height would overlap their labels.
+constexpr double kMinPenaltyTicGap = 0.08;
 // Objective contours, about this many.
 constexpr int kObjectiveLevels = 9;
 // The infeasible sides are shaded on a raster of this many samples each way, interpolated
@@ -48,8 +50,11 @@ bool finite(const DesignPoint& p) {
 }
 
 // The penalty axis: its few distinct values as tics, since a penalty that rose once or never
-// spans less than a decade and would get no decade tic; many values get the decades.
-std::string penaltyTics(const std::vector<double>& penalties) {
+// spans less than a decade and would get no decade tic; many values get the decades. Values
+// closer on the axis than a label's height would print over each other (a penalty nudged from
+// 2.798 to 2.894 by a quasi-Newton step): the later, larger one, which the run ended with,
+// keeps its tic.
+std::string penaltyTics(const std::vector<double>& penalties, AxisRange range) {
   std::vector<double> values;
   for (double p : penalties) {
     if (p > 0.0 && std::isfinite(p) && std::find(values.begin(), values.end(), p) == values.end()) {
@@ -57,10 +62,16 @@ std::string penaltyTics(const std::vector<double>& penalties) {
     }
   }
   if (values.empty() || values.size() > kMaxPenaltyTics) return "set y2tics\n";
+  std::sort(values.begin(), values.end());
+  const double span = std::log(range.high / range.low);
+  std::vector<double> kept;
+  for (auto v = values.rbegin(); v != values.rend(); ++v) {
+    if (kept.empty() || std::log(kept.back() / *v) >= kMinPenaltyTicGap * span) kept.push_back(*v);
+  }
   std::string s = "set y2tics (";
-  for (size_t k = 0; k < values.size(); ++k) {
-    s += (k > 0 ? ", " : "") + gnuplotString(shortNumber(values[k])) + " " +
-         gnuplotNumber(values[k]);
+  for (size_t k = kept.size(); k-- > 0;) {
+    s += (k + 1 < kept.size() ? ", " : "") + gnuplotString(shortNumber(kept[k])) + " " +
+         gnuplotNumber(kept[k]);
   }
   return s + ")\n";
 }
@@ -150,8 +161,9 @@ std::string convergencePanel(const RunFigure& figure) {
   // Step sizes are halvings of 1: as powers of 2 their tics stay short.
   s += "set logscale y 2\nset format y '2^%L'\n" +
        setRange("y", withHeadroom(logRange(steps), kKeyRoom, true));
-  s += "set logscale y2\nset format y2 '%.0e'\nset ytics nomirror\n" + penaltyTics(penalties) +
-       setRange("y2", withHeadroom(logRange(penalties), kKeyRoom, true));
+  const AxisRange penaltyRange = withHeadroom(logRange(penalties), kKeyRoom, true);
+  s += "set logscale y2\nset format y2 '%.0e'\nset ytics nomirror\n" +
+       penaltyTics(penalties, penaltyRange) + setRange("y2", penaltyRange);
   s += "set ylabel " + gnuplotString("step size t (log)") + "\n";
   s += "set y2label " + gnuplotString("penalty R (log)") + "\n";
   s += "set xlabel 'pass'\nset format x '%g'\n";

@@ -277,6 +277,26 @@ TEST_F(PlotTargetTest, PassesWherePenaltyRoseAreMarked) {
   EXPECT_EQ((std::vector<std::string>{"1", "5", "12"}), marked);
 }
 
+// The penalty axis's tics as the script sets them: "set y2tics ('10' 10, ...)".
+std::string penaltyTicsOf(const std::string& script) {
+  const size_t at = script.find("set y2tics (");
+  if (at == std::string::npos) return "";
+  return script.substr(at + 11, script.find('\n', at) - at - 11);
+}
+
+TEST_F(PlotTargetTest, PenaltyTicsKeepTheirLabelsApart) {
+  // 10, 40 and 95 lie far apart on the log axis: each has its tic. A quasi-Newton run's
+  // penalty nudged from 2.79805 to 2.89396 would print one label over the other: only the
+  // value the run ended with keeps its tic.
+  shipopt::RunFigure figure = syntheticRunFigure();
+  EXPECT_EQ("('10' 10, '40' 40, '95' 95)",
+            penaltyTicsOf(shipopt::runFigureScript(figure, {"svg", {}})));
+  for (size_t k = 0; k < figure.passes.size(); ++k) {
+    figure.passes[k].penalty = k < 2 ? 2.79805 : 2.89396;
+  }
+  EXPECT_EQ("('2.89396' 2.8939599999999999)", penaltyTicsOf(shipopt::runFigureScript(figure, {"svg", {}})));
+}
+
 TEST_F(PlotTargetTest, HostileNamesAreShownAndRunNothing) {
   const std::string marker = directory_ + "/ran";
   const std::string hostile = "x'\nsystem('touch " + marker + "')\n`touch " + marker +
