@@ -26,7 +26,7 @@ constexpr int kMaxMatrices = 100000;
 // Distinct tableaux of one generation are held up to this many bytes (the current and the
 // next generation are held at once), counting their shared rows, row numbers, bases and hash
 // slots; further tableaux are rebuilt from pivot records. With the records (8 bytes per
-// distinct tableau, at most some 10⁵ + one generation), the remembered children (16 bytes
+// distinct tableau, at most some 10⁵ + one generation), the remembered children (24 bytes
 // each, below), the rebuilt path (at most 32 + 10⁴/32 tableaux of some 17 kB) and the
 // program itself (about 5 MB), a search stays below 32 MB of memory for any valid file.
 constexpr std::size_t kHeldTableauBytes = std::size_t{7} << 20;
