@@ -249,7 +249,9 @@ std::string studyFigureScript(const MultiStartStudy& study, const Terminal& term
   size_t failures = 0;
   for (size_t i = 0; i < study.starts.size(); ++i) {
     const StartOutcome& start = study.starts[i];
-    const double number = static_cast<double>(i + 1);
+    // Numbered as the rows' `start` column counts them, from 0, so that a point in the
+    // picture and its row carry the same number.
+    const double number = static_cast<double>(i);
     if (!start.failed && std::isfinite(start.objective)) {
       good.push_back({number, start.objective});
       objectives.push_back(start.objective);
@@ -269,7 +271,7 @@ std::string studyFigureScript(const MultiStartStudy& study, const Terminal& term
                gnuplotString("best = " + shortNumber(*low));
   }
   appendDataBlock(s, "good", good);
-  const AxisRange xAxis{0.5, static_cast<double>(std::max<size_t>(study.starts.size(), 1)) + 0.5};
+  const AxisRange xAxis{-0.5, static_cast<double>(std::max<size_t>(study.starts.size(), 1)) - 0.5};
   s += placePanel({0.1, 0.96, 0.18, 0.88});
   s += setRange("x", xAxis) + setRange("y", linearRange(objectives));
   s += study.starts.size() <= kMaxNumberedStarts ? "set xtics 1\n" : setTicStep("x", xAxis, 10);

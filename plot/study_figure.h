@@ -48,7 +48,7 @@ struct StartOutcome {
 };
 
 struct MultiStartStudy {
-  std::vector<StartOutcome> starts;  // starts[s - 1]: start s
+  std::vector<StartOutcome> starts;  // starts[s]: start s, as the rows number them
 };
 
 // Why the record cannot be drawn, or empty.

@@ -297,6 +297,15 @@ TEST_F(PlotTargetTest, PenaltyTicsKeepTheirLabelsApart) {
   EXPECT_EQ("('2.89396' 2.8939599999999999)", penaltyTicsOf(shipopt::runFigureScript(figure, {"svg", {}})));
 }
 
+TEST_F(PlotTargetTest, StartsAreNumberedAsTheirRowsNumberThem) {
+  // The synthetic study's failed start is its ninth, the row's start 8: its mark stands at 8,
+  // and the axis spans starts 0 to 11.
+  const std::string script =
+      shipopt::studyFigureScript(syntheticMultiStartStudy(), {"svg", {}});
+  EXPECT_NE(std::string::npos, script.find("set arrow from 8,")) << script;
+  EXPECT_NE(std::string::npos, script.find("set xrange [-0.5:11.5]")) << script;
+}
+
 TEST_F(PlotTargetTest, HostileNamesAreShownAndRunNothing) {
   const std::string marker = directory_ + "/ran";
   const std::string hostile = "x'\nsystem('touch " + marker + "')\n`touch " + marker +
