@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -267,6 +268,31 @@ TEST(Sweep, TheOutputFileAppearsOnlyWhole) {
   EXPECT_EQ(0, written.status) << written.err;
   EXPECT_EQ("", written.out);
   EXPECT_EQ(2u, lines(readFileBytes(dir + "/rows.csv")).size());
+}
+
+// On a terminal the sweep tells its progress on standard error and ends the line when the
+// last case is done; the rows are the same bytes as a sweep's whose standard error is a file,
+// which gets nothing. `script` (util-linux) gives the sweep a pseudo-terminal.
+TEST(Sweep, AProgressLineOnlyOnATerminal) {
+  if (std::system("script -qec true /dev/null </dev/null >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "script(1) cannot open a pseudo-terminal here";
+  }
+  const std::string dir = makeTemporaryDirectory();
+  const std::string sweep = std::string("'") + SHIPOPT_BINARY +
+                            "' sweep --grid requirements.deadweight=150000:160000:3 --jobs=2";
+  const std::string command = "cd '" + dir + "' && script -qefc \"" + sweep +
+                              " --output=terminal.csv\" typescript >/dev/null 2>&1 </dev/null";
+  ASSERT_EQ(0, std::system(command.c_str()));
+  const std::string typescript = readFileBytes(dir + "/typescript");
+  EXPECT_NE(std::string::npos, typescript.find("shipopt: 3/3 cases")) << typescript;
+  EXPECT_NE(std::string::npos, typescript.find("\r")) << typescript;
+
+  const RunOutcome plain = runBinary(
+      dir, {"sweep", "--grid", "requirements.deadweight=150000:160000:3", "--output=file.csv"});
+  ASSERT_EQ(0, plain.status) << plain.err;
+  EXPECT_EQ("", plain.err);
+  EXPECT_EQ(readFileBytes(dir + "/file.csv"), readFileBytes(dir + "/terminal.csv"));
+  EXPECT_EQ(4u, lines(readFileBytes(dir + "/file.csv")).size());
 }
 
 // Dumps only when asked, one file per branching case, named after its row and label; a ship
