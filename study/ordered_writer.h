@@ -1,11 +1,11 @@
 #ifndef SHIPOPT_STUDY_ORDERED_WRITER_H_
 #define SHIPOPT_STUDY_ORDERED_WRITER_H_
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +16,16 @@ namespace shipopt {
 // a thread asks for its turn before it makes row n, and gets it once n < written + window, so
 // memory stays bounded whatever the number of rows. The thread that makes the next row to go
 // out always has its turn, so waiting never deadlocks.
+//
+// Neither asking for a turn nor handing in a row blocks while the window has room: a row is
+// left in its slot, and one thread at a time, whichever finds the rows in order there, writes
+// them. A lock shared by every row made the threads queue behind each other's writes.
 class OrderedWriter {
  public:
-  // The sink writes one row and returns false when the output has failed.
+  // The sink writes one row and returns false when the output has failed. It is called by one
+  // thread at a time, each call ordered after the one before.
   using Sink = std::function<bool(const std::string&)>;
-  // Told the number of rows written after each one.
+  // Told the number of rows written after each one, as the sink is called.
   using Progress = std::function<void(std::size_t written)>;
 
   OrderedWriter(std::size_t window, Sink sink, Progress progress = {});
@@ -28,7 +33,9 @@ class OrderedWriter {
   // Blocks until row n may be made; false once the writer has stopped (the output failed or
   // stop() was called), when the row should not be made at all.
   bool waitForTurn(std::size_t n);
-  // Row n, made after its turn; writes it and the rows after it that wait.
+  // Row n, made after its turn; writes it and the rows after it that wait, unless another
+  // thread is writing, which then writes them. An exception from the sink stops the writer
+  // and leaves here.
   void put(std::size_t n, std::string row);
   // Wakes every waiting thread and refuses further turns.
   void stop();
@@ -37,15 +44,31 @@ class OrderedWriter {
   bool outputFailed() const;
 
  private:
+  // A cache line each: neighbouring rows are mostly handed in by different threads.
+  struct alignas(64) Slot {
+    std::string row;
+    std::atomic<bool> full{false};
+  };
+
+  // Writes the rows in order from written_ that are in their slots; the caller holds writing_.
+  void writeWaitingRows();
+  void wakeWaiters();
+
   const std::size_t window_;
   const Sink sink_;
   const Progress progress_;
-  mutable std::mutex mutex_;
+  std::vector<Slot> slots_;  // row n waits in slot n mod window
+  // Read before every row and seldom changed, so on a line of their own, apart from the flag
+  // that every handed-in row changes.
+  // Rows out, so the next to go is row written_; changed only by the thread that writes.
+  alignas(64) std::atomic<std::size_t> written_{0};
+  std::atomic<bool> stopped_{false};
+  std::atomic<bool> outputFailed_{false};
+  alignas(64) std::atomic<bool> writing_{false};  // some thread is handing rows to the sink
+  // Only for threads whose turn is beyond the window.
+  alignas(64) std::mutex mutex_;
   std::condition_variable turn_;
-  std::vector<std::optional<std::string>> slots_;  // row n waits in slot n mod window
-  std::size_t written_ = 0;                        // rows out, so the next to go is row written_
-  bool stopped_ = false;
-  bool outputFailed_ = false;
+  std::atomic<std::size_t> waiting_{0};
 };
 
 }  // namespace shipopt
