@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -45,31 +44,16 @@ StudyRunSummary runStudyRows(const Study& study, const StudyRunOptions& options,
       }
     }
   };
-  // The helpers wait at a gate until every one of them exists. A new thread tends to start
-  // on its creator's core and to take it over at once, so without the gate the thread that
-  // creates the others loses its core for a time slice after each one, and the last helpers
-  // begin milliseconds late: longer than a whole short study takes.
-  std::mutex gateMutex;
-  std::condition_variable gate;
-  bool open = false;
-  const auto helper = [&] {
-    {
-      std::unique_lock<std::mutex> lock(gateMutex);
-      gate.wait(lock, [&] { return open; });
-    }
-    work();
-  };
+  // Each helper starts on its first case as soon as it exists, and this thread joins in once
+  // it has made them all. Holding them at a gate until the last one exists left them asleep,
+  // and a woken thread that lands on a busy core waits there for a time slice of some
+  // milliseconds: as long as the whole of a short study.
   std::vector<std::thread> helpers;
   try {
-    for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(helper);
+    for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
   } catch (const std::system_error&) {
     // Fewer threads than asked: slower, and the rows are the same.
   }
-  {
-    std::lock_guard<std::mutex> lock(gateMutex);
-    open = true;
-  }
-  gate.notify_all();
   work();
   for (std::thread& helper : helpers) helper.join();
 
