@@ -150,13 +150,14 @@ int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err
   if (!settings.dumpDir.empty() && !isFolder(settings.dumpDir)) {
     return refuse(err, "--dump-dir=" + settings.dumpDir + " is not a folder");
   }
+  const std::vector<CaseColumn> columns = sweepInputColumns(study);
   std::unique_ptr<SweepFigure> figure;
   PlotTarget plotTarget;
   if (!settings.plotPath.empty()) {
     const PlotOutcome prepared = preparePlot(settings.plotPath, PlotSize{}, plotTarget);
     if (!ok(prepared)) return refuse(err, "--plot: " + prepared.message);
     figure = std::make_unique<SweepFigure>();
-    why = figure->plan(study, settings.starts, settings.shard.count);
+    why = figure->plan(study, columns, settings.starts, settings.shard.count);
     if (!why.empty()) return refuse(err, why);
   }
 
@@ -203,19 +204,12 @@ int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err
     options.progress = [&](std::size_t done, std::size_t total) { progress->update(done, total); };
   }
   ShipFileCache ships;
-  // The spread starts' column "start" is no case column; read as a ship-data key it counts
-  // as a number, which it is.
-  std::vector<CaseColumn> columns(study.inputColumns().size());
-  for (std::size_t k = 0; k < columns.size(); ++k) {
-    caseColumnFor(study.inputColumns()[k], isShipDataKey, columns[k]);
-  }
   if (written) {
     const StudyRunSummary summary = runStudy(
         study, options, [&](const Case& c) { return runCase(c, *defaults, ships); },
         [&](const Case& c, const CaseOutcome& outcome) {
           if (figure) figure->record(c, outcome);
-          return csv ? sweepCsvRow(c, outcome)
-                     : sweepJsonLine(c, outcome, columns);
+          return csv ? sweepCsvRow(c, outcome) : sweepJsonLine(c, outcome, columns);
         },
         write);
     written = !summary.outputFailed;

@@ -40,7 +40,8 @@ std::string axisLabel(const std::string& column) {
 
 }  // namespace
 
-std::string SweepFigure::plan(const Study& study, int starts, std::size_t shardCount) {
+std::string SweepFigure::plan(const Study& study, const std::vector<CaseColumn>& columns,
+                              int starts, std::size_t shardCount) {
   if (shardCount > 1) return "--plot draws a whole study, not one shard of it";
   const std::size_t rows = study.size();
   points_.assign(rows, Point{});
@@ -53,17 +54,14 @@ std::string SweepFigure::plan(const Study& study, int starts, std::size_t shardC
     return {};
   }
 
-  const std::vector<std::string>& names = study.inputColumns();
-  std::vector<CaseColumn> columns(names.size());
-  for (std::size_t k = 0; k < names.size(); ++k) caseColumnFor(names[k], isShipDataKey, columns[k]);
   // Each column's cells as numbers (numeric columns) and whether they differ from the first row.
-  std::vector<std::vector<std::optional<double>>> numbers(names.size());
-  std::vector<bool> varies(names.size(), false);
+  std::vector<std::vector<std::optional<double>>> numbers(columns.size());
+  std::vector<bool> varies(columns.size(), false);
   std::vector<std::string> first;
   for (std::size_t row = 0; row < rows; ++row) {
     const Case c = study.caseAt(row);
     if (row == 0) first = c.inputs;
-    for (std::size_t k = 0; k < names.size() && k < c.inputs.size(); ++k) {
+    for (std::size_t k = 0; k < columns.size() && k < c.inputs.size(); ++k) {
       if (isNumericColumn(columns[k].kind)) {
         numbers[k].push_back(parseFiniteNumber(c.inputs[k]));
         if (numbers[k].back() != numbers[k].front()) varies[k] = true;
@@ -73,15 +71,17 @@ std::string SweepFigure::plan(const Study& study, int starts, std::size_t shardC
     }
   }
   std::vector<Varied> varied;
-  for (std::size_t k = 0; k < names.size(); ++k) {
+  for (std::size_t k = 0; k < columns.size(); ++k) {
     if (!varies[k] || columns[k].kind == CaseColumnKind::kLabel) continue;
     if (!isNumericColumn(columns[k].kind)) {
-      return "--plot draws studies that vary numbers, and column '" + names[k] + "' varies";
+      return "--plot draws studies that vary numbers, and column '" + columns[k].name +
+             "' varies";
     }
-    Varied column{names[k], {}};
+    Varied column{columns[k].name, {}};
     for (std::size_t row = 0; row < rows; ++row) {
       if (!numbers[k][row]) {
-        return "--plot: column '" + names[k] + "' has no number in row " + std::to_string(row);
+        return "--plot: column '" + columns[k].name + "' has no number in row " +
+               std::to_string(row);
       }
       column.values.push_back(*numbers[k][row]);
     }

@@ -19,8 +19,10 @@ class SweepFigure {
  public:
   enum class Kind { kOneParameter, kTwoParameter, kMultiStart };
 
-  // Why the study cannot be drawn, or empty; a study of shard count > 1 never can.
-  std::string plan(const Study& study, int starts, std::size_t shardCount);
+  // Why the study cannot be drawn, or empty; a study of shard count > 1 never can. `columns`
+  // are sweepInputColumns(study).
+  std::string plan(const Study& study, const std::vector<CaseColumn>& columns, int starts,
+                   std::size_t shardCount);
   // Keeps what the figure needs of one case; called from the worker threads, once per row.
   void record(const Case& c, const CaseOutcome& outcome);
   PlotOutcome draw(const PlotTarget& target) const;

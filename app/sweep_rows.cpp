@@ -75,6 +75,13 @@ CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
   return outcome;
 }
 
+std::vector<CaseColumn> sweepInputColumns(const Study& study) {
+  const std::vector<std::string>& names = study.inputColumns();
+  std::vector<CaseColumn> columns(names.size());
+  for (std::size_t k = 0; k < names.size(); ++k) caseColumnFor(names[k], isShipDataKey, columns[k]);
+  return columns;
+}
+
 std::string sweepCsvHeader(const std::vector<std::string>& inputColumns) {
   std::vector<std::string> names{"row"};
   names.insert(names.end(), inputColumns.begin(), inputColumns.end());

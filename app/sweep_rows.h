@@ -8,6 +8,7 @@
 #include "shipopt/shipopt.h"
 #include "study/case.h"
 #include "study/case_table.h"
+#include "study/study.h"
 
 namespace shipopt {
 
@@ -21,6 +22,10 @@ struct CaseOutcome {
 
 // Runs one case; shares nothing between calls but the cache of ship files.
 CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache& ships);
+
+// The study's input columns, each as caseColumnFor reads its name. The spread starts' column
+// "start" is no case column; read as a ship-data key it counts as a number, which it is.
+std::vector<CaseColumn> sweepInputColumns(const Study& study);
 
 // The CSV header: "row", the study's input columns, then the result columns
 //   status, end, end_reason, message, passes, objective_evaluations, constraint_evaluations,
@@ -37,7 +42,7 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome);
 // refused case only status, end, end_reason and message), then "inputs", an object of the
 // input columns: numbers where a number column holds one, null where a cell is empty, the text
 // as written otherwise.
-// `inputColumns` are the study's, each as caseColumnFor reads its name (once per study).
+// `inputColumns` are sweepInputColumns(study), read once per study.
 std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,
                           const std::vector<CaseColumn>& inputColumns);
 
