@@ -168,18 +168,16 @@ int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err
   }
   std::ostream& rows = file ? file->stream() : out;
   const std::string outputName = file ? settings.outputPath : std::string("standard output");
-  int writeError = 0;
+  int outError = 0;  // of standard output; a file keeps its own
   const auto noteFailure = [&] {
-    if (writeError != 0) return;
     if (file) {
       file->noteFailure();
-      writeError = file->error();
-    } else {
-      writeError = errno != 0 ? errno : EIO;
+    } else if (outError == 0) {
+      outError = errno != 0 ? errno : EIO;
     }
   };
-  // Rows go out in blocks: the writer holds its lock while a row is written, and a stream
-  // call per row would keep the other threads waiting for it.
+  // Rows go out in blocks: the thread that writes rows is one that makes them too, and a
+  // stream call per row costs it more than a copy.
   std::string pending;
   const auto drain = [&] {
     errno = 0;
@@ -215,17 +213,15 @@ int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err
     written = !summary.outputFailed;
   }
   if (written) written = drain();
-  if (written) {
+  if (written && file) {
+    written = file->commit();  // flushes, and puts the file in place
+  } else if (written) {
     errno = 0;
     rows.flush();
     if (!rows.good()) noteFailure();
     written = rows.good();
   }
-  if (written && file && !file->commit()) {
-    written = false;
-    writeError = file->error();
-  }
-  if (!written) return cannotWrite(err, outputName, writeError);
+  if (!written) return cannotWrite(err, outputName, file ? file->error() : outError);
   if (figure) {
     const PlotOutcome drawn = figure->draw(plotTarget);
     if (!ok(drawn)) {
