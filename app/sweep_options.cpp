@@ -1,5 +1,6 @@
 #include "app/sweep_options.h"
 
+#include <charconv>
 #include <limits>
 
 #include "app/method_names.h"
@@ -31,17 +32,12 @@ std::string footer() {
          "written.";
 }
 
-// A whole number from 0 to the largest unsigned 64-bit value, in decimal digits alone.
+// A whole number from 0 to the largest unsigned 64-bit value, in decimal digits alone: what
+// from_chars takes for an unsigned type, which has no sign, blank or base prefix.
 bool readSeed(const std::string& text, std::uint64_t& seed) {
-  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-  if (text.empty()) return false;
   std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (kMax - digit) / 10) return false;
-    value = value * 10 + digit;
-  }
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
   seed = value;
   return true;
 }
