@@ -6,9 +6,6 @@ namespace shipopt {
 
 namespace {
 
-// As the run report marks them: a constraint within this of its bound is active.
-constexpr double kActiveTol = 1e-6;
-
 nlohmann::ordered_json number(double value) {
   return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
 }
@@ -50,8 +47,8 @@ nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInp
     constraints.push_back({{"index", j},
                            {"name", constraintName(inputs.ship, j)},
                            {"value", number(g)},
-                           {"active", std::fabs(g) <= kActiveTol},
-                           {"violated", g > kActiveTol},
+                           {"active", std::fabs(g) <= kActiveTolerance},
+                           {"violated", g > kActiveTolerance},
                            {"multiplier", multiplier(result, j)}});
   }
   const DescentSettings& s = inputs.problem.settings;

@@ -13,10 +13,6 @@ namespace shipopt {
 
 namespace {
 
-// As the run report and the JSON document mark them: a constraint within this of its bound is
-// active.
-constexpr double kActiveTol = 1e-6;
-
 constexpr const char* kRefusedEnd = "refused";
 
 constexpr const char* kResultColumns[] = {
@@ -121,7 +117,7 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome) {
   for (int j = 0; j < r.constraintCount; ++j) {
     const double g = r.constraints[j];
     if (std::isnan(g) || g > violation) violation = g;  // once NaN, NaN stays
-    if (!(std::fabs(g) <= kActiveTol)) continue;
+    if (!(std::fabs(g) <= kActiveTolerance)) continue;
     const char* gap = active.empty() ? "" : " ";
     active += gap + std::to_string(j);
     if (known) multipliers += gap + numberField(r.multipliers[j]);
