@@ -9,6 +9,9 @@ namespace shipopt {
 // An output file that appears only whole: the text goes to a new file beside it, which
 // commit() renames over the path. Until then an existing file stays as it was, and a file
 // never committed is removed, so an output that fails part-way leaves nothing behind.
+// A symbolic link has its target replaced, not the link itself. A path that is no regular
+// file (a device, a pipe, a terminal) cannot be replaced, since renaming over it would put a
+// file in its place for good: it is written in place.
 class ReplacementFile {
  public:
   explicit ReplacementFile(std::string path) : path_(std::move(path)) {}
@@ -31,7 +34,9 @@ class ReplacementFile {
   void discard();
 
   std::string path_;
+  std::string target_;   // what commit() renames over: path_, or the file its link names
   std::string partial_;  // empty while no new file exists
+  bool inPlace_ = false;  // path_ is written directly
   std::ofstream stream_;
   int error_ = 0;
 };

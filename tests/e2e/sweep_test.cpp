@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -268,6 +270,42 @@ TEST(Sweep, TheOutputFileAppearsOnlyWhole) {
   EXPECT_EQ(0, written.status) << written.err;
   EXPECT_EQ("", written.out);
   EXPECT_EQ(2u, lines(readFileBytes(dir + "/rows.csv")).size());
+}
+
+// An output that is not a plain file is written through, never replaced: a symbolic link
+// keeps pointing at its file, which gets the rows, and a named pipe stays a pipe, its reader
+// getting the rows (put in its place, a file would swallow them and the reader would wait).
+TEST(Sweep, AnOutputLinkOrPipeIsWrittenThroughAndStays) {
+  const std::vector<std::string> grid = {"sweep", "--grid", "gamma=0.4:0.6:3"};
+  const std::string dir = makeTemporaryDirectory();
+  std::vector<std::string> args = grid;
+  args.push_back("--output=plain.csv");
+  ASSERT_EQ(0, runBinary(dir, args).status);
+  const std::string rows = readFileBytes(dir + "/plain.csv");
+  ASSERT_EQ(4u, lines(rows).size());
+
+  writeFileBytes(dir + "/target.csv", "earlier rows\n");
+  ASSERT_EQ(0, symlink("target.csv", (dir + "/link.csv").c_str()));
+  args.back() = "--output=link.csv";
+  const RunOutcome linked = runBinary(dir, args);
+  EXPECT_EQ(0, linked.status) << linked.err;
+  struct stat status;
+  ASSERT_EQ(0, lstat((dir + "/link.csv").c_str(), &status));
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(rows, readFileBytes(dir + "/target.csv"));
+
+  ASSERT_EQ(0, mkfifo((dir + "/pipe").c_str(), 0600));
+  args.back() = "--output=pipe";
+  // The reader is bounded in time, so that a pipe replaced by a file fails the test instead
+  // of hanging it.
+  const RunOutcome piped = runBinary(dir, args, {"(timeout 20 cat pipe > piped.csv &);", ""});
+  EXPECT_EQ(0, piped.status) << piped.err;
+  ASSERT_EQ(0, lstat((dir + "/pipe").c_str(), &status));
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  for (int wait = 0; wait < 200 && readFileBytes(dir + "/piped.csv") != rows; ++wait) usleep(10000);
+  EXPECT_EQ(rows, readFileBytes(dir + "/piped.csv"));
+  EXPECT_EQ((std::vector<std::string>{"link.csv", "pipe", "piped.csv", "plain.csv", "target.csv"}),
+            filesIn(dir));
 }
 
 // On a terminal the sweep tells its progress on standard error and ends the line when the
