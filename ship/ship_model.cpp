@@ -149,7 +149,11 @@ double ShipModel::constraint(int j, const Design& x) const {
 }
 
 void ShipModel::constraints(const Design& x, ConstraintValues& g) const {
-  for (int j = 0; j < kConstraintCount; ++j) g[j] = constraint(j, x);
+  // The weight balance's two inequalities are one value and its negation, and the balance is
+  // the dearest entry: evaluated once.
+  g[0] = weightBalance(x);
+  g[1] = -g[0];
+  for (int j = 2; j < kConstraintCount; ++j) g[j] = constraint(j, x);
 }
 
 }  // namespace shipopt
