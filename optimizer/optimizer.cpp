@@ -10,19 +10,6 @@
 
 namespace shipopt {
 
-namespace {
-
-// max(0, values[0..count−1]); a value that is not a number never wins.
-double maxOfZeroAnd(const double* values, int count) {
-  double result = 0.0;
-  for (int i = 0; i < count; ++i) {
-    if (result < values[i]) result = values[i];
-  }
-  return result;
-}
-
-}  // namespace
-
 Descent::Descent(const ShipData& data, const Problem& problem, const OptimizeOptions& options,
                  RunObserver* observer)
     : model_(data),
@@ -47,11 +34,9 @@ void Descent::evaluateConstraints(const Design& x) { model_.constraints(x, const
 
 double Descent::evaluateConstraint(int j, const Design& x) { return model_.constraint(j, x); }
 
-double Descent::maxViolation() const { return maxOfZeroAnd(constraintValues_.data(), numCons_); }
-
 double Descent::descentFunction(const Design& x) {
   const double f = evaluateObjective(x);
-  const double v = maxViolation();
+  const double v = maxViolation(constraintValues_, numCons_);
   return v * penalty_ + f;
 }
 
@@ -60,7 +45,8 @@ bool Descent::isConverged() {
   beta_ = (length * settings_.gamma) * length;
   // Written as the negations of the two refusals: a direction length that is not a number
   // does not refuse.
-  return !(length > settings_.directionTol) && !(maxViolation() > settings_.violationTol);
+  return !(length > settings_.directionTol) &&
+         !(maxViolation(constraintValues_, numCons_) > settings_.violationTol);
 }
 
 double Descent::objectiveGradient(int i) {
@@ -211,7 +197,7 @@ OptimizeResult Descent::run() {
     record.pass = ++passes;
     record.design = design_;
     record.objective = evaluateObjective(design_);
-    record.maxViolation = maxViolation();
+    record.maxViolation = maxViolation(constraintValues_, numCons_);
     // Φ at the accepted design, as descentFunction forms it.
     record.descentFunction = record.maxViolation * penalty_ + record.objective;
     record.penalty = penalty_;

@@ -42,7 +42,6 @@ class Descent {
   double evaluateObjective(const Design& x);
   void evaluateConstraints(const Design& x);
   double evaluateConstraint(int j, const Design& x);
-  double maxViolation() const;
   double descentFunction(const Design& x);
   bool isConverged();
   double objectiveGradient(int i);

@@ -31,18 +31,9 @@ Gradients QuasiNewtonDescent::differences(const Design& x) {
   return centralDifferences(objective_, x);
 }
 
-// max(0, g_0, …, g_{m−1}); a value that is not a number never wins.
 double QuasiNewtonDescent::descentFunction(double f, const ConstraintValues& g,
                                            double penalty) const {
-  return maxViolation(g) * penalty + f;
-}
-
-double QuasiNewtonDescent::maxViolation(const ConstraintValues& g) const {
-  double result = 0.0;
-  for (int j = 0; j < numCons_; ++j) {
-    if (result < g[j]) result = g[j];
-  }
-  return result;
+  return maxViolation(g, numCons_) * penalty + f;
 }
 
 OptimizeResult QuasiNewtonDescent::run() {
@@ -69,7 +60,7 @@ OptimizeResult QuasiNewtonDescent::run() {
     record.pass = ++passes;
     record.design = x;
     record.objective = f;
-    record.maxViolation = maxViolation(g);
+    record.maxViolation = maxViolation(g, m);
     record.descentFunction = descentFunction(f, g, penalty);
     record.penalty = penalty;
     result.history.push_back(record);
@@ -118,7 +109,7 @@ OptimizeResult QuasiNewtonDescent::run() {
 
     const double length = euclideanLength(d);
     const double beta = settings_.gamma * metric.quadraticForm(d);
-    const double violation = maxViolation(g);
+    const double violation = maxViolation(g, m);
     const double phi0 = descentFunction(f, g, penalty);
     PassRecord pass;
     pass.directionLength = length;

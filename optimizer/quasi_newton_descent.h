@@ -38,7 +38,6 @@ class QuasiNewtonDescent {
   // f and g at x, counted as one point each.
   double evaluate(const Design& x, ConstraintValues& g);
   Gradients differences(const Design& x);
-  double maxViolation(const ConstraintValues& g) const;
   // Φ = R · max(0, g_j) + f, formed as the identity iteration forms it.
   double descentFunction(double f, const ConstraintValues& g, double penalty) const;
 

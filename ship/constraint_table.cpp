@@ -34,6 +34,14 @@ std::array<BoundOf, kDesignVariables> boundsOf(const ShipData& data) {
 
 }  // namespace
 
+double maxViolation(const ConstraintValues& g, int m) {
+  double result = 0.0;
+  for (int j = 0; j < m; ++j) {
+    if (result < g[j]) result = g[j];
+  }
+  return result;
+}
+
 std::string constraintName(const ShipData& data, int j) {
   switch (j) {
     case 0:

@@ -24,6 +24,10 @@ using ConstraintValues = std::array<double, kConstraintCount>;  // g_j, from 0
 // The first bound constraint; lower and upper bounds alternate from here.
 constexpr int kFirstBoundConstraint = 6;
 
+// max(0, g_0, …, g_{m−1}): how far the first m constraints are violated. A value that is not
+// a number never wins.
+double maxViolation(const ConstraintValues& g, int m);
+
 // What constraint j states, for reports: the bounds with the data's values
 // ("length >= 250").
 std::string constraintName(const ShipData& data, int j);
