@@ -177,7 +177,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     return line;
   }
   RunSettings& settings = line.settings;
-  if (declared.metric == "bfgs" && declared.qp != "exact") {
+  settings.method = *subproblemMethodNamed(declared.qp);
+  settings.metric = *metricNamed(declared.metric);
+  settings.objective = *objectiveNamed(declared.objective);
+  if (settings.metric == Metric::kBfgs && settings.method != SubproblemMethod::kExact) {
     line.action = CommandLine::Action::kBadUsage;
     line.error = "--metric=bfgs needs --qp=exact";
     return line;
@@ -187,11 +190,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     line.error = "--format=json already holds what --report prints; give one of them";
     return line;
   }
-  settings.method =
-      declared.qp == "exact" ? SubproblemMethod::kExact : SubproblemMethod::kBranching;
   settings.encoding = declared.encoding == "utf-8" ? Encoding::kUtf8 : Encoding::kCp949;
-  settings.metric = *metricNamed(declared.metric);
-  settings.objective = *objectiveNamed(declared.objective);
   settings.format = declared.format == "json" ? OutputFormat::kJson : OutputFormat::kClassic;
   if (declared.noDump) settings.dumpPath.clear();
   if (!declared.maxPasses.empty()) settings.maxPasses = positiveCount(declared.maxPasses);
