@@ -145,8 +145,7 @@ OptimizeResult Descent::run() {
     }
     if (!yieldsDirection(search.status)) {
       end = RunEnd::kSubproblemFailed;
-      message = std::string("the direction-finding subproblem failed: ") +
-                searchStatusText(search.status) + "; the iteration cannot continue";
+      message = subproblemFailedMessage(search.status);
       break;
     }
     if (search.status == SearchStatus::kExhausted) {
@@ -157,13 +156,13 @@ OptimizeResult Descent::run() {
     evaluateConstraints(design_);
     if (isConverged()) {
       end = RunEnd::kConverged;
-      message = "direction length and violation within their tolerances";
+      message = runEndMessage(end);
       break;
     }
     // Tested after convergence, so that a run converged by its last allowed pass says so.
     if (options_.maxPasses > 0 && passes >= options_.maxPasses) {
       end = RunEnd::kPassLimit;
-      message = "no convergence within " + std::to_string(options_.maxPasses) + " passes";
+      message = passLimitMessage(options_.maxPasses);
       break;
     }
     const double phi0 = descentFunction(design_);
@@ -172,7 +171,7 @@ OptimizeResult Descent::run() {
     const double length = euclideanLength(direction_);
     if (length == 0) {
       end = RunEnd::kZeroDirection;
-      message = "the search direction has length 0; the iteration cannot continue";
+      message = runEndMessage(end);
       break;
     }
     const LineSearchSummary step =
@@ -184,7 +183,7 @@ OptimizeResult Descent::run() {
         });
     if (!step.accepted) {
       end = RunEnd::kStepVanished;
-      message = "the step size halved to 0 without a descent; the iteration cannot continue";
+      message = runEndMessage(end);
       break;
     }
 
@@ -210,12 +209,12 @@ OptimizeResult Descent::run() {
         observer_ != nullptr ? observer_->onPass(record) : RunObserver::Next::kContinue;
     if (next == RunObserver::Next::kStop) {
       end = RunEnd::kStopped;
-      message = "the caller asked the run to stop";
+      message = runEndMessage(end);
       break;
     }
     if (!moved) {
       end = RunEnd::kStalled;
-      message = "the last pass moved no variable by more than 1e-6";
+      message = runEndMessage(end);
       break;
     }
   }

@@ -96,8 +96,7 @@ OptimizeResult QuasiNewtonDescent::run() {
     const SearchReport search = subproblem.solveExact();
     if (search.status != SearchStatus::kComplementary) {
       end = RunEnd::kSubproblemFailed;
-      message = std::string("the direction-finding subproblem failed: ") +
-                searchStatusText(search.status) + "; the iteration cannot continue";
+      message = subproblemFailedMessage(search.status);
       break;
     }
     Design d{};
@@ -118,7 +117,7 @@ OptimizeResult QuasiNewtonDescent::run() {
     // refuse.
     if (!(length > settings_.directionTol) && !(violation > settings_.violationTol)) {
       end = RunEnd::kConverged;
-      message = "direction length and violation within their tolerances";
+      message = runEndMessage(end);
       Design closing{};
       for (int i = 0; i < n; ++i) closing[i] = x[i] + d[i];
       ConstraintValues closingG{};
@@ -131,19 +130,19 @@ OptimizeResult QuasiNewtonDescent::run() {
         pass.stepSize = 1.0;
         if (accept(pass) == RunObserver::Next::kStop) {
           end = RunEnd::kStopped;
-          message = "the caller asked the run to stop";
+          message = runEndMessage(end);
         }
       }
       break;
     }
     if (options_.maxPasses > 0 && passes >= options_.maxPasses) {
       end = RunEnd::kPassLimit;
-      message = "no convergence within " + std::to_string(options_.maxPasses) + " passes";
+      message = passLimitMessage(options_.maxPasses);
       break;
     }
     if (length == 0) {
       end = RunEnd::kZeroDirection;
-      message = "the search direction has length 0; the iteration cannot continue";
+      message = runEndMessage(end);
       break;
     }
     // The search stops at the trial it accepts, so the last values evaluated are its own.
@@ -155,7 +154,7 @@ OptimizeResult QuasiNewtonDescent::run() {
     });
     if (!step.accepted) {
       end = RunEnd::kStepVanished;
-      message = "the step size halved to 0 without a descent; the iteration cannot continue";
+      message = runEndMessage(end);
       break;
     }
     previousX = x;
@@ -168,7 +167,7 @@ OptimizeResult QuasiNewtonDescent::run() {
     pass.stepSize = step.stepSize;
     if (accept(pass) == RunObserver::Next::kStop) {
       end = RunEnd::kStopped;
-      message = "the caller asked the run to stop";
+      message = runEndMessage(end);
       break;
     }
   }

@@ -45,6 +45,35 @@ const char* runEndName(RunEnd end) {
   return "unknown";
 }
 
+const char* runEndMessage(RunEnd end) {
+  switch (end) {
+    case RunEnd::kConverged:
+      return "direction length and violation within their tolerances";
+    case RunEnd::kStalled:
+      return "the last pass moved no variable by more than 1e-6";
+    case RunEnd::kStopped:
+      return "the caller asked the run to stop";
+    case RunEnd::kZeroDirection:
+      return "the search direction has length 0; the iteration cannot continue";
+    case RunEnd::kStepVanished:
+      return "the step size halved to 0 without a descent; the iteration cannot continue";
+    case RunEnd::kPassLimit:
+    case RunEnd::kGaveUp:
+    case RunEnd::kSubproblemFailed:
+      break;
+  }
+  return "";
+}
+
+std::string passLimitMessage(int maxPasses) {
+  return "no convergence within " + std::to_string(maxPasses) + " passes";
+}
+
+std::string subproblemFailedMessage(SearchStatus status) {
+  return std::string("the direction-finding subproblem failed: ") + searchStatusText(status) +
+         "; the iteration cannot continue";
+}
+
 void finishResult(RunEnd end, const std::string& message, int passes,
                   const Evaluations& evaluations, const ObjectiveFunction& f, const Design& x,
                   int m, const std::vector<double>& u, OptimizeResult& result) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "qp/qp_subproblem.h"
 #include "ship/constraint_table.h"
 #include "ship/ship_model.h"
 
@@ -28,6 +29,14 @@ const char* runEndText(RunEnd end);
 // Each end's own name, one word or hyphenated, for scripts: "converged", "stalled",
 // "pass-limit", "stopped", "gave-up", "zero-direction", "step-vanished", "subproblem-failed".
 const char* runEndName(RunEnd end);
+
+// OptimizeResult::message of the ends that either metric's iteration reaches, written once so
+// that both say the same: an end that needs no figures (converged, stalled, stopped, a zero
+// direction, a vanished step; empty for the others), the pass limit, and a subproblem that
+// gave no direction.
+const char* runEndMessage(RunEnd end);
+std::string passLimitMessage(int maxPasses);
+std::string subproblemFailedMessage(SearchStatus status);
 
 // What one accepted pass did.
 struct PassRecord {
