@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ship/constraint_table.h"
+
 namespace shipopt {
 
 namespace {

@@ -9,10 +9,6 @@
 
 namespace shipopt {
 
-// A constraint within this of its bound is active: the JSON document and a sweep's CSV rows
-// mark it so, and a row's `active` column must name the constraints that the document does.
-constexpr double kActiveTolerance = 1e-6;
-
 // What a run was asked, which its JSON document repeats beside the result.
 struct RunInputs {
   std::string shipName;  // the ship data file, or "built-in"

@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "ship/constraint_table.h"
+
 namespace shipopt {
 
 namespace {
-
-// A constraint within this of its bound is reported as active.
-constexpr double kActiveTol = 1e-6;
 
 std::string printed(const char* format, double value) {
   char text[64];
@@ -34,12 +33,12 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
       << "    steel:       " << printed("%.4f", result.cost.steel) << "\n"
       << "    outfit:      " << printed("%.4f", result.cost.outfit) << "\n"
       << "    machinery:   " << printed("%.4f", result.cost.machinery) << "\n"
-      << "  constraints (g <= 0 holds; active within " << printed("%g", kActiveTol)
+      << "  constraints (g <= 0 holds; active within " << printed("%g", kActiveTolerance)
       << " of 0;\n    u: the multiplier of the last subproblem, the shadow price):\n";
   const int known = static_cast<int>(result.multipliers.size());
   for (int j = 0; j < result.constraintCount; ++j) {
     const double g = result.constraints[j];
-    const char* mark = g > kActiveTol ? "  violated" : (g >= -kActiveTol ? "  active" : "");
+    const char* mark = g > kActiveTolerance ? "  violated" : (g >= -kActiveTolerance ? "  active" : "");
     const std::string u = j < known ? printed("%.6e", result.multipliers[j]) : "none";
     char line[200];
     std::snprintf(line, sizeof line, "    g[%2d] %-42s %+.6e  u %-12s%s\n", j,

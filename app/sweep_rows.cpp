@@ -5,6 +5,7 @@
 
 #include "app/json_result.h"
 #include "app/run.h"
+#include "ship/constraint_table.h"
 #include "study/case_table.h"
 #include "study/csv_writer.h"
 #include "study/number_text.h"

@@ -24,6 +24,10 @@ using ConstraintValues = std::array<double, kConstraintCount>;  // g_j, from 0
 // The first bound constraint; lower and upper bounds alternate from here.
 constexpr int kFirstBoundConstraint = 6;
 
+// A constraint within this of its bound is active: the run report, the JSON document and a
+// sweep's CSV rows all mark constraints by it, so that they name the same ones.
+constexpr double kActiveTolerance = 1e-6;
+
 // max(0, g_0, …, g_{m−1}): how far the first m constraints are violated. A value that is not
 // a number never wins.
 double maxViolation(const ConstraintValues& g, int m);
