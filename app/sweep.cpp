@@ -8,7 +8,7 @@
 #include <optional>
 #include <thread>
 
-#include "app/replacement_file.h"
+#include "files/replacement_file.h"
 #include "app/run.h"
 #include "app/sweep_case.h"
 #include "app/sweep_plot.h"

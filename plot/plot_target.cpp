@@ -1,13 +1,9 @@
 #include "plot/plot_target.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
+
+#include "files/replacement_file.h"
 
 namespace shipopt {
 namespace {
@@ -65,34 +61,11 @@ PlotOutcome drawFigure(const PlotTarget& target, const MultiStartStudy& study) {
 }
 
 PlotOutcome writePicture(const std::string& path, const std::string& bytes) {
-  std::random_device random;
-  std::string partial;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".partial-%ld-%08x", static_cast<long>(::getpid()),
-                  static_cast<unsigned>(random()));
-    partial = path + suffix;
-    fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return notWritten(path, errno);
-  }
-  if (fd < 0) return notWritten(path, EEXIST);
-  size_t written = 0;
-  int error = 0;
-  while (written < bytes.size() && error == 0) {
-    const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (put > 0) {
-      written += static_cast<size_t>(put);
-    } else if (put < 0 && errno != EINTR) {
-      error = errno;
-    }
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(partial.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(partial.c_str());
-    return notWritten(path, error);
-  }
+  ReplacementFile file(path);
+  if (!file.open()) return notWritten(path, file.error());
+  file.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.noteFailure();
+  if (!file.commit()) return notWritten(path, file.error());
   return {};
 }
 

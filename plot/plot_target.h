@@ -32,7 +32,7 @@ PlotOutcome drawFigure(const PlotTarget& target, const OneParameterStudy& study)
 PlotOutcome drawFigure(const PlotTarget& target, const TwoParameterStudy& study);
 PlotOutcome drawFigure(const PlotTarget& target, const MultiStartStudy& study);
 
-// Writes `bytes` to `path` through a new file beside it that is then renamed over it.
+// Writes `bytes` to `path` as a ReplacementFile: whole or not at all.
 PlotOutcome writePicture(const std::string& path, const std::string& bytes);
 
 }  // namespace shipopt

@@ -1,5 +1,5 @@
-#ifndef SHIPOPT_APP_REPLACEMENT_FILE_H_
-#define SHIPOPT_APP_REPLACEMENT_FILE_H_
+#ifndef SHIPOPT_FILES_REPLACEMENT_FILE_H_
+#define SHIPOPT_FILES_REPLACEMENT_FILE_H_
 
 #include <fstream>
 #include <string>
@@ -43,4 +43,4 @@ class ReplacementFile {
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_REPLACEMENT_FILE_H_
+#endif  // SHIPOPT_FILES_REPLACEMENT_FILE_H_
