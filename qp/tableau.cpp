@@ -28,14 +28,6 @@ void Tableau::loadRows(int newLastRow, int newLastCol,
   for (int k = 1; k <= lastCol; ++k) basis[k] = k;
 }
 
-void Tableau::assign(int newLastRow, int newLastCol, const double* values,
-                     const std::array<int, kTableauCapacity>& newBasis) {
-  lastRow = newLastRow;
-  lastCol = newLastCol;
-  values_.assign(values, values + static_cast<std::size_t>(lastRow + 1) * stride());
-  basis = newBasis;
-}
-
 Tableau& Tableau::copyFrom(const Tableau& source) {
   lastCol = source.lastCol;
   lastRow = source.lastRow;

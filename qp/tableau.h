@@ -86,11 +86,6 @@ class Tableau : public PivotCandidates {
   void freeRows();
   // rows[r][c] for r = 0..lastRow, c = 0..lastCol; the basis starts as basis[k] = k.
   void loadRows(int newLastRow, int newLastCol, const std::vector<std::vector<double>>& rows);
-  // lastRow, lastCol, the values (row-major, (lastRow + 1) × (lastCol + 1)) and the basis;
-  // the candidate lists are left as they are.
-  void assign(int newLastRow, int newLastCol, const double* values,
-              const std::array<int, kTableauCapacity>& newBasis);
-  std::size_t valueCount() const { return values_.size(); }
   // Deep copy of everything but colHasRow, which stays the destination's own.
   Tableau& copyFrom(const Tableau& source);
 
