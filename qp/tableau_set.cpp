@@ -105,11 +105,8 @@ TableauSet::TableauSet(std::size_t byteBudget, int lastRow, int lastCol)
       rowsEach_(static_cast<std::size_t>(lastRow) + 1) {
   // Reserved once, so that holding never moves the held rows (views point into them); only
   // the pages written are ever touched.
-  const std::size_t rowCost = rowBytes() + sizeof(std::uint64_t) + kSlotsPerEntry * sizeof(Slot);
-  const std::size_t tableauCost =
-      tableauBytes() + sizeof(std::uint64_t) + kSlotsPerEntry * sizeof(Slot) + sizeof(int);
-  const std::size_t mostRows = byteBudget_ / rowCost;
-  const std::size_t mostTableaux = byteBudget_ / tableauCost;
+  const std::size_t mostRows = byteBudget_ / rowCost();
+  const std::size_t mostTableaux = byteBudget_ / tableauCost();
   rows_.reserve(mostRows * rowWidth_);
   rowHashes_.reserve(mostRows);
   tableauRows_.reserve(mostTableaux * rowsEach_);
@@ -131,19 +128,21 @@ void TableauSet::clear() {
   idOfSlot_.clear();
 }
 
+std::size_t TableauSet::rowCost() const {
+  return rowBytes() + sizeof(std::uint64_t) + kSlotsPerEntry * sizeof(Slot);
+}
+
+std::size_t TableauSet::tableauCost() const {
+  return tableauBytes() + sizeof(std::uint64_t) + kSlotsPerEntry * sizeof(Slot) + sizeof(int);
+}
+
 std::size_t TableauSet::bytesUsed() const {
-  const std::size_t rowCount = rowHashes_.size();
-  const std::size_t held = idOfSlot_.size();
-  return rowCount * (rowBytes() + sizeof(std::uint64_t) + kSlotsPerEntry * sizeof(Slot)) +
-         held * (tableauBytes() + sizeof(std::uint64_t) + kSlotsPerEntry * sizeof(Slot) +
-                 sizeof(int));
+  return rowHashes_.size() * rowCost() + idOfSlot_.size() * tableauCost();
 }
 
 bool TableauSet::canHold() const {
-  const std::size_t worst =
-      rowsEach_ * (rowBytes() + sizeof(std::uint64_t) + kSlotsPerEntry * sizeof(Slot)) +
-      tableauBytes() + sizeof(std::uint64_t) + kSlotsPerEntry * sizeof(Slot) + sizeof(int);
-  return bytesUsed() + worst <= byteBudget_;
+  // The worst case: a tableau all of whose rows are new.
+  return bytesUsed() + rowsEach_ * rowCost() + tableauCost() <= byteBudget_;
 }
 
 int TableauSet::internRow(const double* values) {

@@ -91,6 +91,10 @@ class TableauSet {
 
   std::size_t rowBytes() const { return rowWidth_ * sizeof(double); }
   std::size_t tableauBytes() const { return rowsEach_ * (sizeof(int) + sizeof(std::uint8_t)); }
+  // What the budget counts for each row and each tableau held: its values, hash and table
+  // slots, and for a tableau its number's slot too.
+  std::size_t rowCost() const;
+  std::size_t tableauCost() const;
 
   std::size_t byteBudget_;
   int lastRow_;
