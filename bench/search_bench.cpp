@@ -23,8 +23,8 @@ const std::string kProblems = SHIPOPT_PROBLEMS;
 // other in each iteration, so that the ratio comes from one run on one machine state. The
 // reported time is the program's; "ratio" is its time over the reference's. One iteration
 // each, as the reference takes seconds: ask for repetitions to get medians.
-void BM_SearchAgainstReference(benchmark::State& state, const std::string& problem) {
-  QpSubproblem prepared = shipSubproblem(problem);
+void BM_SearchAgainstReference(benchmark::State& state, const std::string& problemFile) {
+  QpSubproblem prepared = shipSubproblem(readFile(problemFile));
   prepared.dumpPath.clear();
   prepared.buildKkt();
   const int n = prepared.numVars;
@@ -57,26 +57,19 @@ void BM_SearchAgainstReference(benchmark::State& state, const std::string& probl
 // The first subproblems of the two files in bench/problems (the search runs out after 89303
 // and 9881 pivots) and of the shared cases (gives up after 187304 pivots; complementary after
 // 15428). The reference needs some 2.5 GB on the first and third.
-BENCHMARK_CAPTURE(BM_SearchAgainstReference, exhausts_late,
-                  std::string("4 14 206 37.945 19 0.76 0.016657104 1000 0.0000014 0.61"))
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// One iteration, timed by the benchmark itself.
+void onceByManualTime(benchmark::internal::Benchmark* b) {
+  b->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK_CAPTURE(BM_SearchAgainstReference, exhausts_late, kProblems + "/exhausts-late.txt")
+    ->Apply(onceByManualTime);
 BENCHMARK_CAPTURE(BM_SearchAgainstReference, thirteen_constraints,
-                  std::string("4 13 2e+02 47.451 19.3 0.593 0.0223 0.09747 7.09e-07 1000"))
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchAgainstReference, gives_up_first,
-                  std::string("4 14 250 45 20 0.5 1 0.5 0.001 0.001"))
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchAgainstReference, gives_up_later,
-                  std::string("4 14 274 45 24 0.7 1 0.5 0.001 0.001"))
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+                  kProblems + "/thirteen-constraints.txt")
+    ->Apply(onceByManualTime);
+BENCHMARK_CAPTURE(BM_SearchAgainstReference, gives_up_first, kCases + "/gives-up-first/ship.txt")
+    ->Apply(onceByManualTime);
+BENCHMARK_CAPTURE(BM_SearchAgainstReference, gives_up_later, kCases + "/gives-up-later/ship.txt")
+    ->Apply(onceByManualTime);
 
 // The first subproblem at the lower corner (250, 45, 20, 0.5): tied pivots in generations of
 // up to tens of thousands, until the search gives up after 187304 pivots.
