@@ -278,16 +278,13 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
   auto work = std::make_unique<Workspace>();
   PivotedRowTable pivoted(std::min(limits.maxPivotedRows, kMaxPivotedRows));
   work->trial.assign(x.size(), 0.0);
-  {
-    Tableau root;
-    root.copyFrom(initialTableau);
-    root.negateNegativeRows();
-    if (parents->canHold()) {
-      for (int r = 0; r <= objectiveRow; ++r) work->childRowIds[r] = parents->internRow(root.row(r));
-      parents->add(work->childRowIds.data(), root.basis);
-    } else {
-      parents->addUnheld();
-    }
+  if (parents->canHold()) {
+    // The root as it is expanded: the path cache holds it at depth 0.
+    const Tableau& root = cache->tableauOf(0, 0);
+    for (int r = 0; r <= objectiveRow; ++r) work->childRowIds[r] = parents->internRow(root.row(r));
+    parents->add(work->childRowIds.data(), root.basis);
+  } else {
+    parents->addUnheld();
   }
   std::vector<int> order = {0};
 
