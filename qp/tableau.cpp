@@ -318,18 +318,4 @@ void pivotedChangedRow(const TableauView& parent, int i, int col, int pivotRow,
   }
 }
 
-int pivotedRows(const TableauView& parent, int col, int pivotRow, double* valuesOut,
-                std::array<int, kTableauCapacity>& rowsOut) {
-  const int count = changedRows(parent, col, pivotRow, rowsOut);
-  double newPivot[kTableauCapacity];
-  const std::size_t width = static_cast<std::size_t>(parent.lastCol) + 1;
-  // The pivot row first: the rows below it read it pivoted, before it is turned round.
-  pivotedPivotRow(parent, col, pivotRow, newPivot);
-  for (int k = 0; k < count; ++k) {
-    pivotedChangedRow(parent, rowsOut[k], col, pivotRow, newPivot,
-                      valuesOut + static_cast<std::size_t>(k) * width);
-  }
-  return count;
-}
-
 }  // namespace shipopt

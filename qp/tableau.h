@@ -61,10 +61,6 @@ void pivotedPivotRow(const TableauView& parent, int col, int pivotRow, double* o
 // and on whether it is row 0 or the objective row, which are never turned round.
 void pivotedChangedRow(const TableauView& parent, int i, int col, int pivotRow,
                        const double* newPivot, double* out);
-// Every changed row of the child: rowsOut[k] as changedRows lists them, with its values at
-// valuesOut + k · (lastCol + 1). Returns the number of changed rows.
-int pivotedRows(const TableauView& parent, int col, int pivotRow, double* valuesOut,
-                std::array<int, kTableauCapacity>& rowsOut);
 
 // Phase-I simplex tableau of a KKT system with N rows and K = 2N columns:
 //   row 0             all zero (carried, never read)

@@ -75,6 +75,20 @@ Tableau tableauFrom(const std::vector<std::vector<double>>& rows) {
   return tableau;
 }
 
+int pivotedRows(const TableauView& parent, int col, int pivotRow, double* valuesOut,
+                std::array<int, kTableauCapacity>& rowsOut) {
+  const int count = changedRows(parent, col, pivotRow, rowsOut);
+  double newPivot[kTableauCapacity];
+  const std::size_t width = static_cast<std::size_t>(parent.lastCol) + 1;
+  // The pivot row first: the rows below it read it pivoted, before it is turned round.
+  pivotedPivotRow(parent, col, pivotRow, newPivot);
+  for (int k = 0; k < count; ++k) {
+    pivotedChangedRow(parent, rowsOut[k], col, pivotRow, newPivot,
+                      valuesOut + static_cast<std::size_t>(k) * width);
+  }
+  return count;
+}
+
 std::vector<std::vector<double>> rowsOf(const Tableau& tableau) {
   std::vector<std::vector<double>> rows;
   for (int r = 0; r <= tableau.lastRow; ++r) {

@@ -1,6 +1,7 @@
 #ifndef SHIPOPT_TESTS_QP_TEST_SUPPORT_H_
 #define SHIPOPT_TESTS_QP_TEST_SUPPORT_H_
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ void readSolution(const QpSubproblem& qp, const Tableau& tableau, std::vector<do
 
 // A tableau loaded from rows given in full.
 Tableau tableauFrom(const std::vector<std::vector<double>>& rows);
+
+// Every changed row of `parent` pivoted on (col, pivotRow), as the search makes them one by
+// one: rowsOut[k] as changedRows lists them, with its values at valuesOut + k · (lastCol + 1).
+// Returns the number of changed rows.
+int pivotedRows(const TableauView& parent, int col, int pivotRow, double* valuesOut,
+                std::array<int, kTableauCapacity>& rowsOut);
 
 // Every row of a loaded tableau, for comparing whole tableaux at once.
 std::vector<std::vector<double>> rowsOf(const Tableau& tableau);
