@@ -50,7 +50,7 @@ def main():
 
 
 def timed(binary, problem, folder):
-    """Wall time, peak resident set in KB and what the run produced."""
+    """Wall time and what the run produced: its exit status, stdout, stderr and output.txt."""
     outputs = [os.path.join(folder, name) for name in ("stdout", "stderr", "output.txt")]
     with open(outputs[0], "wb") as out, open(outputs[1], "wb") as err:
         start = time.perf_counter()

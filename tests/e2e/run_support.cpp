@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace shipopt {
@@ -51,10 +50,7 @@ RunOutcome runBinary(const std::string& directory, const std::vector<std::string
 
 std::string makeTemporaryDirectory() { return temporaryDirectory(); }
 
-std::string readFileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
+std::string readFileBytes(const std::string& path) { return readFile(path); }
 
 void writeFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
