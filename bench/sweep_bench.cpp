@@ -1,68 +1,130 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstddef>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <thread>
 
 #include "app/sweep.h"
+#include "app/sweep_case.h"
+#include "app/sweep_rows.h"
+#include "study/grid.h"
+#include "study/study.h"
+#include "study/study_runner.h"
 
 namespace shipopt {
 namespace {
 
-// The study of the benchmark: a deadweight × speed grid of 100 points, each from 10 spread
-// starts, 1000 cases, with the quasi-Newton metric (exact subproblems, the sweep's default).
-SweepSettings thousandCases(int jobs) {
+// The studies of the benchmark: a deadweight × speed grid of 100 points, each from `starts`
+// spread starts (10: the 1000-case study; 100: a 10 000-case one, long enough that starting
+// the threads is a small part of it), with the quasi-Newton metric (exact subproblems, the
+// sweep's default).
+constexpr const char* kDeadweight = "requirements.deadweight=140000:180000:25";
+constexpr const char* kSpeed = "requirements.service_speed=12:16:4";
+constexpr int kGridPoints = 100;
+
+SweepSettings study(int starts, int jobs) {
   SweepSettings settings;
-  settings.grid = {"requirements.deadweight=140000:180000:25",
-                   "requirements.service_speed=12:16:4"};
-  settings.starts = 10;
+  settings.grid = {kDeadweight, kSpeed};
+  settings.starts = starts;
   settings.seed = 1;
   settings.jobs = jobs;
   settings.metric = Metric::kBfgs;
   return settings;
 }
 
-constexpr double kCases = 1000.0;
+// Rows go nowhere, as to /dev/null: what is measured is the sweep, not a string growing in
+// memory to hold them.
+class Discard : public std::streambuf {
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
 
 double sweepSeconds(const SweepSettings& settings, benchmark::State& state) {
-  std::ostringstream rows;
+  Discard discard;
+  std::ostream rows(&discard);
   std::ostringstream messages;
   const auto start = std::chrono::steady_clock::now();
   const int status = runSweep(settings, rows, messages);
   const auto end = std::chrono::steady_clock::now();
   if (status != 0) state.SkipWithError(messages.str().c_str());
-  benchmark::DoNotOptimize(rows.str().size());
   return std::chrono::duration<double>(end - start).count();
 }
 
-// The sweep on N threads, and in the same iteration on one, so that the speed-up is a ratio
-// of two runs side by side on one machine state. The reported time is the N-thread run's;
+// The same cases on the same runner, with no row made or written: what the machine gives N
+// threads that share nothing but the case counter, the ceiling of the sweep's speed-up.
+double casesOnlySeconds(const SweepSettings& settings, benchmark::State& state) {
+  StudyBuild build = studyFromGrid(
+      {parseGridAxis(settings.grid[0]).axis, parseGridAxis(settings.grid[1]).axis},
+      StartSpread{settings.starts, settings.seed});
+  if (!build.ok) state.SkipWithError(build.message.c_str());
+  SweepDefaults defaults;
+  defaults.metric = settings.metric;
+  ShipFileCache ships;
+  StudyRunOptions options;
+  options.threads = settings.jobs;
+  int passes = 0;
+  const auto start = std::chrono::steady_clock::now();
+  runStudyRows(
+      build.study, options,
+      [&](const Case& c) {
+        benchmark::DoNotOptimize(runCase(c, defaults, ships).result.passes);
+        return std::string();
+      },
+      [&](const std::string&) { return ++passes > 0; });
+  const auto end = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(end - start).count();
+}
+
+using Timed = double (*)(const SweepSettings&, benchmark::State&);
+
+// The run on N threads, and in the same iteration on one, so that the speed-up is a ratio of
+// two runs side by side on one machine state. The reported time is the N-thread run's;
 // "cases_per_s" its rate, "one_thread_cases_per_s" the other's, "efficiency" the speed-up
 // over N (the goal is ≥ 0.8).
-void BM_ThousandCaseSweep(benchmark::State& state) {
+void sideBySide(benchmark::State& state, int starts, Timed timed) {
   const int threads = static_cast<int>(state.range(0));
-  const SweepSettings many = thousandCases(threads);
-  const SweepSettings one = thousandCases(1);
+  const SweepSettings many = study(starts, threads);
+  const SweepSettings one = study(starts, 1);
+  const double cases = static_cast<double>(kGridPoints) * starts;
   double manySeconds = 0.0;
   double oneSeconds = 0.0;
   for (auto _ : state) {
-    const double seconds = sweepSeconds(many, state);
+    const double seconds = timed(many, state);
     state.SetIterationTime(seconds);
     manySeconds += seconds;
-    oneSeconds += threads == 1 ? seconds : sweepSeconds(one, state);
+    oneSeconds += threads == 1 ? seconds : timed(one, state);
   }
   const double iterations = static_cast<double>(state.iterations());
-  state.counters["cases_per_s"] = kCases * iterations / manySeconds;
-  state.counters["one_thread_cases_per_s"] = kCases * iterations / oneSeconds;
+  state.counters["cases_per_s"] = cases * iterations / manySeconds;
+  state.counters["one_thread_cases_per_s"] = cases * iterations / oneSeconds;
   state.counters["efficiency"] = oneSeconds / manySeconds / threads;
 }
-BENCHMARK(BM_ThousandCaseSweep)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+
+void BM_ThousandCaseSweep(benchmark::State& state) { sideBySide(state, 10, sweepSeconds); }
+void BM_ThousandCasesWithoutRows(benchmark::State& state) {
+  sideBySide(state, 10, casesOnlySeconds);
+}
+void BM_TenThousandCaseSweep(benchmark::State& state) { sideBySide(state, 100, sweepSeconds); }
+void BM_TenThousandCasesWithoutRows(benchmark::State& state) {
+  sideBySide(state, 100, casesOnlySeconds);
+}
+
+// 1, 2, 4 and 8 threads, and every core of the machine.
+void threadCounts(benchmark::internal::Benchmark* b) {
+  for (int threads : {1, 2, 4, 8}) b->Arg(threads);
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  if (cores > 8) b->Arg(cores);
+  b->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ThousandCaseSweep)->Apply(threadCounts);
+BENCHMARK(BM_ThousandCasesWithoutRows)->Apply(threadCounts);
+BENCHMARK(BM_TenThousandCaseSweep)->Apply(threadCounts);
+BENCHMARK(BM_TenThousandCasesWithoutRows)->Apply(threadCounts);
 
 }  // namespace
 }  // namespace shipopt
