@@ -58,6 +58,8 @@ double sweepSeconds(const SweepSettings& settings, benchmark::State& state) {
 // The same cases on the same runner, with no row made or written: what the machine gives N
 // threads that share nothing but the case counter, the ceiling of the sweep's speed-up.
 double casesOnlySeconds(const SweepSettings& settings, benchmark::State& state) {
+  // Timed from the start, as a sweep is: it builds its study too.
+  const auto start = std::chrono::steady_clock::now();
   StudyBuild build = studyFromGrid(
       {parseGridAxis(settings.grid[0]).axis, parseGridAxis(settings.grid[1]).axis},
       StartSpread{settings.starts, settings.seed});
@@ -67,15 +69,14 @@ double casesOnlySeconds(const SweepSettings& settings, benchmark::State& state) 
   ShipFileCache ships;
   StudyRunOptions options;
   options.threads = settings.jobs;
-  int passes = 0;
-  const auto start = std::chrono::steady_clock::now();
+  int rows = 0;
   runStudyRows(
       build.study, options,
       [&](const Case& c) {
         benchmark::DoNotOptimize(runCase(c, defaults, ships).result.passes);
         return std::string();
       },
-      [&](const std::string&) { return ++passes > 0; });
+      [&](const std::string&) { return ++rows > 0; });
   const auto end = std::chrono::steady_clock::now();
   return std::chrono::duration<double>(end - start).count();
 }
