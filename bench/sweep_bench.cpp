@@ -119,7 +119,7 @@ void BM_TenThousandCasesWithoutRows(benchmark::State& state) {
 void threadCounts(benchmark::internal::Benchmark* b) {
   for (int threads : {1, 2, 4, 8}) b->Arg(threads);
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  if (cores > 8) b->Arg(cores);
+  if (cores > 0 && cores != 1 && cores != 2 && cores != 4 && cores != 8) b->Arg(cores);
   b->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_ThousandCaseSweep)->Apply(threadCounts);
