@@ -251,12 +251,6 @@ TableauSet::Added addChild(const TableauView& parent, const int* parentRowIds,
 
 }  // namespace
 
-void QpSubproblem::presentInitialTableau(Tableau& target, SearchReport& report) {
-  buildPhaseOne(target);
-  if (!dumpPath.empty()) report.dumpFailed = !writeTableau(target, dumpPath);
-  if (onInitialTableau) onInitialTableau(target);
-}
-
 SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m) {
   SearchReport report;
   report.status = SearchStatus::kExhausted;

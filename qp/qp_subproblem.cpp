@@ -114,6 +114,12 @@ int QpSubproblem::phaseOneDone() const {
   return std::fabs(phaseOneValue) < kFeasibilityThreshold ? 1 : 0;
 }
 
+void QpSubproblem::presentInitialTableau(Tableau& target, SearchReport& report) {
+  buildPhaseOne(target);
+  if (!dumpPath.empty()) report.dumpFailed = !writeTableau(target, dumpPath);
+  if (onInitialTableau) onInitialTableau(target);
+}
+
 void QpSubproblem::readSolution(const std::array<int, kTableauCapacity>& basis,
                                 const std::array<double, kTableauCapacity>& rhs, int lastRow,
                                 std::vector<double>& x, int count) const {

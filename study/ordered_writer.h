@@ -58,9 +58,9 @@ class OrderedWriter {
   const Sink sink_;
   const Progress progress_;
   std::vector<Slot> slots_;  // row n waits in slot n mod window
-  // Read before every row and seldom changed, so on a line of their own, apart from the flag
-  // that every handed-in row changes.
-  // Rows out, so the next to go is row written_; changed only by the thread that writes.
+  // Rows out, so the next to go is row written_; changed only by the thread that writes. It
+  // and the stop flags are read before every row and seldom changed, so they have a line of
+  // their own, apart from the flag that every handed-in row changes.
   alignas(64) std::atomic<std::size_t> written_{0};
   std::atomic<bool> stopped_{false};
   std::atomic<bool> outputFailed_{false};
