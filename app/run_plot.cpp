@@ -65,15 +65,29 @@ DesignSpaceGrid designSpaceGrid(const ObjectiveFunction& objective, int constrai
     grid.blockCoefficients.push_back(blockCoefficients.low +
                                      (blockCoefficients.high - blockCoefficients.low) * share);
   }
-  for (int j = 0; j < constraintCount; ++j)
-    grid.constraints.push_back({constraintName(model.data, j), {}});
+  // Each pair of inequalities that states an equality is one curve, drawn from its first: the
+  // two infeasible sides of the pair together would shade the whole plane.
+  std::vector<int> drawn;  // the constraint index behind each of grid.constraints
+  const std::vector<EqualityPair> pairs = equalityPairs(model.data, constraintCount);
+  for (int j = 0; j < constraintCount; ++j) {
+    const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const EqualityPair& p) {
+      return p.first == j || p.second == j;
+    });
+    if (pair != pairs.end() && pair->second == j) continue;
+    drawn.push_back(j);
+    if (pair != pairs.end()) {
+      grid.constraints.push_back({pair->name, {}, true});
+    } else {
+      grid.constraints.push_back({constraintName(model.data, j), {}});
+    }
+  }
   ConstraintValues g{};
   for (double blockCoefficient : grid.blockCoefficients) {
     for (double length : grid.lengths) {
       const Design x{length, grid.breadth, grid.depth, blockCoefficient};
       grid.objective.push_back(objective(x));
       model.constraints(x, g);
-      for (int j = 0; j < constraintCount; ++j) grid.constraints[j].values.push_back(g[j]);
+      for (size_t c = 0; c < drawn.size(); ++c) grid.constraints[c].values.push_back(g[drawn[c]]);
     }
   }
   const auto constant = [](const GridConstraint& c) {
@@ -92,11 +106,16 @@ RunFigure runFigureOf(const ShipModel& model, const Problem& problem, Objective 
     figure.passes.push_back(
         {pass.objective, pass.maxViolation, pass.directionLength, pass.stepSize, pass.penalty});
   }
+  const ObjectiveFunction f(model, objective);
+  figure.startObjective = f(problem.start);
+  ConstraintValues g{};
+  model.constraints(problem.start, g);
+  figure.startViolation = maxViolation(g, problem.constraintCount);
   figure.initialPenalty = problem.settings.penalty;
   figure.violationTolerance = problem.settings.violationTol;
   figure.directionTolerance = problem.settings.directionTol;
   figure.grid =
-      designSpaceGrid(ObjectiveFunction(model, objective), problem.constraintCount, result.design,
+      designSpaceGrid(f, problem.constraintCount, result.design,
                       lengthWindow(model.data, result, problem.start),
                       blockCoefficientWindow(model.data, result, problem.start), kGridPoints);
   figure.start = projected(problem.start);

@@ -21,7 +21,8 @@ Span blockCoefficientWindow(const ShipData& data, const OptimizeResult& result,
                             const Design& start);
 
 // The run's objective and the model's first `constraintCount` constraints that vary in the
-// plane, named from the constraint table, on `points` × `points` samples of the windows,
+// plane, named from the constraint table, each pair that states an equality as one equality
+// under the pair's name, on `points` × `points` samples of the windows,
 // breadth and depth held at `held`. A constraint of breadth or depth alone (their bounds, the
 // freeboard) is one value over the whole plane: it has no boundary there, and held at the
 // final design it sits at 0 within round-off, which would shade or clear the panel at random.

@@ -54,6 +54,14 @@ bool crossesBox(double x0, double y0, double x1, double y1, double u, double v, 
   return enter <= leave;
 }
 
+// The middle of a box of half size `half` moved the least to keep the box inside the axes
+// (0 to 1), with the gap; a box too big for them is centred.
+double insideFrame(double middle, double half) {
+  const double low = half + kLabelGap, high = 1 - half - kLabelGap;
+  if (low > high) return 0.5;
+  return std::min(high, std::max(low, middle));
+}
+
 }  // namespace
 
 std::string gridAxisProblem(const std::vector<double>& axis, const std::string& what) {
@@ -165,21 +173,28 @@ std::vector<LabelSpot> placeLabels(const std::vector<LabelRequest>& requests, Ax
     std::vector<Box> candidates;
     double su = 0.0, sv = 0.0;
     const int sides = request.mayStandBeside ? kBesidePlaces + 1 : 1;
-    // First the points whose whole box fits; a required label may then overhang the frame.
+    // First the points whose whole box fits; a required label then takes its pieces' points
+    // pushed inside the frame, beside its line rather than cut by the frame (a bound at the
+    // window's edge).
     for (int pass = 0; pass < 2 && candidates.empty(); ++pass) {
-      const double hw = pass == 0 ? request.halfWidth : 0.0;
-      const double hh = pass == 0 ? request.halfHeight : 0.0;
+      const double hw = request.halfWidth;
+      const double hh = request.halfHeight;
       if (pass == 1 && !request.required) break;
       for (const Segment& s : *request.line) {
-        const double u = ((s.x0 + s.x1) / 2 - x.low) / width;
+        const double across = ((s.x0 + s.x1) / 2 - x.low) / width;
         const double middle = ((s.y0 + s.y1) / 2 - y.low) / height;
         for (int side = 0; side < sides; ++side) {
           // Whole box heights and two gaps off the line: clear of the line and of labels of
           // the same height stacked on it.
           const double shift = ((side + 1) / 2) * 2 * (request.halfHeight + kLabelGap);
-          const double v = side % 2 == 1 ? middle + shift : middle - shift;
-          if (u - hw < kLabelGap || u + hw > 1 - kLabelGap || v - hh < kLabelGap ||
-              v + hh > 1 - kLabelGap) {
+          double v = side % 2 == 1 ? middle + shift : middle - shift;
+          double u = across;
+          if (pass == 1) {
+            if (across < 0.0 || across > 1.0 || middle < 0.0 || middle > 1.0) continue;
+            u = insideFrame(u, hw);
+            v = insideFrame(v, hh);
+          } else if (u - hw < kLabelGap || u + hw > 1 - kLabelGap || v - hh < kLabelGap ||
+                     v + hh > 1 - kLabelGap) {
             continue;
           }
           candidates.push_back({u, v, request.halfWidth, request.halfHeight, side});

@@ -56,8 +56,9 @@ struct LabelSpot {
 // Puts each label, in order, on the midpoint of one of its line's pieces: a point whose box
 // stays inside the axes and clear of the boxes placed before, nearest the middle of the line.
 // A required label with no clear point takes the point of least overlap, and one too wide
-// for any point a piece inside the axes; any other stays unplaced, as does a label whose line
-// has no piece inside the axes. A box that `obstacles` (pieces of a path, or points given as
+// for any point takes its pieces' points moved just inside the axes (a box bigger than the
+// axes is centred); any other stays unplaced, as does a label whose line has no piece inside
+// the axes. A box that `obstacles` (pieces of a path, or points given as
 // pieces of length 0, in data coordinates) run through counts as overlapping, so that labels
 // leave what they would hide in view.
 std::vector<LabelSpot> placeLabels(const std::vector<LabelRequest>& requests, AxisRange x,

@@ -76,6 +76,12 @@ std::string penaltyTics(const std::vector<double>& penalties, AxisRange range) {
   return s + ")\n";
 }
 
+// The start, pass 0, as an open circle at `using` of $passes, as the design space marks it.
+std::string startMark(const std::string& columns) {
+  return "$passes every ::0::0 using " + columns + " with points pt 6 ps 1.4 lw 1.5 lc rgb '" +
+         kPathColour + "'";
+}
+
 PanelBox strip(int index) {  // 0 at the top
   const double height =
       (kConvergenceTop - kConvergenceBottom - (kStrips - 1) * kStripGap) / kStrips;
@@ -87,6 +93,13 @@ std::string convergencePanel(const RunFigure& figure) {
   const std::vector<RunPass>& passes = figure.passes;
   std::vector<std::vector<double>> rows, zeros, rises;
   std::vector<double> objectives, logValues, steps, penalties;
+  // Pass 0, the start: a run that starts infeasible may trade objective for feasibility, and
+  // without its start would seem to get worse. It has no direction and no step yet.
+  rows.push_back({0.0, figure.startObjective, figure.startViolation, NAN, NAN,
+                  figure.initialPenalty});
+  objectives.push_back(figure.startObjective);
+  logValues.push_back(figure.startViolation);
+  penalties.push_back(figure.initialPenalty);
   double previous = figure.initialPenalty;
   for (size_t p = 0; p < passes.size(); ++p) {
     const RunPass& pass = passes[p];
@@ -132,7 +145,7 @@ std::string convergencePanel(const RunFigure& figure) {
   s += setRange("y", withHeadroom(linearRange(objectives), kKeyRoom, false));
   s += "set ylabel " + gnuplotString("objective (–)") + "\n";
   s += "plot $passes using 1:2 with " + style + " lw 1.5 lc rgb '" + kObjectiveColour +
-       "' title 'objective'";
+       "' title 'objective', " + startMark("1:2") + " title 'start'";
   if (!rises.empty()) {
     s += ", NaN with lines dt 2 lc rgb '" + std::string(kPenaltyColour) + "' title 'penalty rose'";
   }
@@ -147,7 +160,8 @@ std::string convergencePanel(const RunFigure& figure) {
        gnuplotNumber(figure.violationTolerance) + " with lines dt 2 lw 1.5 lc rgb '" +
        kViolationColour + "' title " +
        gnuplotString("ε1 = " + shortNumber(figure.violationTolerance)) +
-       ", $passes using 1:4 with " + style + " lw 1.5 lc rgb '" + kDirectionColour + "' title " +
+       ", " + startMark("1:($3 > 0 ? $3 : NaN)") + " notitle, $passes using 1:4 with " + style + " lw 1.5 lc rgb '" +
+       kDirectionColour + "' title " +
        gnuplotString("direction length ‖d‖") + ", " + gnuplotNumber(figure.directionTolerance) +
        " with lines dt 2 lw 1.5 lc rgb '" + kDirectionColour + "' title " +
        gnuplotString("ε2 = " + shortNumber(figure.directionTolerance));
@@ -191,6 +205,8 @@ std::string shading(const DesignSpaceGrid& grid) {
       const double x = x0 + (x1 - x0) * i / (kShadeSamples - 1);
       bool any = false;
       for (size_t j = 0; j < grid.constraints.size(); ++j) {
+        // An equality has no feasible side to leave clear: it is drawn as its curve alone.
+        if (grid.constraints[j].equality) continue;
         const GridField field{grid.lengths, grid.blockCoefficients, grid.constraints[j].values};
         infeasible[j] = interpolate(field, x, y) > 0.0;
         any = any || infeasible[j];
@@ -241,6 +257,94 @@ std::vector<std::vector<double>> segmentRows(const std::vector<Segment>& segment
   return rows;
 }
 
+// Whether every inequality of the grid holds at (x, y).
+bool inequalitiesHold(const DesignSpaceGrid& grid, double x, double y) {
+  for (const GridConstraint& c : grid.constraints) {
+    if (c.equality) continue;
+    if (!(interpolate({grid.lengths, grid.blockCoefficients, c.values}, x, y) <= 0.0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// An equality's curve cut into the part where every inequality holds, the designs the problem
+// allows, and the rest. Each piece is judged at the middles of its eighths, finer than a cell
+// of the grid, and runs of eighths alike stay one piece.
+void splitByFeasibility(const DesignSpaceGrid& grid, const std::vector<Segment>& curve,
+                        std::vector<Segment>& feasible, std::vector<Segment>& rest) {
+  constexpr int kParts = 8;
+  for (const Segment& piece : curve) {
+    const auto at = [&](double t, double& x, double& y) {
+      x = piece.x0 + t * (piece.x1 - piece.x0);
+      y = piece.y0 + t * (piece.y1 - piece.y0);
+    };
+    int from = 0;
+    bool holds = false;
+    for (int k = 0; k <= kParts; ++k) {
+      bool here = holds;
+      if (k < kParts) {
+        double x, y;
+        at((k + 0.5) / kParts, x, y);
+        here = inequalitiesHold(grid, x, y);
+      }
+      if (k == 0) {
+        holds = here;
+        continue;
+      }
+      if (here == holds && k < kParts) continue;
+      Segment part;
+      at(static_cast<double>(from) / kParts, part.x0, part.y0);
+      at(static_cast<double>(k) / kParts, part.x1, part.y1);
+      (holds ? feasible : rest).push_back(part);
+      from = k;
+      holds = here;
+    }
+  }
+}
+
+// The pieces joined end to end into lines, one row per point and an empty row between lines,
+// so that a wide line has no notches where its pieces meet. Ends within `tolerance` of each
+// other meet: two cells compute their common crossing from opposite corners.
+std::vector<std::vector<double>> chainedRows(std::vector<Segment> pieces, double dx, double dy) {
+  const auto meets = [&](double x0, double y0, double x1, double y1) {
+    return std::fabs(x0 - x1) <= dx && std::fabs(y0 - y1) <= dy;
+  };
+  std::vector<std::vector<double>> rows;
+  std::vector<bool> used(pieces.size(), false);
+  for (size_t first = 0; first < pieces.size(); ++first) {
+    if (used[first]) continue;
+    used[first] = true;
+    std::vector<std::pair<double, double>> line = {{pieces[first].x0, pieces[first].y0},
+                                                   {pieces[first].x1, pieces[first].y1}};
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (size_t k = 0; k < pieces.size(); ++k) {
+        if (used[k]) continue;
+        const Segment& p = pieces[k];
+        const auto [tx, ty] = line.back();
+        const auto [hx, hy] = line.front();
+        if (meets(p.x0, p.y0, tx, ty)) {
+          line.push_back({p.x1, p.y1});
+        } else if (meets(p.x1, p.y1, tx, ty)) {
+          line.push_back({p.x0, p.y0});
+        } else if (meets(p.x1, p.y1, hx, hy)) {
+          line.insert(line.begin(), {p.x0, p.y0});
+        } else if (meets(p.x0, p.y0, hx, hy)) {
+          line.insert(line.begin(), {p.x1, p.y1});
+        } else {
+          continue;
+        }
+        used[k] = true;
+        grown = true;
+      }
+    }
+    for (const auto& [x, y] : line) rows.push_back({x, y});
+    rows.push_back({});
+  }
+  return rows;
+}
+
 std::string designSpacePanel(const RunFigure& figure, const Terminal& terminal) {
   const DesignSpaceGrid& grid = figure.grid;
   const AxisRange xAxis{grid.lengths.front(), grid.lengths.back()};
@@ -253,9 +357,19 @@ std::string designSpacePanel(const RunFigure& figure, const Terminal& terminal) 
   std::vector<double> levels = niceLevels(objectiveSpan.low, objectiveSpan.high, kObjectiveLevels);
   std::vector<std::vector<Segment>> lines;
   std::vector<std::string> texts;
-  for (const GridConstraint& constraint : grid.constraints) {
+  // An equality's label goes on its feasible part, where a design may lie, when it has one.
+  std::vector<std::vector<Segment>> rests(grid.constraints.size());
+  std::vector<bool> feasibleParts(grid.constraints.size(), false);
+  for (size_t j = 0; j < grid.constraints.size(); ++j) {
+    const GridConstraint& constraint = grid.constraints[j];
     lines.push_back(levelSegments({grid.lengths, grid.blockCoefficients, constraint.values}, 0.0));
     texts.push_back(constraint.name);
+    if (constraint.equality) {
+      std::vector<Segment> feasible;
+      splitByFeasibility(grid, lines.back(), feasible, rests[j]);
+      feasibleParts[j] = !feasible.empty();
+      if (feasibleParts[j]) lines.back() = std::move(feasible);
+    }
   }
   std::vector<Segment> objectiveSegments;
   for (double level : levels) {
@@ -288,8 +402,17 @@ std::string designSpacePanel(const RunFigure& figure, const Terminal& terminal) 
                     requests[l].halfHeight * (yAxis.high - yAxis.low),
                     isConstraint ? seriesColour(l) : kContourColour, terminal);
   }
+  // Ends closer than a millionth of the window are one point.
+  const double meetX = 1e-6 * (xAxis.high - xAxis.low), meetY = 1e-6 * (yAxis.high - yAxis.low);
   for (size_t j = 0; j < grid.constraints.size(); ++j) {
-    appendDataBlock(s, "g" + std::to_string(j + 1), segmentRows(lines[j]));
+    appendDataBlock(s, "g" + std::to_string(j + 1),
+                    feasibleParts[j] ? chainedRows(lines[j], meetX, meetY)
+                                     : segmentRows(lines[j]));
+    // An equality's curve beyond the inequalities; when no part of it is feasible, lines[j]
+    // holds it all.
+    if (feasibleParts[j] && !rests[j].empty()) {
+      appendDataBlock(s, "g" + std::to_string(j + 1) + "rest", segmentRows(rests[j]));
+    }
   }
   std::vector<std::vector<double>> path;
   for (const DesignPoint& p : figure.path) path.push_back({p.length, p.blockCoefficient});
@@ -316,9 +439,25 @@ std::string designSpacePanel(const RunFigure& figure, const Terminal& terminal) 
        "]):(shadeG[" + set + "]):(shadeB[" + set + "]):(shadeA[" + set + "]) with rgbalpha notitle";
   s += ", $objective using 1:2 with lines lw 1 lc rgb '" + std::string(kContourColour) +
        "' title 'objective contours'";
+  bool keyed = false;  // the feasible part of an equality has a key entry
   for (size_t j = 0; j < grid.constraints.size(); ++j) {
-    s += ", $g" + std::to_string(j + 1) + " using 1:2 with lines lw 2 lc rgb '" + seriesColour(j) +
-         "' notitle";
+    const GridConstraint& c = grid.constraints[j];
+    const std::string block = "$g" + std::to_string(j + 1);
+    if (!c.equality) {
+      s += ", " + block + " using 1:2 with lines lw 2 lc rgb '" + seriesColour(j) + "' notitle";
+    } else if (!feasibleParts[j]) {
+      s += ", " + block + " using 1:2 with lines lw 1.5 dt 2 lc rgb '" + seriesColour(j) +
+           "' title " + gnuplotString("no feasible design on " + c.name);
+    } else {
+      if (!rests[j].empty()) {
+        s += ", " + block + "rest using 1:2 with lines lw 1.5 dt 2 lc rgb '" + seriesColour(j) +
+             "' notitle";
+      }
+      // Wide enough to show on both sides of a path that runs along it.
+      s += ", " + block + " using 1:2 with lines lw 7 lc rgb '" + seriesColour(j) + "' " +
+           (keyed ? "notitle" : "title 'feasible designs'");
+      keyed = true;
+    }
   }
   s += ", NaN with boxes fs solid 0.3 lc rgb '#c08080' title " +
        gnuplotString("infeasible side (g > 0)");

@@ -23,10 +23,13 @@ struct DesignPoint {
   double blockCoefficient = 0.0;
 };
 
-// One constraint g(L, C_B) on the design-space grid; g ≤ 0 is feasible.
+// One constraint g(L, C_B) on the design-space grid; g ≤ 0 is feasible, or g = 0 for an
+// equality (two inequalities g ≤ 0 and −g ≤ 0 of the problem, drawn as the one curve they
+// leave a design).
 struct GridConstraint {
   std::string name;
   std::vector<double> values;  // laid out as DesignSpaceGrid::objective
+  bool equality = false;
 };
 
 // The objective and the used constraints over length × block coefficient, breadth and depth
@@ -44,6 +47,8 @@ struct DesignSpaceGrid {
 // A run as its picture shows it: convergence on the left, design space on the right.
 struct RunFigure {
   std::vector<RunPass> passes;      // passes[p - 1]: pass p
+  double startObjective = 0.0;      // pass 0: the objective at the start
+  double startViolation = 0.0;      // and max(0, g_j) there
   double initialPenalty = 0.0;      // R before the first pass; a pass above its predecessor rose
   double violationTolerance = 0.0;  // ε1
   double directionTolerance = 0.0;  // ε2

@@ -43,9 +43,9 @@ TEST(DesignSpaceGrid, BoundariesLieWhereTheirFormulasPutThem) {
       {"block coefficient <= 0.9", 20, 44, 20, 46},
       {"block coefficient >= 0.5", 20, 6, 20, 4},
       // The optimum that SciPy and NLopt agree on, (284, 45, 26, 0.8023889), closes the
-      // weight balance: a fuller hull displaces more than the weights, a finer one less.
-      {"weight balance (weights <= displacement)", 44, 36, 44, 35},
-      {"weight balance (weights >= displacement)", 44, 35, 44, 36},
+      // weight balance: a fuller hull displaces more than the weights, a finer one less. The
+      // equality is drawn from its first half, weights <= displacement.
+      {"weight balance", 44, 36, 44, 35},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,8 +62,8 @@ TEST(DesignSpaceGrid, DrawsTheUsedConstraintsThatVaryInThePlane) {
     names.push_back(c.name);
   }
   // The freeboard and the bounds of breadth and depth are one value over the plane: left out.
-  const std::vector<std::string> expected = {"weight balance (weights <= displacement)",
-                                             "weight balance (weights >= displacement)",
+  // The weight balance's two halves are the one equality.
+  const std::vector<std::string> expected = {"weight balance",
                                              "capacity",
                                              "fullness Cb B / L",
                                              "block coefficient (Watson-Gilfillan)",
@@ -72,8 +72,16 @@ TEST(DesignSpaceGrid, DrawsTheUsedConstraintsThatVaryInThePlane) {
                                              "block coefficient >= 0.5",
                                              "block coefficient <= 0.9"};
   EXPECT_EQ(expected, names);
-  EXPECT_EQ(5u, unitStepGrid(model, 6, held).constraints.size());
+  for (const GridConstraint& c : unitStepGrid(model, kConstraintCount, held).constraints) {
+    EXPECT_EQ(c.name == "weight balance", c.equality) << c.name;
+  }
+  EXPECT_EQ(4u, unitStepGrid(model, 6, held).constraints.size());
   EXPECT_EQ(0u, unitStepGrid(model, 0, held).constraints.size());
+  // With one constraint the weight balance is the inequality it is in the problem.
+  const DesignSpaceGrid half = unitStepGrid(model, 1, held);
+  ASSERT_EQ(1u, half.constraints.size());
+  EXPECT_EQ("weight balance (weights <= displacement)", half.constraints[0].name);
+  EXPECT_FALSE(half.constraints[0].equality);
 
   ShipData data;
   data.bounds.length = {200, 225};
@@ -81,8 +89,17 @@ TEST(DesignSpaceGrid, DrawsTheUsedConstraintsThatVaryInThePlane) {
   for (const GridConstraint& c : unitStepGrid(ShipModel(data), 8, held).constraints) {
     names.push_back(c.name);
   }
-  EXPECT_EQ("length >= 200", names[5]);
-  EXPECT_EQ("length <= 225", names[6]);
+  EXPECT_EQ("length >= 200", names[4]);
+  EXPECT_EQ("length <= 225", names[5]);
+
+  // A length fixed by its bounds is an equality of the plane too: one line, not two shadings.
+  ShipData fixedLength;
+  fixedLength.bounds.length = {270, 270};
+  names.clear();
+  for (const GridConstraint& c : unitStepGrid(ShipModel(fixedLength), 8, held).constraints) {
+    if (c.equality) names.push_back(c.name);
+  }
+  EXPECT_EQ((std::vector<std::string>{"weight balance", "length fixed"}), names);
 }
 
 TEST(RunFigure, WindowsHoldTheBoundsAndEveryDesign) {
@@ -138,6 +155,11 @@ TEST(RunFigure, CarriesThePassesThePathAndTheSettings) {
   EXPECT_EQ(0.5, figure.passes[1].stepSize);
   EXPECT_EQ(5.0, figure.passes[1].penalty);
   EXPECT_EQ(2.5, figure.initialPenalty);
+  // Pass 0, the reference ship as the start: its cost ratio, worked from the cost split as
+  // below, and its largest violation of the first six constraints, the capacity's
+  // 179000 / 169380 − 1 = 0.0567954 at the reference ship's own dimensions.
+  EXPECT_NEAR(3.975446098, figure.startObjective, 1e-9);
+  EXPECT_NEAR(0.0567954, figure.startViolation, 1e-7);
   EXPECT_EQ(1e-3, figure.violationTolerance);
   EXPECT_EQ(2e-3, figure.directionTolerance);
   // The path runs from the start through each accepted design; L and Cb only.
@@ -151,7 +173,7 @@ TEST(RunFigure, CarriesThePassesThePathAndTheSettings) {
   // Breadth and depth held at the final design's.
   EXPECT_EQ(45, figure.grid.breadth);
   EXPECT_EQ(25, figure.grid.depth);
-  EXPECT_EQ(5u, figure.grid.constraints.size());
+  EXPECT_EQ(4u, figure.grid.constraints.size());
   EXPECT_EQ("", runFigureProblem(figure));
 }
 

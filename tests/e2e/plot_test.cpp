@@ -20,6 +20,8 @@ constexpr char kReference[] = "4 14\n264 45 23.2 0.8214\n1 0.5 0.001 0.001\n";
 
 // Constraints that depend on breadth or depth alone, in the constraint table's order.
 constexpr int kFreeboard = 3, kBreadthLower = 8, kDepthUpper = 11;
+// The weight balance's halves: weights <= displacement, weights >= displacement.
+constexpr int kWeightsBelow = 0, kWeightsAbove = 1;
 
 bool holds(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -44,12 +46,15 @@ TEST(RunPicture, SvgOfAnExactRunHoldsBothPanelsAndEveryBoundary) {
         "ε2 = 0.001", "accepted designs", "start", "final design"}) {
     EXPECT_TRUE(holds(texts, text)) << text;
   }
-  // Every other boundary is labelled with its name in the constraint table.
+  // Every other boundary is labelled with its name in the constraint table, but the weight
+  // balance's two halves: they are the one curve, labelled once.
   for (int j = 0; j < kConstraintCount; ++j) {
     const std::string name = constraintName(ShipData{}, j);
     const bool constantInPlane = j == kFreeboard || (j >= kBreadthLower && j <= kDepthUpper);
-    EXPECT_EQ(!constantInPlane, holds(texts, name)) << name;
+    const bool half = j == kWeightsBelow || j == kWeightsAbove;
+    EXPECT_EQ(!constantInPlane && !half, holds(texts, name)) << name;
   }
+  EXPECT_EQ(1, std::count(texts.begin(), texts.end(), "weight balance"));
 }
 
 TEST(RunPicture, PngOfTheClassicRunHasItsSizeAndIsNotBlank) {

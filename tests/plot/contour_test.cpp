@@ -163,9 +163,11 @@ TEST(PlaceLabels, KeepsLabelsInsideTheAxesAndApart) {
   }
   EXPECT_FALSE(spots[4].placed);
   EXPECT_FALSE(spots[5].placed);
-  // Required, it overhangs the frame rather than leave its line unnamed.
+  // Required, it stands just inside the frame (0.05 + 0.01 from it) rather than leave its line
+  // unnamed or be cut by the frame.
   ASSERT_TRUE(spots[6].placed);
-  EXPECT_NEAR(0.01, spots[6].x, kExactTol);
+  EXPECT_NEAR(0.06, spots[6].x, kExactTol);
+  EXPECT_NEAR(0.2, spots[6].y, kExactTol);
 }
 
 TEST(PlaceLabels, WorksInDataCoordinates) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -84,7 +85,61 @@ TEST_F(PlotTargetTest, RunFigureSvgHoldsPanelsAxesAndEveryBoundaryLabel) {
                                      "start",
                                      "final design"};
   for (const shipopt::GridConstraint& c : figure.grid.constraints) wanted.push_back(c.name);
+  wanted.push_back("feasible designs");
   expectSvgWithTexts(t.path, wanted);
+  const std::vector<std::string> texts = svgTexts(readFileBytes(t.path));
+  EXPECT_EQ(1, std::count(texts.begin(), texts.end(), "weight balance"));
+}
+
+// The rows (x, y) of the data block `name` of a script; blank lines skipped.
+std::vector<std::pair<double, double>> dataBlock(const std::string& script,
+                                                 const std::string& name) {
+  std::vector<std::pair<double, double>> rows;
+  const std::string head = "$" + name + " << EOD\n";
+  const size_t begin = script.find(head);
+  if (begin == std::string::npos) return rows;
+  const size_t from = begin + head.size();
+  std::istringstream block(script.substr(from, script.find("EOD\n", from) - from));
+  for (std::string line; std::getline(block, line);) {
+    std::istringstream row(line);
+    double x = 0, y = 0;
+    if (row >> x >> y) rows.push_back({x, y});
+  }
+  return rows;
+}
+
+TEST_F(PlotTargetTest, TheEqualityIsOneCurveStrongWhereTheInequalitiesHold) {
+  // The synthetic weight balance Cb = 0.66 + 0.004 (284 − L) runs across lengths 245 to 290.
+  // There the fullness 45 Cb / L ≤ 0.152 holds down to L = 243.4 and the curved boundary
+  // (L − 250)² / 900 + 10 (Cb − 0.9) ≤ 0.2 everywhere on it: the bound L ≤ 284 alone cuts it.
+  // The feasible part thus spans 245 to 284, the rest 284 to 290, to an eighth of a 1.125 m
+  // cell.
+  const std::string script = shipopt::runFigureScript(syntheticRunFigure(), {"svg", {}});
+  const auto feasible = dataBlock(script, "g1"), rest = dataBlock(script, "g1rest");
+  ASSERT_FALSE(feasible.empty());
+  ASSERT_FALSE(rest.empty());
+  const auto byLength = [](const auto& a, const auto& b) { return a.first < b.first; };
+  const double eighth = 1.125 / 8;
+  EXPECT_NEAR(245, std::min_element(feasible.begin(), feasible.end(), byLength)->first, 1e-9);
+  EXPECT_NEAR(284, std::max_element(feasible.begin(), feasible.end(), byLength)->first, eighth);
+  EXPECT_NEAR(284, std::min_element(rest.begin(), rest.end(), byLength)->first, eighth);
+  EXPECT_NEAR(290, std::max_element(rest.begin(), rest.end(), byLength)->first, 1e-9);
+  for (const auto& [l, cb] : feasible) EXPECT_NEAR(0.66 + 0.004 * (284 - l), cb, 1e-9);
+  // Neither side of the equality is shaded. The shading's 91 × 91 samples step 0.5 m and
+  // 0.005: sample (50, 20) is (270 m, 0.6), below the curve, and (50, 60) is (270 m, 0.8),
+  // above it, both clear of the three inequalities; set 0 is the unshaded one.
+  const size_t at = script.find("$shade << EOD\n");
+  ASSERT_NE(std::string::npos, at);
+  std::istringstream matrix(script.substr(at + 14));
+  std::vector<std::vector<int>> sets;
+  for (std::string line; std::getline(matrix, line) && line != "EOD";) {
+    std::istringstream row(line);
+    sets.emplace_back(std::istream_iterator<int>(row), std::istream_iterator<int>());
+  }
+  ASSERT_EQ(91u, sets.size());
+  EXPECT_EQ(0, sets[20][50]);
+  EXPECT_EQ(0, sets[60][50]);
+  EXPECT_NE(0, sets[20][90]);  // beyond L = 284: the length bound's side
 }
 
 TEST_F(PlotTargetTest, PngHasTheRequestedSizeOnEitherPngTerminal) {
@@ -263,6 +318,23 @@ TEST_F(PlotTargetTest, EdgeRecordsStillDraw) {
         shipopt::drawFigure(t, oneFailed)}) {
     EXPECT_EQ(PlotStatus::kOk, outcome.status) << outcome.message;
   }
+}
+
+TEST_F(PlotTargetTest, ConvergenceStartsAtPassZero) {
+  // The start's objective and violation as pass 0, before pass 1; no direction or step yet.
+  shipopt::RunFigure figure = syntheticRunFigure(3);
+  figure.startObjective = 3.975;
+  figure.startViolation = 0.0567;
+  figure.initialPenalty = 2.5;
+  const std::string script = shipopt::runFigureScript(figure, {"svg", {}});
+  const size_t at = script.find("$passes << EOD\n");
+  ASSERT_NE(std::string::npos, at);
+  std::istringstream block(script.substr(at + 15));
+  std::string first, second;
+  std::getline(block, first);
+  std::getline(block, second);
+  EXPECT_EQ("0 3.975 0.0567 NaN NaN 2.5", first);
+  EXPECT_EQ(0u, second.rfind("1 ", 0)) << second;
 }
 
 TEST_F(PlotTargetTest, PassesWherePenaltyRoseAreMarked) {

@@ -21,7 +21,7 @@ shipopt::RunFigure syntheticRunFigure(int passes, int nl, int nc) {
   shipopt::DesignSpaceGrid& grid = figure.grid;
   for (int i = 0; i < nl; ++i) grid.lengths.push_back(245.0 + 45.0 * i / (nl - 1));
   for (int k = 0; k < nc; ++k) grid.blockCoefficients.push_back(0.5 + 0.45 * k / (nc - 1));
-  grid.constraints = {{"weight balance (weights <= displacement)", {}},
+  grid.constraints = {{"weight balance", {}, true},
                       {"fullness Cb B / L", {}},
                       {"freeboard", {}},
                       {"length <= 284", {}}};
@@ -36,6 +36,8 @@ shipopt::RunFigure syntheticRunFigure(int passes, int nl, int nc) {
   }
   grid.breadth = 45;
   grid.depth = 26;
+  figure.startObjective = objective(252, 0.55);
+  figure.startViolation = 0.2;
   figure.initialPenalty = 0.0;
   figure.violationTolerance = 1e-3;
   figure.directionTolerance = 1e-3;

@@ -10,7 +10,8 @@ namespace shipopt {
 // pictures have contours, boundaries on each side, a path and failures to show.
 
 // A run of `passes` passes over a grid of nl × nc points, with four constraints of the same
-// names as the ship's: two straight boundaries, one curved and one on the length bound.
+// names as the ship's: the weight balance as an equality, Cb = 0.66 + 0.004 (284 − L), one
+// straight boundary, one curved and one on the length bound.
 shipopt::RunFigure syntheticRunFigure(int passes = 40, int nl = 41, int nc = 41);
 // `cases` values of a parameter from 150000 to 190000; every seventh case fails.
 shipopt::OneParameterStudy syntheticOneParameterStudy(int cases = 21);
