@@ -13,6 +13,9 @@ namespace shipopt {
 namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+// The status of a run that proves no design meets the ship's requirements: an answer about
+// the ship, not a failure of the run.
+constexpr int kImpossibleStatus = 5;
 
 // A varied column of the study, with its value in each row.
 struct Varied {
@@ -124,12 +127,17 @@ std::string SweepFigure::plan(const Study& study, const std::vector<CaseColumn>&
 
 void SweepFigure::record(const Case& c, const CaseOutcome& outcome) {
   Point& point = points_[c.row];
-  point.failed = outcome.status != 0;
+  point.end = outcome.status == 0                 ? CaseEnd::kOptimum
+              : outcome.status == kImpossibleStatus ? CaseEnd::kImpossible
+                                                  : CaseEnd::kFailed;
   if (!outcome.setup.ok) {
     point.length = point.breadth = point.depth = point.blockCoefficient = kNoValue;
     point.buildingCost = point.objective = kNoValue;
+    point.start = {kNoValue, kNoValue, kNoValue, kNoValue};
     return;
   }
+  const Design& start = outcome.setup.problem.start;
+  point.start = {start[0], start[1], start[2], start[3]};
   const OptimizeResult& r = outcome.result;
   point.length = r.design[0];
   point.breadth = r.design[1];
@@ -143,14 +151,17 @@ PlotOutcome SweepFigure::draw(const PlotTarget& target) const {
   switch (kind_) {
     case Kind::kMultiStart: {
       MultiStartStudy study;
-      for (const Point& p : points_) study.starts.push_back({p.failed, p.objective});
+      for (const Point& p : points_) {
+        study.starts.push_back(
+            {p.end, p.objective, p.start, {p.length, p.breadth, p.depth, p.blockCoefficient}});
+      }
       return drawFigure(target, study);
     }
     case Kind::kTwoParameter: {
       TwoParameterStudy study{axisLabel(xName_), axisLabel(yName_), xValues_, yValues_, {}};
       for (std::size_t row : rowAt_) {
         const Point& p = points_[row];
-        study.cases.push_back({p.failed, p.buildingCost, p.length});
+        study.cases.push_back({p.end, p.buildingCost, p.length});
       }
       return drawFigure(target, study);
     }
@@ -161,7 +172,7 @@ PlotOutcome SweepFigure::draw(const PlotTarget& target) const {
   for (std::size_t row = 0; row < points_.size(); ++row) {
     const Point& p = points_[row];
     study.cases.push_back(
-        {x_[row], p.failed, p.length, p.breadth, p.depth, p.blockCoefficient, p.buildingCost});
+        {x_[row], p.end, p.length, p.breadth, p.depth, p.blockCoefficient, p.buildingCost});
   }
   return drawFigure(target, study);
 }

@@ -30,10 +30,11 @@ class SweepFigure {
  private:
   // What a figure keeps of one case: a few numbers, whatever the case's result holds.
   struct Point {
-    bool failed = true;
+    CaseEnd end = CaseEnd::kFailed;
     double length = 0.0, breadth = 0.0, depth = 0.0, blockCoefficient = 0.0;
     double buildingCost = 0.0;
     double objective = 0.0;
+    StudyDesign start;  // the starting design the case ran from
   };
 
   Kind kind_ = Kind::kOneParameter;

@@ -15,6 +15,16 @@ namespace {
 
 constexpr char kOptimumColour[] = "#1f77b4";
 constexpr char kFailedColour[] = "#d62728";
+constexpr char kImpossibleColour[] = "#555555";
+// Point styles of the two ends without an optimum: apart in shape as well as colour.
+constexpr char kFailedMark[] = "pt 2 ps 1.4 lw 2 lc rgb '#d62728'";
+constexpr char kImpossibleMark[] = "pt 8 ps 1.3 lw 2 lc rgb '#555555'";
+// Costs are drawn in millions of their currency units.
+constexpr double kMillion = 1e6;
+// Share of a small panel's height given to the band of cases without an optimum.
+constexpr double kBandShare = 0.14;
+// Tics on a small panel's value axis, about.
+constexpr int kValueTics = 6;
 // Optimal-length contours over the heat map, about this many.
 constexpr int kLengthLevels = 7;
 // Heat-map cells overlap their neighbours by this share of their size, so that antialiased
@@ -50,6 +60,22 @@ std::string countText(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+bool sameValue(double a, double b) {
+  return std::fabs(a - b) <= kSameOptimumShare * std::max(std::fabs(a), std::fabs(b));
+}
+
+bool sameOptimum(const StudyDesign& a, const StudyDesign& b) {
+  return sameValue(a.length, b.length) && sameValue(a.breadth, b.breadth) &&
+         sameValue(a.depth, b.depth) && sameValue(a.blockCoefficient, b.blockCoefficient);
+}
+
+// "13 cases, 2 impossible, 0 failed": both counts always, so that a reader sees none failed.
+std::string endCounts(size_t cases, size_t impossible, size_t failed, const char* one = "case",
+                      const char* many = "cases") {
+  return countText(cases, one, many) + ", " + std::to_string(impossible) + " impossible, " +
+         std::to_string(failed) + " failed";
+}
+
 }  // namespace
 
 std::string studyFigureProblem(const OneParameterStudy& study) {
@@ -80,63 +106,121 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
     const char* title;
     const char* label;
     double StudyCase::*value;
+    double scale;     // what the axis shows per unit of the value
+    const char* name;  // and the unit, in the title when it is one value throughout
+    const char* unit;
   };
   const Quantity quantities[] = {
-      {"Length", "length L (m)", &StudyCase::length},
-      {"Breadth", "breadth B (m)", &StudyCase::breadth},
-      {"Depth", "depth D (m)", &StudyCase::depth},
-      {"Block coefficient", "block coefficient C_B (–)", &StudyCase::blockCoefficient},
-      {"Building cost", "building cost (currency units)", &StudyCase::buildingCost},
+      {"Length", "length L (m)", &StudyCase::length, 1.0, "length L", " m"},
+      {"Breadth", "breadth B (m)", &StudyCase::breadth, 1.0, "breadth B", " m"},
+      {"Depth", "depth D (m)", &StudyCase::depth, 1.0, "depth D", " m"},
+      {"Block coefficient", "block coefficient C_B (–)", &StudyCase::blockCoefficient, 1.0,
+       "block coefficient C_B", ""},
+      {"Building cost", "building cost (million currency units)", &StudyCase::buildingCost,
+       kMillion, "building cost", " million currency units"},
   };
   std::vector<double> parameters;
-  size_t failures = 0;
+  std::vector<std::vector<double>> impossible, failed;
   for (const StudyCase& c : cases) {
     parameters.push_back(c.parameter);
-    failures += c.failed;
+    if (c.end == CaseEnd::kImpossible) impossible.push_back({c.parameter});
+    if (c.end == CaseEnd::kFailed) failed.push_back({c.parameter});
+  }
+  const bool band = !impossible.empty() || !failed.empty();
+  // The quantities that vary get a panel; one value in every optimum is stated instead.
+  std::vector<size_t> panels;
+  std::vector<std::vector<double>> values(std::size(quantities));
+  std::vector<std::string> constants;
+  for (size_t q = 0; q < std::size(quantities); ++q) {
+    for (const StudyCase& c : cases) {
+      if (c.end == CaseEnd::kOptimum) values[q].push_back(c.*quantities[q].value / quantities[q].scale);
+    }
+    if (const std::optional<double> common = commonValue(values[q])) {
+      constants.push_back(std::string(quantities[q].name) + " = " + shortNumber(*common) +
+                          quantities[q].unit);
+    } else {
+      panels.push_back(q);
+    }
   }
   std::string s = terminalCommands(terminal);
   s += "set multiplot\nset grid lc rgb '#e0e0e0'\nunset key\n";
+  appendDataBlock(s, "impossible", impossible);
+  appendDataBlock(s, "failed", failed);
   s += "set label 1 " +
        gnuplotString("Optimal design against " + study.parameter + ": " +
-                     countText(cases.size(), "case", "cases") + ", " +
-                     countText(failures, "failed", "failed")) +
-       " at screen 0.5, screen 0.96 center " + fontOf(terminal, kFontPoints + 2) + "\n";
+                     endCounts(cases.size(), impossible.size(), failed.size())) +
+       " at screen 0.5, screen 0.965 center " + fontOf(terminal, kFontPoints + 2) + "\n";
+  if (!constants.empty()) {
+    std::string same;
+    for (size_t k = 0; k < constants.size(); ++k) {
+      same += (k == 0 ? "" : k + 1 == constants.size() ? " and " : ", ") + constants[k];
+    }
+    s += "set label 2 " + gnuplotString(same + " in every optimum") +
+         " at screen 0.5, screen 0.925 center " + fontOf(terminal, kFontPoints) + "\n";
+  }
   const AxisRange xAxis = linearRange(parameters);
   s += setRange("x", xAxis) + setTicStep("x", xAxis, kSmallPanelTics);
-  for (const StudyCase& c : cases) {
-    if (c.failed) s += verticalMark(c.parameter, kFailedColour);
-  }
-  for (size_t q = 0; q < sizeof quantities / sizeof quantities[0]; ++q) {
-    std::vector<std::vector<double>> good, bad;
-    std::vector<double> values;
+  for (size_t panel = 0; panel < panels.size(); ++panel) {
+    const Quantity& quantity = quantities[panels[panel]];
+    std::vector<std::vector<double>> optima;
     for (const StudyCase& c : cases) {
-      const double v = c.*quantities[q].value;
-      if (c.failed && !std::isfinite(v)) continue;  // its dashed line alone marks it
-      (c.failed ? bad : good).push_back({c.parameter, v});
-      values.push_back(v);
+      if (c.end == CaseEnd::kOptimum) optima.push_back({c.parameter, c.*quantity.value / quantity.scale});
     }
-    const AxisRange yAxis = linearRange(values);
-    const std::string name = "q" + std::to_string(q + 1);
-    appendDataBlock(s, name + "good", good);
-    appendDataBlock(s, name + "bad", bad);
-    s += placePanel(smallPanel(static_cast<int>(q)));
-    s += title(quantities[q].title) + setRange("y", yAxis);
-    s += axisLabel("x", study.parameter) + axisLabel("y", quantities[q].label);
+    const AxisRange valueAxis = linearRange(values[panels[panel]]);
+    const std::string name = "q" + std::to_string(panel + 1);
+    appendDataBlock(s, name, optima);
+    s += placePanel(smallPanel(static_cast<int>(panel)));
+    s += title(quantity.title);
+    s += axisLabel("x", study.parameter) + axisLabel("y", quantity.label);
     s += "set format y '%.5g'\n";
-    s += "plot $" + name + "good using 1:2 with linespoints pt 7 ps 0.6 lw 1.5 lc rgb '" +
-         kOptimumColour + "', $" + name + "bad using 1:2 with points pt 2 ps 1.4 lw 2 lc rgb '" +
-         kFailedColour + "'\n";
-    s += "unset label 1\n";
+    std::string plot = "plot $" + name + " using 1:2 with linespoints pt 7 ps 0.6 lw 1.5 lc rgb '" +
+                       kOptimumColour + "'";
+    if (!band) {
+      s += setRange("y", valueAxis) + "set ytics autofreq\n";
+    } else {
+      // Cases without an optimum sit on a band below the values, at their parameter: they
+      // have no value to be read on the axis, and where they stopped is no design.
+      const double height = kBandShare / (1 - kBandShare) * (valueAxis.high - valueAxis.low);
+      const double middle = valueAxis.low - height / 2;
+      s += setRange("y", {valueAxis.low - height, valueAxis.high});
+      const std::vector<double> tics = niceLevels(valueAxis.low, valueAxis.high, kValueTics);
+      s += tics.size() >= 2 ? "set ytics " + gnuplotNumber(tics.front()) + ", " +
+                                  gnuplotNumber(tics[1] - tics[0]) + ", " +
+                                  gnuplotNumber(valueAxis.high) + "\n"
+                            : "set ytics autofreq\n";
+      s += "set object 1 rect from graph 0, graph 0 to graph 1, first " +
+           gnuplotNumber(valueAxis.low) + " back fc rgb '#eeeeee' fs solid 1.0 noborder\n";
+      if (!impossible.empty()) {
+        plot += ", $impossible using 1:(" + gnuplotNumber(middle) + ") with points " +
+                kImpossibleMark;
+      }
+      if (!failed.empty()) {
+        plot += ", $failed using 1:(" + gnuplotNumber(middle) + ") with points " + kFailedMark;
+      }
+    }
+    s += plot + "\n";
+    s += "unset label 1\nunset label 2\n";
   }
-  // The sixth cell holds the key alone.
-  s += placePanel(smallPanel(5));
-  s += "unset arrow\nunset title\nunset xlabel\nunset ylabel\nunset border\nunset tics\n"
-       "unset grid\nset key center center box lc rgb '#cccccc' spacing 1.5\n";
+  // The cell after the last panel holds the key alone.
+  s += placePanel(smallPanel(static_cast<int>(panels.size())));
+  // The title's labels went out with the first panel, or come with the key when there is none.
+  s += "unset object 1\nunset title\nunset xlabel\nunset ylabel\n"
+       "unset border\nunset tics\nunset grid\nset key center center box lc rgb '#cccccc' "
+       "spacing 1.5\n";
+  // Ranges of its own: with every quantity one value there is no panel before it to take them
+  // from, and gnuplot cannot autoscale a plot of NaN alone.
+  s += setRange("x", {0, 1}) + setRange("y", {0, 1});
   s += "plot NaN with linespoints pt 7 ps 0.6 lw 1.5 lc rgb '" + std::string(kOptimumColour) +
-       "' title 'optimum of a case', NaN with lines dt 2 lc rgb '" + kFailedColour +
-       "' title 'failed case', NaN with points pt 2 ps 1.4 lw 2 lc rgb '" + kFailedColour +
-       "' title 'where a failed case stopped'\n";
-  s += "unset multiplot\n";
+       "' title 'optimum of a case'";
+  if (!impossible.empty()) {
+    s += ", NaN with points " + std::string(kImpossibleMark) + " title " +
+         gnuplotString("impossible case (below the values)");
+  }
+  if (!failed.empty()) {
+    s += ", NaN with points " + std::string(kFailedMark) + " title " +
+         gnuplotString("failed case (below the values)");
+  }
+  s += "\nunset multiplot\n";
   return s;
 }
 
@@ -152,21 +236,23 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
     return e;
   };
   const std::vector<double> xe = edges(study.xValues), ye = edges(study.yValues);
-  std::vector<std::vector<double>> cells, failed;
+  std::vector<std::vector<double>> cells, failed, impossible;
   std::vector<double> costs, lengths;
   for (size_t k = 0; k < ny; ++k) {
     for (size_t i = 0; i < nx; ++i) {
       const GridCase& c = study.cases[k * nx + i];
       const double x = study.xValues[i], y = study.yValues[k];
-      const bool drawn = !c.failed && std::isfinite(c.buildingCost);
-      costs.push_back(drawn ? c.buildingCost : NAN);
-      lengths.push_back(c.failed ? NAN : c.length);
+      const bool optimum = c.end == CaseEnd::kOptimum;
+      const bool drawn = optimum && std::isfinite(c.buildingCost);
+      costs.push_back(drawn ? c.buildingCost / kMillion : NAN);
+      lengths.push_back(optimum ? c.length : NAN);
       const double dx = kCellOverlap * (xe[i + 1] - xe[i]), dy = kCellOverlap * (ye[k + 1] - ye[k]);
       if (drawn) {
         cells.push_back(
-            {x, y, xe[i] - dx, xe[i + 1] + dx, ye[k] - dy, ye[k + 1] + dy, c.buildingCost});
+            {x, y, xe[i] - dx, xe[i + 1] + dx, ye[k] - dy, ye[k + 1] + dy, costs.back()});
       }
-      if (c.failed) failed.push_back({x, y});
+      if (c.end == CaseEnd::kFailed) failed.push_back({x, y});
+      if (c.end == CaseEnd::kImpossible) impossible.push_back({x, y});
     }
   }
   const PanelBox box{0.09, 0.8, 0.12, 0.9};
@@ -206,19 +292,21 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
   std::string s = terminalCommands(terminal);
   appendDataBlock(s, "cells", cells);
   appendDataBlock(s, "failed", failed);
+  appendDataBlock(s, "impossible", impossible);
   appendDataBlock(s, "lengths", contourRows);
   s += placePanel(box);
   s += setRange("x", xAxis) + setRange("y", yAxis) + setRange("cb", linearRange(costs));
   s += setTicStep("x", xAxis, 8) + setTicStep("y", yAxis, 8);
   std::string heading = "Building cost over " + study.xParameter + " × " + study.yParameter;
   if (const std::optional<double> commonCost = commonValue(costs)) {
-    heading += " (" + shortNumber(*commonCost) + " everywhere)";
+    heading += " (" + shortNumber(*commonCost) + " million everywhere)";
   }
   heading += commonLength ? ", optimal length L = " + shortNumber(*commonLength) + " m everywhere"
                           : ", optimal length as contours";
+  heading += "; " + endCounts(study.cases.size(), impossible.size(), failed.size());
   s += title(heading);
   s += axisLabel("x", study.xParameter) + axisLabel("y", study.yParameter);
-  s += "set cblabel " + gnuplotString("building cost (currency units)") + " offset 2,0\n";
+  s += "set cblabel " + gnuplotString("building cost (million currency units)") + " offset 2,0\n";
   s += "set format cb '%.4g'\nset colorbox user origin screen 0.83, screen 0.12 size screen "
        "0.025, screen 0.78\n";
   s += "set palette defined (0 '#440154', 1 '#3b528b', 2 '#21908d', 3 '#5dc962', 4 '#fde725')\n";
@@ -230,31 +318,69 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
   }
   // gnuplot leaves an empty data block out of the key, so a key with nothing to show is an
   // empty box.
-  s += commonLength && failed.empty()
+  s += commonLength && failed.empty() && impossible.empty()
            ? "unset key\n"
            : "set key at screen 0.45, screen 0.035 center center horizontal box lc rgb "
              "'#cccccc'\n";
   const std::string contours = commonLength ? "notitle" : "title 'optimal length (m)'";
   s += "plot $cells using 1:2:3:4:5:6:7 with boxxyerror fs solid 1.0 noborder lc palette "
        "notitle, $lengths using 1:2 with lines lw 1.5 lc rgb '#000000' " +
-       contours + ", $failed using 1:2 with points pt 2 ps 1.4 lw 2 lc rgb '" +
-       std::string(kFailedColour) + "' title 'failed case'\n";
+       contours;
+  // An empty block would still take its place in the key.
+  if (!failed.empty()) {
+    s += ", $failed using 1:2 with points " + std::string(kFailedMark) + " title 'failed case'";
+  }
+  if (!impossible.empty()) {
+    s += ", $impossible using 1:2 with points " + std::string(kImpossibleMark) +
+         " title 'impossible case'";
+  }
+  s += "\n";
   return s;
 }
 
 std::string studyFigureScript(const MultiStartStudy& study, const Terminal& terminal) {
-  std::vector<std::vector<double>> good;
-  std::vector<double> objectives;
+  std::vector<std::vector<double>> good, links, starts, finals, stoppedFailed, stoppedImpossible;
+  std::vector<double> objectives, lengths, blocks;
+  std::vector<StudyDesign> optima;  // one design of each distinct optimum
   std::string s = terminalCommands(terminal);
-  size_t failures = 0;
+  s += "set multiplot\n";
+  size_t failures = 0, impossibles = 0;
+  const auto finite = [](const StudyDesign& d) {
+    return std::isfinite(d.length) && std::isfinite(d.blockCoefficient);
+  };
   for (size_t i = 0; i < study.starts.size(); ++i) {
     const StartOutcome& start = study.starts[i];
     // Numbered as the rows' `start` column counts them, from 0, so that a point in the
     // picture and its row carry the same number.
     const double number = static_cast<double>(i);
-    if (!start.failed && std::isfinite(start.objective)) {
+    const bool optimum = start.end == CaseEnd::kOptimum && std::isfinite(start.objective);
+    if (finite(start.start)) {
+      const std::vector<double> at = {start.start.length, start.start.blockCoefficient};
+      (optimum ? starts : start.end == CaseEnd::kImpossible ? stoppedImpossible : stoppedFailed)
+          .push_back(at);
+      lengths.push_back(at[0]);
+      blocks.push_back(at[1]);
+    }
+    if (optimum) {
       good.push_back({number, start.objective});
       objectives.push_back(start.objective);
+      if (finite(start.final)) {
+        finals.push_back({start.final.length, start.final.blockCoefficient});
+        lengths.push_back(start.final.length);
+        blocks.push_back(start.final.blockCoefficient);
+        if (finite(start.start)) {
+          links.push_back({start.start.length, start.start.blockCoefficient});
+          links.push_back(finals.back());
+          links.push_back({});
+        }
+        if (std::none_of(optima.begin(), optima.end(),
+                         [&](const StudyDesign& o) { return sameOptimum(o, start.final); })) {
+          optima.push_back(start.final);
+        }
+      }
+    } else if (start.end == CaseEnd::kImpossible) {
+      s += verticalMark(number, kImpossibleColour);
+      ++impossibles;
     } else {
       s += verticalMark(number, kFailedColour);
       ++failures;
@@ -264,25 +390,68 @@ std::string studyFigureScript(const MultiStartStudy& study, const Terminal& term
   std::string bestLine;
   if (!objectives.empty()) {
     const auto [low, high] = std::minmax_element(objectives.begin(), objectives.end());
-    verdict = *high == *low ? "all finished starts agree exactly"
-                            : "final objectives spread over " + shortNumber(*high - *low) + " (" +
-                                  percent((*high - *low) / std::fabs(*low)) + " of the best)";
+    verdict = countText(optima.size(), "distinct optimum", "distinct optima") + "; " +
+              (*high == *low ? "all finished starts agree exactly"
+                             : "final objectives spread over " + shortNumber(*high - *low) +
+                                   " (" + percent((*high - *low) / std::fabs(*low)) +
+                                   " of the best)");
     bestLine = ", " + gnuplotNumber(*low) + " with lines dt 2 lc rgb '#555555' title " +
                gnuplotString("best = " + shortNumber(*low));
   }
   appendDataBlock(s, "good", good);
+  s += "set label 1 " +
+       gnuplotString("Multi-start: " +
+                     endCounts(study.starts.size(), impossibles, failures, "start", "starts") +
+                     "; " + verdict) +
+       " at screen 0.5, screen 0.955 center " + fontOf(terminal, kFontPoints + 1) + "\n";
+  // Left: the final objective of each start.
   const AxisRange xAxis{-0.5, static_cast<double>(std::max<size_t>(study.starts.size(), 1)) - 0.5};
-  s += placePanel({0.1, 0.96, 0.18, 0.88});
+  s += placePanel({0.08, 0.47, 0.2, 0.88});
   s += setRange("x", xAxis) + setRange("y", linearRange(objectives));
   s += study.starts.size() <= kMaxNumberedStarts ? "set xtics 1\n" : setTicStep("x", xAxis, 10);
   s += "set grid lc rgb '#e0e0e0'\nset format y '%.10g'\n";
-  s += title("Multi-start: " + countText(study.starts.size(), "start", "starts") + ", " +
-             countText(failures, "failed", "failed") + "; " + verdict);
+  s += title("Final objective of each start");
   s += axisLabel("x", "start") + axisLabel("y", "final objective (–)");
-  s += "set key at screen 0.53, screen 0.04 center center horizontal box lc rgb '#cccccc'\n";
+  s += "set key at screen 0.275, screen 0.05 center center horizontal box lc rgb '#cccccc'\n";
   s += "plot $good using 1:2 with points pt 7 ps 1.1 lc rgb '" + std::string(kOptimumColour) +
-       "' title 'final objective'" + bestLine + ", NaN with lines dt 2 lc rgb '" + kFailedColour +
-       "' title 'failed start'\n";
+       "' title 'final objective'" + bestLine;
+  if (failures > 0) {
+    s += ", NaN with lines dt 2 lc rgb '" + std::string(kFailedColour) + "' title 'failed start'";
+  }
+  if (impossibles > 0) {
+    s += ", NaN with lines dt 2 lc rgb '" + std::string(kImpossibleColour) +
+         "' title 'impossible start'";
+  }
+  s += "\nunset arrow\nunset label 1\n";
+
+  // Right: where each start came from and where it ended, over length × block coefficient as
+  // a run's design space shows them; a faint line joins the two.
+  appendDataBlock(s, "links", links);
+  appendDataBlock(s, "starts", starts);
+  appendDataBlock(s, "finals", finals);
+  appendDataBlock(s, "stoppedFailed", stoppedFailed);
+  appendDataBlock(s, "stoppedImpossible", stoppedImpossible);
+  s += placePanel({0.57, 0.97, 0.2, 0.88});
+  const AxisRange lengthAxis = linearRange(lengths), blockAxis = linearRange(blocks);
+  s += setRange("x", lengthAxis) + setRange("y", blockAxis) + "set xtics autofreq\n";
+  s += setTicStep("x", lengthAxis, 8);
+  s += "set format y '%.3g'\n";
+  s += title("Starts and where they ended");
+  s += axisLabel("x", "length L (m)") + axisLabel("y", "block coefficient C_B (–)");
+  s += "set key at screen 0.77, screen 0.05 center center horizontal box lc rgb '#cccccc'\n";
+  s += "plot $links using 1:2 with lines lw 1 lc rgb '#b0b0b0' notitle, $starts using 1:2 with "
+       "points pt 6 ps 1.1 lw 1.5 lc rgb '" +
+       std::string(kOptimumColour) + "' title 'start', $finals using 1:2 with points pt 5 ps 1.4 " +
+       "lc rgb '#e41a1c' title 'optimum'";
+  if (!stoppedFailed.empty()) {
+    s += ", $stoppedFailed using 1:2 with points " + std::string(kFailedMark) +
+         " title 'failed start'";
+  }
+  if (!stoppedImpossible.empty()) {
+    s += ", $stoppedImpossible using 1:2 with points " + std::string(kImpossibleMark) +
+         " title 'impossible start'";
+  }
+  s += "\nunset multiplot\n";
   return s;
 }
 

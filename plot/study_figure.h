@@ -8,11 +8,16 @@
 
 namespace shipopt {
 
-// One case of a one-parameter study. A failed case may still carry the design it reached
-// (drawn as a cross) or NaN.
+// How a case of a study ended: with an optimum; proved impossible (no design meets the
+// owner's requirements); or failed otherwise (refused, the search gave up, the iteration
+// could not go on). Only an optimum is a design to read values off.
+enum class CaseEnd { kOptimum, kImpossible, kFailed };
+
+// One case of a one-parameter study. A case without an optimum may still carry the design it
+// stopped at; the figure shows only where along the parameter it lies.
 struct StudyCase {
   double parameter = 0.0;
-  bool failed = false;
+  CaseEnd end = CaseEnd::kOptimum;
   double length = 0.0;   // m
   double breadth = 0.0;  // m
   double depth = 0.0;    // m
@@ -21,7 +26,8 @@ struct StudyCase {
 };
 
 // The optimal design against one varied parameter, one small panel per design variable and
-// one for the cost.
+// one for the cost, each quantity that has one value in every optimum named in the title
+// instead.
 struct OneParameterStudy {
   std::string parameter;         // the varied item, as the user named it (an axis label)
   std::vector<StudyCase> cases;  // in any order
@@ -29,7 +35,7 @@ struct OneParameterStudy {
 
 // One point of a two-parameter grid.
 struct GridCase {
-  bool failed = false;
+  CaseEnd end = CaseEnd::kOptimum;
   double buildingCost = 0.0;  // currency units
   double length = 0.0;        // m, the optimal length
 };
@@ -41,11 +47,25 @@ struct TwoParameterStudy {
   std::vector<GridCase> cases;  // cases[k * xValues.size() + i] at (xValues[i], yValues[k])
 };
 
-// The final objective of each start of a multi-start run.
-struct StartOutcome {
-  bool failed = false;
-  double objective = 0.0;
+// A design as the multi-start figure keeps it.
+struct StudyDesign {
+  double length = 0.0;   // m
+  double breadth = 0.0;  // m
+  double depth = 0.0;    // m
+  double blockCoefficient = 0.0;
 };
+
+// The start and the end of one start of a multi-start run.
+struct StartOutcome {
+  CaseEnd end = CaseEnd::kOptimum;
+  double objective = 0.0;  // final
+  StudyDesign start;       // NaN where the case had none (refused)
+  StudyDesign final;
+};
+
+// Optima whose design variables agree to this share of their size are one optimum: starts of
+// one case settle a few parts in ten million apart.
+constexpr double kSameOptimumShare = 1e-6;
 
 struct MultiStartStudy {
   std::vector<StartOutcome> starts;  // starts[s]: start s, as the rows number them

@@ -162,29 +162,101 @@ TEST_F(PlotTargetTest, StudyFiguresAsSvgAndPng) {
   const Case cases[] = {
       {"one parameter",
        [](const PlotTarget& t) { return shipopt::drawFigure(t, syntheticOneParameterStudy()); },
-       {"Optimal design against requirements.deadweight (t): 21 cases, 3 failed", "length L (m)",
-        "breadth B (m)", "depth D (m)", "block coefficient C_B (–)",
-        "building cost (currency units)", "failed case", "requirements.deadweight (t)"}},
+       {"Optimal design against requirements.deadweight (t): 21 cases, 3 impossible, 3 failed",
+        "breadth B = 45 m in every optimum", "length L (m)", "depth D (m)",
+        "block coefficient C_B (–)", "building cost (million currency units)",
+        "failed case (below the values)", "impossible case (below the values)",
+        "requirements.deadweight (t)"}},
       {"two parameters",
        [](const PlotTarget& t) { return shipopt::drawFigure(t, syntheticTwoParameterStudy()); },
        {"Building cost over requirements.deadweight (t) × requirements.serviceSpeed (knots), "
-        "optimal length as contours",
-        "building cost (currency units)", "L = 260 m", "L = 270 m", "failed case"}},
+        "optimal length as contours; 63 cases, 2 impossible, 1 failed",
+        "building cost (million currency units)", "L = 260 m", "L = 270 m", "failed case",
+        "impossible case"}},
       {"multi-start",
        [](const PlotTarget& t) { return shipopt::drawFigure(t, syntheticMultiStartStudy()); },
-       // 3.741 − 3.6923072617 = 0.0486927383, 1.3 % of the best.
-       {"Multi-start: 12 starts, 1 failed; final objectives spread over 0.0486927 (1.3 % of "
-        "the best)",
-        "final objective (–)", "start", "failed start"}},
+       // 3.741 − 3.6923072617 = 0.0486927383, 1.3 % of the best; the nine at the one optimum
+       // are one, 2e-9 apart, the start at 250 m another.
+       {"Multi-start: 12 starts, 1 impossible, 1 failed; 2 distinct optima; final objectives "
+        "spread over 0.0486927 (1.3 % of the best)",
+        "final objective (–)", "start", "failed start", "impossible start", "length L (m)",
+        "block coefficient C_B (–)", "optimum", "Starts and where they ended"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const PlotTarget svg = target("study.svg");
     ASSERT_EQ(PlotStatus::kOk, c.draw(svg).status);
     expectSvgWithTexts(svg.path, c.texts);
+    // A quantity with one value in every optimum has no panel.
+    EXPECT_FALSE(contains(svgTexts(readFileBytes(svg.path)), "breadth B (m)"));
     const PlotTarget png = target("study.png", {800, 450});
     ASSERT_EQ(PlotStatus::kOk, c.draw(png).status);
     expectPngShowingSomething(png.path, 800, 450);
+  }
+}
+
+TEST_F(PlotTargetTest, OneParameterStudiesCountEachEndAndShowOnlyOptimaAsValues) {
+  using shipopt::CaseEnd;
+  struct Case {
+    const char* name;
+    std::vector<CaseEnd> ends;  // of five cases
+    std::string counts;
+    bool band;  // cases without an optimum get a band below the values
+  };
+  const CaseEnd o = CaseEnd::kOptimum, i = CaseEnd::kImpossible, f = CaseEnd::kFailed;
+  const Case cases[] = {
+      {"all optimal", {o, o, o, o, o}, "5 cases, 0 impossible, 0 failed", false},
+      {"two impossible", {o, o, o, i, i}, "5 cases, 2 impossible, 0 failed", true},
+      {"one of each", {o, f, o, i, o}, "5 cases, 1 impossible, 1 failed", true},
+      {"none optimal", {f, i, f, i, f}, "5 cases, 2 impossible, 3 failed", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shipopt::OneParameterStudy study = syntheticOneParameterStudy(5);
+    for (size_t k = 0; k < c.ends.size(); ++k) {
+      study.cases[k].end = c.ends[k];
+      // Where a case without an optimum stopped is no value of the figure's: far off here.
+      if (c.ends[k] != o) study.cases[k].buildingCost = 1e3;
+    }
+    const PlotTarget t = target("one.svg");
+    ASSERT_EQ(PlotStatus::kOk, shipopt::drawFigure(t, study).status);
+    const std::vector<std::string> texts = svgTexts(readFileBytes(t.path));
+    EXPECT_TRUE(contains(texts, "Optimal design against requirements.deadweight (t): " + c.counts));
+    const std::string script = shipopt::studyFigureScript(study, {"svg", {}});
+    EXPECT_EQ(c.band, script.find("set object 1 rect") != std::string::npos);
+    // The cost panel's values (in millions) are the optima's alone.
+    for (const auto& [parameter, cost] : dataBlock(script, "q4")) {
+      EXPECT_GT(cost, 50.0) << parameter;
+    }
+  }
+}
+
+TEST_F(PlotTargetTest, DistinctOptimaAreThoseApartByMoreThanAMillionth) {
+  struct Case {
+    const char* name;
+    std::vector<double> lengths;  // of each start's final design, the rest alike
+    std::string verdict;
+  };
+  const Case cases[] = {
+      {"one optimum", {284, 284, 284}, "1 distinct optimum"},
+      {"within a millionth", {284, 284 * (1 + 0.9e-6), 284 * (1 - 0.9e-6)}, "1 distinct optimum"},
+      {"beyond a millionth", {284, 284 * (1 + 1.1e-6), 284}, "2 distinct optima"},
+      {"three", {250, 284, 267}, "3 distinct optima"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shipopt::MultiStartStudy study;
+    for (size_t k = 0; k < c.lengths.size(); ++k) {
+      study.starts.push_back({shipopt::CaseEnd::kOptimum, 3.7, {260, 45, 23, 0.6 + 0.1 * k},
+                              {c.lengths[k], 45, 26, 0.8}});
+    }
+    const std::string script = shipopt::studyFigureScript(study, {"svg", {}});
+    EXPECT_NE(std::string::npos,
+              script.find("3 starts, 0 impossible, 0 failed; " + c.verdict + "; all finished "
+                          "starts agree exactly"))
+        << script.substr(0, 2000);
+    // Each start is joined to where it ended.
+    EXPECT_EQ(2 * c.lengths.size(), dataBlock(script, "links").size());
   }
 }
 
@@ -204,22 +276,24 @@ TEST_F(PlotTargetTest, AGridLengthCommonToEveryCaseIsStatedNotContoured) {
   const Case cases[] = {
       {"one length", [](size_t) { return 284.0; },
        [&](size_t i) { return genuine.cases[i].buildingCost; },
-       over + ", optimal length L = 284 m everywhere", false},
+       over + ", optimal length L = 284 m everywhere; 63 cases, 2 impossible, 1 failed", false},
       {"one length to within a millimetre",
        [](size_t i) { return 283.999034016814 + 1.025784e-3 * static_cast<double>(i % 5) / 4; },
        [&](size_t i) { return genuine.cases[i].buildingCost; },
-       over + ", optimal length L = 284 m everywhere", false},
+       over + ", optimal length L = 284 m everywhere; 63 cases, 2 impossible, 1 failed", false},
       {"one length and one cost", [](size_t) { return 250.0; },
        [](size_t i) { return 5.66e7 * (1 + 1e-9 * static_cast<double>(i % 2)); },
-       over + " (5.66e+07 everywhere), optimal length L = 250 m everywhere", false},
+       over + " (56.6 million everywhere), optimal length L = 250 m everywhere; 63 cases, 2 "
+              "impossible, 1 failed",
+       false},
       // 0.1 m over the grid is 3.5e-4 of the length: a real if small change.
       {"lengths 0.1 m apart",
        [](size_t i) { return 284.0 + 0.1 * static_cast<double>(i % 9) / 8; },
        [&](size_t i) { return genuine.cases[i].buildingCost; },
-       over + ", optimal length as contours", true},
+       over + ", optimal length as contours; 63 cases, 2 impossible, 1 failed", true},
       {"lengths spread over the grid", [&](size_t i) { return genuine.cases[i].length; },
        [&](size_t i) { return genuine.cases[i].buildingCost; },
-       over + ", optimal length as contours", true},
+       over + ", optimal length as contours; 63 cases, 2 impossible, 1 failed", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,7 +304,7 @@ TEST_F(PlotTargetTest, AGridLengthCommonToEveryCaseIsStatedNotContoured) {
     }
     const PlotTarget t = target("grid.svg");
     ASSERT_EQ(PlotStatus::kOk, shipopt::drawFigure(t, study).status);
-    expectSvgWithTexts(t.path, {c.title, "failed case"});
+    expectSvgWithTexts(t.path, {c.title, "failed case", "impossible case"});
     const std::vector<std::string> texts = svgTexts(readFileBytes(t.path));
     const bool labelled = std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
       return text.rfind("L = ", 0) == 0;
@@ -303,14 +377,14 @@ TEST_F(PlotTargetTest, EdgeRecordsStillDraw) {
   }
   shipopt::OneParameterStudy allFailed = syntheticOneParameterStudy(3);
   for (shipopt::StudyCase& c : allFailed.cases) {
-    c.failed = true;
+    c.end = shipopt::CaseEnd::kFailed;
     c.length = c.breadth = c.depth = c.blockCoefficient = c.buildingCost = NAN;
   }
   shipopt::TwoParameterStudy gridFailed = syntheticTwoParameterStudy();
-  for (shipopt::GridCase& c : gridFailed.cases) c.failed = true;
+  for (shipopt::GridCase& c : gridFailed.cases) c.end = shipopt::CaseEnd::kImpossible;
   shipopt::MultiStartStudy noStart;
   shipopt::MultiStartStudy oneFailed;
-  oneFailed.starts = {{true, NAN}};
+  oneFailed.starts = {{shipopt::CaseEnd::kFailed, NAN, {NAN, NAN, NAN, NAN}, {NAN, NAN, NAN, NAN}}};
   const PlotTarget t = target("edge.svg");
   for (const PlotOutcome& outcome :
        {shipopt::drawFigure(t, allFailed), shipopt::drawFigure(t, syntheticOneParameterStudy(1)),

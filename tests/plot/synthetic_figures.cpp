@@ -66,14 +66,16 @@ shipopt::OneParameterStudy syntheticOneParameterStudy(int cases) {
     shipopt::StudyCase one;
     one.parameter = cases == 1 ? 150000.0 : 150000.0 + 40000.0 * c / (cases - 1);
     const double s = (one.parameter - 150000.0) / 40000.0;
-    one.failed = c % 7 == 3;
+    one.end = c % 7 == 3   ? shipopt::CaseEnd::kFailed
+              : c % 7 == 5 ? shipopt::CaseEnd::kImpossible
+                           : shipopt::CaseEnd::kOptimum;
     one.length = 250 + 34 * std::min(1.0, 1.6 * s);
     one.breadth = 45;
     one.depth = 20 + 6 * s * s;
     one.blockCoefficient = 0.74 + 0.1 * s;
     one.buildingCost = 5.9e7 + 1.1e7 * s + 2e6 * s * s;
     if (c % 14 == 10) one.length = one.breadth = one.depth = one.blockCoefficient = NAN;
-    if (one.failed && std::isnan(one.length)) one.buildingCost = NAN;
+    if (one.end != shipopt::CaseEnd::kOptimum && std::isnan(one.length)) one.buildingCost = NAN;
     study.cases.push_back(one);
   }
   return study;
@@ -94,7 +96,9 @@ shipopt::TwoParameterStudy syntheticTwoParameterStudy() {
       study.cases.push_back(c);
     }
   }
-  study.cases[6 * 9 + 4].failed = true;
+  study.cases[6 * 9 + 4].end = shipopt::CaseEnd::kFailed;
+  study.cases[6 * 9 + 8].end = shipopt::CaseEnd::kImpossible;
+  study.cases[5 * 9 + 8].end = shipopt::CaseEnd::kImpossible;
   return study;
 }
 
@@ -103,8 +107,14 @@ shipopt::MultiStartStudy syntheticMultiStartStudy() {
   for (int s = 0; s < 12; ++s) {
     shipopt::StartOutcome start;
     start.objective = 3.6923072617 + 1e-10 * (s % 3);
-    if (s == 4) start.objective = 3.7410;
-    start.failed = s == 8;
+    start.start = {250 + 34.0 * ((s * 7) % 12) / 11, 45, 23, 0.5 + 0.4 * ((s * 5) % 12) / 11};
+    start.final = {284 * (1 + 1e-9 * (s % 3)), 45, 26, 0.8023889};
+    if (s == 4) {
+      start.objective = 3.7410;
+      start.final = {250, 45, 26, 0.75};
+    }
+    if (s == 8) start.end = shipopt::CaseEnd::kFailed;
+    if (s == 10) start.end = shipopt::CaseEnd::kImpossible;
     study.starts.push_back(start);
   }
   return study;

@@ -13,11 +13,14 @@ namespace shipopt {
 // names as the ship's: the weight balance as an equality, Cb = 0.66 + 0.004 (284 − L), one
 // straight boundary, one curved and one on the length bound.
 shipopt::RunFigure syntheticRunFigure(int passes = 40, int nl = 41, int nc = 41);
-// `cases` values of a parameter from 150000 to 190000; every seventh case fails.
+// `cases` values of a parameter from 150000 to 190000; of every seven cases the fourth fails
+// and the sixth is impossible. The breadth is 45 m in every case.
 shipopt::OneParameterStudy syntheticOneParameterStudy(int cases = 21);
-// A 9 × 7 grid; the case at the middle of the last row fails.
+// A 9 × 7 grid; the case at the middle of the last row fails, the last two of the last column
+// are impossible.
 shipopt::TwoParameterStudy syntheticTwoParameterStudy();
-// Twelve starts, ten agreeing to 1e-10, one reaching a higher objective, one failing.
+// Twelve starts spread over L × Cb: nine reach one optimum, their designs 2e-9 apart, one a
+// second optimum at a higher objective; start 8 fails and start 10 is impossible.
 shipopt::MultiStartStudy syntheticMultiStartStudy();
 
 }  // namespace shipopt
