@@ -106,8 +106,8 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
     const char* title;
     const char* label;
     double StudyCase::*value;
-    double scale;     // what the axis shows per unit of the value
-    const char* name;  // and the unit, in the title when it is one value throughout
+    double scale;      // the value is drawn divided by this: costs in millions
+    const char* name;  // and its unit, in the title when it is one value throughout
     const char* unit;
   };
   const Quantity quantities[] = {
@@ -316,8 +316,7 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
                     requests[l].halfWidth * (xAxis.high - xAxis.low),
                     requests[l].halfHeight * (yAxis.high - yAxis.low), "#000000", terminal);
   }
-  // gnuplot leaves an empty data block out of the key, so a key with nothing to show is an
-  // empty box.
+  // A key with nothing to show would be an empty box.
   s += commonLength && failed.empty() && impossible.empty()
            ? "unset key\n"
            : "set key at screen 0.45, screen 0.035 center center horizontal box lc rgb "
