@@ -16,9 +16,10 @@ std::string printed(const char* format, double value) {
   return text;
 }
 
-// "  elastic:        passes 1, 2\n", or nothing when no pass is marked so.
+// "  elastic:       passes 1, 2\n", or nothing when no pass is marked so.
 template <typename Marked>
-std::string passList(const char* label, const OptimizeResult& result, Marked marked) {
+std::string passList(const char* label, const char* what, const OptimizeResult& result,
+                     Marked marked) {
   std::string numbers;
   int count = 0;
   for (const PassRecord& record : result.history) {
@@ -26,7 +27,7 @@ std::string passList(const char* label, const OptimizeResult& result, Marked mar
     numbers += (count++ == 0 ? "" : ", ") + std::to_string(record.pass);
   }
   if (count == 0) return "";
-  return std::string("  ") + label + " " + (count == 1 ? "pass " : "passes ") + numbers + "\n";
+  return std::string(label) + what + (count == 1 ? "pass " : "passes ") + numbers + "\n";
 }
 
 }  // namespace
@@ -38,8 +39,8 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
       << "  end:           " << runEndText(result.end) << ": " << result.message << "\n"
       << "  ship data:     " << shipName << "\n"
       << "  passes:        " << result.passes << "\n"
-      << passList("elastic:       ", result, [](const PassRecord& r) { return r.elastic; })
-      << passList("metric restart:", result,
+      << passList("  elastic:       ", "", result, [](const PassRecord& r) { return r.elastic; })
+      << passList("  metric:        ", "restarted at ", result,
                   [](const PassRecord& r) { return r.metricRestarted; })
       << "  evaluations:   " << result.evaluations.objective << " objective, "
       << result.evaluations.constraints << " constraint vector\n"
