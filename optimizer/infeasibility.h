@@ -10,7 +10,8 @@
 
 namespace shipopt {
 
-// The slack's price ρ in the elastic subproblem at penalty R.
+// The slack's price ρ in the elastic subproblem, from the penalty R of the run's first elastic
+// pass.
 inline double elasticPenalty(double penalty) {
   return kElasticPenaltyFactor * (penalty > 1 ? penalty : 1.0);
 }

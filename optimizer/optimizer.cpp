@@ -110,7 +110,8 @@ SearchReport Descent::findDirection() {
     report = subproblem.solveExact();
     if (report.status == SearchStatus::kInfeasible) {
       elastic_ = true;
-      report = subproblem.solveElastic(elasticPenalty(penalty_), elasticHardFrom(numCons_));
+      if (elasticPrice_ == 0) elasticPrice_ = elasticPenalty(penalty_);
+      report = subproblem.solveElastic(elasticPrice_, elasticHardFrom(numCons_));
     }
   } else {
     subproblem.buildKkt();

@@ -66,6 +66,10 @@ class Descent {
   double penalty_;
   double beta_ = 0.0;  // γ‖d‖² of the current direction
   bool elastic_ = false;  // the current direction is the elastic subproblem's
+  // ρ of the elastic subproblem, set at the run's first elastic pass (0 before): its
+  // multipliers sum to about ρ and lift R with them, so a ρ taken afresh from R at each pass
+  // would grow a hundredfold per pass.
+  double elasticPrice_ = 0.0;
   Evaluations evaluations_;
   bool dumpWarned_ = false;
 };

@@ -49,6 +49,7 @@ OptimizeResult QuasiNewtonDescent::run() {
   ConstraintValues g{};
   double f = evaluate(x, g);
   double penalty = settings_.penalty;
+  double elasticPrice = 0.0;  // ρ of the elastic subproblem, from its first pass on
   BfgsMetric metric(x);
   bool hasPrevious = false;
   Design previousX{};
@@ -109,7 +110,9 @@ OptimizeResult QuasiNewtonDescent::run() {
     }
     if (search.status == SearchStatus::kInfeasible) {
       pass.elastic = true;
-      search = subproblem.solveElastic(elasticPenalty(penalty), elasticHardFrom(m));
+      // Set once, as in the identity iteration: the elastic multipliers lift R to about ρ.
+      if (elasticPrice == 0) elasticPrice = elasticPenalty(penalty);
+      search = subproblem.solveElastic(elasticPrice, elasticHardFrom(m));
     }
     if (search.status != SearchStatus::kComplementary) {
       end = RunEnd::kSubproblemFailed;

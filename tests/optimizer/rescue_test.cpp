@@ -103,7 +103,14 @@ TEST(Rescue, AnImpossibleShipEndsAtItsLeastViolationInEitherMetric) {
       expectNearRelative(leastViolation[i], result.design[i], kDesignRelTol);
     }
     expectNearRelative(0.0122837278474, maxViolation(result.constraints, 14), 1e-4);
-    for (const PassRecord& record : result.history) EXPECT_TRUE(record.elastic);
+    // Every pass is elastic, at ρ = 100 max(R, 1) = 100 from the start's R = 1. Its multipliers
+    // sum to ρ (1 + t) with t the least violation, and lift R to that, not beyond: a price taken
+    // afresh from R at each pass would lift it a hundredfold per pass.
+    const double price = 100.0;
+    for (const PassRecord& record : result.history) {
+      EXPECT_TRUE(record.elastic);
+      EXPECT_LE(record.penalty, 2 * price) << "pass " << record.pass;
+    }
     // The weight balance, freeboard and block coefficient are each short by the least
     // violation, with length and breadth on their bounds: 0.0122837 of the displacement
     // ρ k Δ-factor T L B Cb, of the depth 24.2 m, of the block coefficient 0.85636.
