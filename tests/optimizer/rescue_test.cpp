@@ -159,23 +159,37 @@ std::vector<Variant> readVariants() {
 
 // Thirty ships drawn with a fixed seed by reference.py (variants.txt): deadweight 30 000 to
 // 300 000 t, capacity in proportion, speed 11 to 17 kn, cost rates within 50 %, bounds scaled
-// to the ship, from the default start or a spread one, either objective; every sixth is made
-// impossible. Their optima and verdicts are SciPy's.
+// to the ship, either objective; every sixth is made impossible. Their optima and verdicts
+// are SciPy's (from the variant's start and eight spread ones), and each run here starts from
+// the variant's start, the default one and two more spread over the bounds.
 TEST(Rescue, HeldOutShipsReachTheOptimumOrTheVerdict) {
   const std::vector<Variant> variants = readVariants();
   ASSERT_FALSE(variants.empty());
   for (const Variant& v : variants) {
-    SCOPED_TRACE(v.id);
-    const OptimizeResult result =
-        optimize(v.ship, problemAt(v.start), exactWith(Metric::kBfgs, v.objective));
-    if (v.status == 5) {
-      EXPECT_EQ(RunEnd::kInfeasible, result.end) << result.message;
-      continue;
+    // The variant's own start, the default one and two more spread over its bounds.
+    std::vector<Design> starts{v.start, Problem{}.start};
+    const DesignBounds& b = v.ship.bounds;
+    for (const double share : {0.25, 0.75}) {
+      Design start{};
+      const Bound* bounds[] = {&b.length, &b.breadth, &b.depth, &b.blockCoefficient};
+      for (int i = 0; i < kDesignVariables; ++i) {
+        start[i] = bounds[i]->lower + share * (bounds[i]->upper - bounds[i]->lower);
+      }
+      starts.push_back(start);
     }
-    ASSERT_EQ(RunEnd::kConverged, result.end) << result.message;
-    expectNearRelative(v.value, result.objective, kObjectiveRelTol);
-    for (int i = 0; i < kDesignVariables; ++i) {
-      expectNearRelative(v.design[i], result.design[i], kDesignRelTol);
+    for (const Design& start : starts) {
+      SCOPED_TRACE(v.id + " from " + std::to_string(start[0]) + " " + std::to_string(start[3]));
+      const OptimizeResult result =
+          optimize(v.ship, problemAt(start), exactWith(Metric::kBfgs, v.objective));
+      if (v.status == 5) {
+        EXPECT_EQ(RunEnd::kInfeasible, result.end) << result.message;
+        continue;
+      }
+      ASSERT_EQ(RunEnd::kConverged, result.end) << result.message;
+      expectNearRelative(v.value, result.objective, kObjectiveRelTol);
+      for (int i = 0; i < kDesignVariables; ++i) {
+        expectNearRelative(v.design[i], result.design[i], kDesignRelTol);
+      }
     }
   }
 }
