@@ -106,9 +106,8 @@ nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInp
   if (result.end == RunEnd::kGaveUp) document["pivots"] = result.matrixCount;
   if (result.end == RunEnd::kInfeasible) {
     nlohmann::ordered_json missed = nlohmann::ordered_json::array();
-    for (const Shortfall& s : shortfalls(ShipModel(inputs.ship), result.design,
-                                         result.constraints, result.constraintCount,
-                                         kActiveTolerance)) {
+    for (const Shortfall& s : shortfalls(ShipModel(inputs.ship), result.design, result.constraints,
+                                         result.constraintCount, kActiveTolerance)) {
       missed.push_back({{"index", s.constraint},
                         {"name", constraintName(inputs.ship, s.constraint)},
                         {"short_by", number(s.amount)},

@@ -223,7 +223,8 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
   }
   // A branching run that stopped moving keeps the classic output and status, and says here
   // that it did not converge.
-  if (status == kExitCannotContinue || status == kExitInfeasible || result.end == RunEnd::kStalled) {
+  if (status == kExitCannotContinue || status == kExitInfeasible ||
+      result.end == RunEnd::kStalled) {
     err << kProgramPrefix << result.message << '\n' << std::flush;
   }
   if (settings.report && console.good()) writeRunReport(result, ship, shipName, out);

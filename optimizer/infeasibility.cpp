@@ -8,9 +8,9 @@ namespace shipopt {
 namespace {
 
 constexpr int kRequirementCount = kFirstBoundConstraint;  // constraints 0..5
-constexpr int kShortfallDigits = 3;  // a verdict's figures: enough to act on, no more
+constexpr int kShortfallDigits = 3;     // a verdict's figures: enough to act on, no more
 constexpr double kGroupedFrom = 999.5;  // from here %.3g would turn to exponent notation
-constexpr double kMaxFullness = 0.15;   // the model's limit on Cb B / L, g_4 = Cb B / L / 0.15 − 1
+constexpr double kMaxFullness = 0.15;  // the model's limit on Cb B / L, g_4 = Cb B / L / 0.15 − 1
 
 struct VariableOf {
   const char* name;
@@ -40,8 +40,8 @@ std::string rounded(double value) {
     std::snprintf(text, sizeof text, "%.*g", kShortfallDigits, value);
     return text;
   }
-  const double scale = std::pow(10.0, std::floor(std::log10(std::fabs(value))) -
-                                          (kShortfallDigits - 1));
+  const double scale =
+      std::pow(10.0, std::floor(std::log10(std::fabs(value))) - (kShortfallDigits - 1));
   std::snprintf(text, sizeof text, "%.0f", std::round(value / scale) * scale);
   const std::string digits = text;
   const std::size_t sign = digits[0] == '-' ? 1 : 0;
@@ -54,8 +54,7 @@ std::string rounded(double value) {
 }
 
 double displacement(const ShipModel& model, const Design& x) {
-  return ((((x[3] * model.waterDensity) * model.displacementFactor) * model.draught) * x[0]) *
-         x[1];
+  return ((((x[3] * model.waterDensity) * model.displacementFactor) * model.draught) * x[0]) * x[1];
 }
 
 Shortfall shortfallOf(const ShipModel& model, const Design& x, int j, double g) {
@@ -90,8 +89,8 @@ Shortfall shortfallOf(const ShipModel& model, const Design& x, int j, double g) 
     default:
       s.amount = g * x[3];
       s.text = "the block coefficient is " + rounded(s.amount) + " above its limit " +
-               rounded(model.estimatedBlockCoefficient) + " for " +
-               general(model.serviceSpeed) + " knots";
+               rounded(model.estimatedBlockCoefficient) + " for " + general(model.serviceSpeed) +
+               " knots";
       break;
   }
   return s;

@@ -18,9 +18,7 @@ inline double elasticPenalty(double penalty) {
 // The elastic subproblem relaxes the requirements and keeps the bounds hard: linearised
 // bounds of one variable always have a common point, and a step outside them may leave the
 // model's range.
-inline int elasticHardFrom(int m) {
-  return m < kFirstBoundConstraint ? m : kFirstBoundConstraint;
-}
+inline int elasticHardFrom(int m) { return m < kFirstBoundConstraint ? m : kFirstBoundConstraint; }
 
 // One requirement that a design misses, in the ship's terms: how far it is short, in its own
 // unit (t of weight balance, m³ of capacity, m of freeboard, or the dimensionless fullness

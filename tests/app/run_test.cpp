@@ -179,10 +179,10 @@ TEST(Run, APassLimitReachedIsStatusThreeAndAConvergedRunIsNot) {
     const InProcessRun run = runIn(dir, c.problem, settings);
     EXPECT_EQ(c.status, run.status);
     const std::string warned = c.problem == kEndless ? kEndlessStartWarning : "";
-    const std::string ended = c.status == kExitCannotContinue
-                                  ? "shipopt: no convergence within " +
-                                        std::to_string(c.maxPasses) + " passes\n"
-                                  : "";
+    const std::string ended =
+        c.status == kExitCannotContinue
+            ? "shipopt: no convergence within " + std::to_string(c.maxPasses) + " passes\n"
+            : "";
     EXPECT_EQ(warned + ended, run.err);
     EXPECT_NE(std::string::npos, run.out.find("Building Cost = "));
     if (c.status == kExitCannotContinue) {

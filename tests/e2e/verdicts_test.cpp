@@ -134,12 +134,13 @@ TEST(Verdicts, HistoryAndReportMarkElasticPassesAndMetricRestarts) {
 
 TEST(Verdicts, SweepRowsCarryStatusFiveAndWhetherTheyConverged) {
   const std::string dir = makeTemporaryDirectory();
-  const RunOutcome run =
-      runBinary(dir, {"sweep", "--metric=bfgs", "--grid", "requirements.deadweight=170000:175000:2"});
+  const RunOutcome run = runBinary(
+      dir, {"sweep", "--metric=bfgs", "--grid", "requirements.deadweight=170000:175000:2"});
   EXPECT_EQ(0, run.status) << run.err;
   const std::vector<std::string> rows = lines(run.out);
   ASSERT_EQ(3u, rows.size());
-  EXPECT_EQ(0u, rows[0].find("row,requirements.deadweight,status,end,end_reason,message,converged,"))
+  EXPECT_EQ(0u,
+            rows[0].find("row,requirements.deadweight,status,end,end_reason,message,converged,"))
       << rows[0];
   EXPECT_EQ(0u, rows[1].find("0,170000,0,converged,converged,")) << rows[1];
   EXPECT_NE(std::string::npos, rows[1].find(",true,")) << rows[1];

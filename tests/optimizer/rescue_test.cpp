@@ -63,16 +63,41 @@ TEST(Rescue, TheThreeFailingShipsReachTheirOptimaWithTheQuasiNewtonMetric) {
     bool elastic;    // a pass needs the elastic subproblem
     bool restarted;  // the metric restarts
   } cases[] = {
-      {"inconsistent-start", {231.9604, 42.92, 21.7977, 0.8519}, Objective::kCostRatio,
-       3.80623174414, {284.4, 42.92, 22.64135411, 0.8210460415}, true, false},
-      {"inconsistent-start", {231.9604, 42.92, 21.7977, 0.8519}, Objective::kBuildingCost,
-       1.03354152604, {284.108193, 42.92, 22.11165931, 0.8210460415}, true, false},
-      {"small-ship", {264, 45, 23.2, 0.8214}, Objective::kCostRatio, 6.06279561719,
-       {171.93, 27.24, 14.9750654, 0.8503115373}, true, false},
-      {"small-ship", {264, 45, 23.2, 0.8214}, Objective::kBuildingCost, 0.474737151343,
-       {171.8241945, 27.24, 14.78992841, 0.8503115373}, true, false},
-      {"lost-curvature", {184.8092, 33.0101, 18.0762, 0.7714}, Objective::kCostRatio,
-       5.61476611782, {202.5, 32.99373238, 18.54, 0.8458391745}, false, true},
+      {"inconsistent-start",
+       {231.9604, 42.92, 21.7977, 0.8519},
+       Objective::kCostRatio,
+       3.80623174414,
+       {284.4, 42.92, 22.64135411, 0.8210460415},
+       true,
+       false},
+      {"inconsistent-start",
+       {231.9604, 42.92, 21.7977, 0.8519},
+       Objective::kBuildingCost,
+       1.03354152604,
+       {284.108193, 42.92, 22.11165931, 0.8210460415},
+       true,
+       false},
+      {"small-ship",
+       {264, 45, 23.2, 0.8214},
+       Objective::kCostRatio,
+       6.06279561719,
+       {171.93, 27.24, 14.9750654, 0.8503115373},
+       true,
+       false},
+      {"small-ship",
+       {264, 45, 23.2, 0.8214},
+       Objective::kBuildingCost,
+       0.474737151343,
+       {171.8241945, 27.24, 14.78992841, 0.8503115373},
+       true,
+       false},
+      {"lost-curvature",
+       {184.8092, 33.0101, 18.0762, 0.7714},
+       Objective::kCostRatio,
+       5.61476611782,
+       {202.5, 32.99373238, 18.54, 0.8458391745},
+       false,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + objectiveName(c.objective));
@@ -148,8 +173,8 @@ std::vector<Variant> readVariants() {
     for (std::string key; fields >> key;) {
       const std::string::size_type equals = key.find('=');
       std::string why;
-      EXPECT_TRUE(setShipDataValue(v.ship, key.substr(0, equals),
-                                   std::stod(key.substr(equals + 1)), why))
+      EXPECT_TRUE(
+          setShipDataValue(v.ship, key.substr(0, equals), std::stod(key.substr(equals + 1)), why))
           << v.id << ": " << why;
     }
     variants.push_back(v);
