@@ -39,7 +39,8 @@ std::string footer() {
          "\n"
          "Exit status: 0 the run finished; 1 bad usage, problem file or ship data; 2 the\n"
          "subproblem search gave up; 3 the iteration could not continue or did not converge\n"
-         "within the pass limit; 4 an output could not be written.";
+         "within the pass limit; 4 an output could not be written; 5 no feasible design: the\n"
+         "requirements cannot all be met within the bounds.";
 }
 
 // The declarations of every option, bound to where their values go.

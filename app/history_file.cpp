@@ -26,7 +26,8 @@ bool HistoryFile::writeHeader(SubproblemMethod method) {
   errno = 0;
   file_ << "pass,length,breadth,depth,block_coefficient,objective,max_violation,"
            "descent_function,penalty,step_size,direction_length,"
-        << (method == SubproblemMethod::kExact ? "iterations" : "pivots") << "\n";
+        << (method == SubproblemMethod::kExact ? "iterations" : "pivots")
+        << ",elastic,metric_restart\n";
   return flushed();
 }
 
@@ -38,7 +39,8 @@ bool HistoryFile::write(const PassRecord& record) {
                        record.penalty, record.stepSize, record.directionLength}) {
     file_ << ',' << fullPrecision(value);
   }
-  file_ << ',' << record.subproblemWork << '\n';
+  file_ << ',' << record.subproblemWork << ',' << (record.elastic ? 1 : 0) << ','
+        << (record.metricRestarted ? 1 : 0) << '\n';
   return flushed();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "optimizer/infeasibility.h"
 #include "ship/constraint_table.h"
 
 namespace shipopt {
@@ -40,6 +41,16 @@ nlohmann::ordered_json equalities(const OptimizeResult& result, const ShipData& 
   return list;
 }
 
+// The passes marked so in the history, by number.
+template <typename Marked>
+nlohmann::ordered_json passesWhere(const OptimizeResult& result, Marked marked) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const PassRecord& record : result.history) {
+    if (marked(record)) list.push_back(record.pass);
+  }
+  return list;
+}
+
 }  // namespace
 
 nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInputs& inputs, int status) {
@@ -59,8 +70,12 @@ nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInp
       {"status", status},
       {"end", runEndText(result.end)},
       {"end_reason", runEndName(result.end)},
+      {"converged", result.converged},
       {"message", result.message},
       {"passes", result.passes},
+      {"elastic_passes", passesWhere(result, [](const PassRecord& r) { return r.elastic; })},
+      {"metric_restarts",
+       passesWhere(result, [](const PassRecord& r) { return r.metricRestarted; })},
       {"evaluations",
        {{"objective", result.evaluations.objective},
         {"constraints", result.evaluations.constraints}}},
@@ -89,6 +104,18 @@ nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInp
         {"objective", objectiveName(o.objective)},
         {"max_passes", o.maxPasses}}}};
   if (result.end == RunEnd::kGaveUp) document["pivots"] = result.matrixCount;
+  if (result.end == RunEnd::kInfeasible) {
+    nlohmann::ordered_json missed = nlohmann::ordered_json::array();
+    for (const Shortfall& s : shortfalls(ShipModel(inputs.ship), result.design, result.constraints,
+                                         result.constraintCount, kActiveTolerance)) {
+      missed.push_back({{"index", s.constraint},
+                        {"name", constraintName(inputs.ship, s.constraint)},
+                        {"short_by", number(s.amount)},
+                        {"unit", s.unit},
+                        {"text", s.text}});
+    }
+    document["shortfalls"] = missed;
+  }
   return document;
 }
 

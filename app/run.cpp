@@ -97,12 +97,15 @@ const std::string kNoPath;
 
 }  // namespace
 
-int exitStatusFor(RunEnd end) {
+int exitStatusFor(RunEnd end, SubproblemMethod method) {
   switch (end) {
     case RunEnd::kConverged:
-    case RunEnd::kStalled:
     case RunEnd::kStopped:
       return kExitFinished;
+    case RunEnd::kStalled:
+      return method == SubproblemMethod::kBranching ? kExitFinished : kExitCannotContinue;
+    case RunEnd::kInfeasible:
+      return kExitInfeasible;
     case RunEnd::kGaveUp:
       return kExitGaveUp;
     case RunEnd::kZeroDirection:
@@ -206,7 +209,7 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
     result.message = "an output could not be written";
   }
 
-  const int status = exitStatusFor(result.end);
+  const int status = exitStatusFor(result.end, settings.method);
   const std::string shipName = settings.shipFile.empty() ? kBuiltInShipName : settings.shipFile;
   if (json) {
     if (console.good()) {
@@ -218,7 +221,12 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
   } else {
     text.writeEnd(result);
   }
-  if (status == kExitCannotContinue) err << kProgramPrefix << result.message << '\n' << std::flush;
+  // A branching run that stopped moving keeps the classic output and status, and says here
+  // that it did not converge.
+  if (status == kExitCannotContinue || status == kExitInfeasible ||
+      result.end == RunEnd::kStalled) {
+    err << kProgramPrefix << result.message << '\n' << std::flush;
+  }
   if (settings.report && console.good()) writeRunReport(result, ship, shipName, out);
   if (const int error = flushError(out, console.error())) {
     return cannotWrite(err, "standard output", error);

@@ -1,6 +1,7 @@
 #include "app/run_report.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "ship/constraint_table.h"
@@ -15,6 +16,20 @@ std::string printed(const char* format, double value) {
   return text;
 }
 
+// "  elastic:       passes 1, 2\n", or nothing when no pass is marked so.
+template <typename Marked>
+std::string passList(const char* label, const char* what, const OptimizeResult& result,
+                     Marked marked) {
+  std::string numbers;
+  int count = 0;
+  for (const PassRecord& record : result.history) {
+    if (!marked(record)) continue;
+    numbers += (count++ == 0 ? "" : ", ") + std::to_string(record.pass);
+  }
+  if (count == 0) return "";
+  return std::string(label) + what + (count == 1 ? "pass " : "passes ") + numbers + "\n";
+}
+
 }  // namespace
 
 void writeRunReport(const OptimizeResult& result, const ShipData& ship,
@@ -24,6 +39,9 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
       << "  end:           " << runEndText(result.end) << ": " << result.message << "\n"
       << "  ship data:     " << shipName << "\n"
       << "  passes:        " << result.passes << "\n"
+      << passList("  elastic:       ", "", result, [](const PassRecord& r) { return r.elastic; })
+      << passList("  metric:        ", "restarted at ", result,
+                  [](const PassRecord& r) { return r.metricRestarted; })
       << "  evaluations:   " << result.evaluations.objective << " objective, "
       << result.evaluations.constraints << " constraint vector\n"
       << "  design:        L " << printed("%.6f", x[0]) << ", B " << printed("%.6f", x[1])

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "app/run.h"
 #include "ship/ship_data_file.h"
 #include "study/case_table.h"
 #include "study/number_text.h"
@@ -13,9 +14,6 @@ namespace shipopt {
 namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
-// The status of a run that proves no design meets the ship's requirements: an answer about
-// the ship, not a failure of the run.
-constexpr int kImpossibleStatus = 5;
 
 // A varied column of the study, with its value in each row.
 struct Varied {
@@ -128,7 +126,7 @@ std::string SweepFigure::plan(const Study& study, const std::vector<CaseColumn>&
 void SweepFigure::record(const Case& c, const CaseOutcome& outcome) {
   Point& point = points_[c.row];
   point.end = outcome.status == 0                 ? CaseEnd::kOptimum
-              : outcome.status == kImpossibleStatus ? CaseEnd::kImpossible
+              : outcome.status == kExitInfeasible ? CaseEnd::kImpossible
                                                   : CaseEnd::kFailed;
   if (!outcome.setup.ok) {
     point.length = point.breadth = point.depth = point.blockCoefficient = kNoValue;

@@ -21,6 +21,7 @@ constexpr const char* kResultColumns[] = {
     "end",
     "end_reason",
     "message",
+    "converged",
     "passes",
     "objective_evaluations",
     "constraint_evaluations",
@@ -66,7 +67,7 @@ CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
   CaseObserver observer;
   outcome.result =
       optimize(outcome.setup.ship, outcome.setup.problem, outcome.setup.options, &observer);
-  outcome.status = exitStatusFor(outcome.result.end);
+  outcome.status = exitStatusFor(outcome.result.end, outcome.setup.options.method);
   outcome.message = outcome.result.message;
   if (!observer.warning().empty()) outcome.message += "; warning: " + observer.warning();
   return outcome;
@@ -101,6 +102,7 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome) {
   fields.push_back(runEndText(r.end));
   fields.push_back(runEndName(r.end));
   fields.push_back(outcome.message);
+  fields.push_back(r.converged ? "true" : "false");
   fields.push_back(std::to_string(r.passes));
   fields.push_back(std::to_string(r.evaluations.objective));
   fields.push_back(std::to_string(r.evaluations.constraints));

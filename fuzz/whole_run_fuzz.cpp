@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!everyLineIsAMessage(err.str())) std::abort();
       break;
     case kExitCannotContinue:
+    case kExitInfeasible:
       if (err.str().empty() || !everyLineIsAMessage(err.str())) std::abort();
       break;
     default:

@@ -14,6 +14,11 @@ constexpr double kMovementThreshold = 1e-6;      // a component moved when |Δ| 
 constexpr double kDampingThreshold = 0.2;
 constexpr double kDampingComplement = 0.8;  // 1 − kDampingThreshold, as the formula uses it
 
+// The elastic subproblem charges ρ = 100 · max(R, 1) per unit of the slack: well above the sum
+// of the multipliers a consistent subproblem would have, so the slack is driven to the least
+// violation the bounds allow (any factor from 10 to 1000 serves the ship problem alike).
+constexpr double kElasticPenaltyFactor = 100.0;
+
 }  // namespace shipopt
 
 #endif  // SHIPOPT_OPTIMIZER_CONSTANTS_H_

@@ -5,6 +5,7 @@
 
 #include "optimizer/constants.h"
 #include "optimizer/gradients.h"
+#include "optimizer/infeasibility.h"
 #include "optimizer/line_search.h"
 #include "optimizer/quasi_newton_descent.h"
 
@@ -104,8 +105,14 @@ SearchReport Descent::findDirection() {
   QpSubproblem subproblem;
   buildSubproblem(subproblem);
   SearchReport report;
+  elastic_ = false;
   if (options_.method == SubproblemMethod::kExact) {
     report = subproblem.solveExact();
+    if (report.status == SearchStatus::kInfeasible) {
+      elastic_ = true;
+      if (elasticPrice_ == 0) elasticPrice_ = elasticPenalty(penalty_);
+      report = subproblem.solveElastic(elasticPrice_, elasticHardFrom(numCons_));
+    }
   } else {
     subproblem.buildKkt();
     report = subproblem.solve();
@@ -129,6 +136,9 @@ OptimizeResult Descent::run() {
   std::string message;
   int passes = 0;
   int matrixCount = 0;
+  for (const std::string& warning : startOutsideBounds(model_.data, design_, numCons_)) {
+    warn(warning);
+  }
   for (;;) {
     const SearchReport search = findDirection();
     // Before the give-up test: a dump that failed on the search that gives up is still told.
@@ -157,6 +167,13 @@ OptimizeResult Descent::run() {
     if (isConverged()) {
       end = RunEnd::kConverged;
       message = runEndMessage(end);
+      break;
+    }
+    // The elastic direction has vanished while the violation stays: no nearby design does
+    // better, so none meets the constraints.
+    if (elastic_ && !(euclideanLength(direction_) > settings_.directionTol)) {
+      end = RunEnd::kInfeasible;
+      message = infeasibleMessage(model_, design_, constraintValues_, numCons_, kActiveTolerance);
       break;
     }
     // Tested after convergence, so that a run converged by its last allowed pass says so.
@@ -204,6 +221,7 @@ OptimizeResult Descent::run() {
     record.directionLength = length;
     record.subproblemWork =
         options_.method == SubproblemMethod::kExact ? search.iterations : search.matrixCount;
+    record.elastic = elastic_;
     result.history.push_back(record);
     const RunObserver::Next next =
         observer_ != nullptr ? observer_->onPass(record) : RunObserver::Next::kContinue;
@@ -214,7 +232,7 @@ OptimizeResult Descent::run() {
     }
     if (!moved) {
       end = RunEnd::kStalled;
-      message = runEndMessage(end);
+      message = stalledMessage(record.maxViolation, length);
       break;
     }
   }

@@ -18,6 +18,9 @@ namespace shipopt {
 //   Φ(x) = f(x) + R · max(0, g_0, …, g_{m−1}),
 //   x ← x + 10 t d/‖d‖ with t = 1, ½, ¼, … until Φ(trial) ≤ Φ(x) − t·γ‖d‖².
 // Stops when ‖d‖ ≤ ε2 and the violation ≤ ε1, or when a step moves nothing.
+// With exact subproblems a linearisation with no common point gives its direction through the
+// elastic subproblem (QpSubproblem::solveElastic); such a pass whose direction is short by ε2
+// ends the run at a point of least violation (RunEnd::kInfeasible).
 // Gradients are central differences, taken in place: each difference moves the design by
 // x_i + h − 2h + h, whose round-off the iteration carries on with.
 //
@@ -62,6 +65,11 @@ class Descent {
   std::vector<double> multipliers_;
   double penalty_;
   double beta_ = 0.0;  // γ‖d‖² of the current direction
+  bool elastic_ = false;  // the current direction is the elastic subproblem's
+  // ρ of the elastic subproblem, set at the run's first elastic pass (0 before): its
+  // multipliers sum to about ρ and lift R with them, so a ρ taken afresh from R at each pass
+  // would grow a hundredfold per pass.
+  double elasticPrice_ = 0.0;
   Evaluations evaluations_;
   bool dumpWarned_ = false;
 };

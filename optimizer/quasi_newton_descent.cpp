@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "optimizer/infeasibility.h"
 #include "optimizer/line_search.h"
 #include "qp/qp_subproblem.h"
 
@@ -48,6 +49,7 @@ OptimizeResult QuasiNewtonDescent::run() {
   ConstraintValues g{};
   double f = evaluate(x, g);
   double penalty = settings_.penalty;
+  double elasticPrice = 0.0;  // ρ of the elastic subproblem, from its first pass on
   BfgsMetric metric(x);
   bool hasPrevious = false;
   Design previousX{};
@@ -67,6 +69,9 @@ OptimizeResult QuasiNewtonDescent::run() {
     return observer_ != nullptr ? observer_->onPass(record) : RunObserver::Next::kContinue;
   };
 
+  for (const std::string& warning : startOutsideBounds(model_.data, x, m)) {
+    if (observer_ != nullptr) observer_->onWarning(warning);
+  }
   for (;;) {
     const Gradients gradients = differences(x);
     if (hasPrevious) {
@@ -93,7 +98,22 @@ OptimizeResult QuasiNewtonDescent::run() {
       for (int j = 0; j < m; ++j) subproblem.conGrad[i][j] = gradients.constraints[j][i];
       subproblem.negObjGrad[i] = -gradients.objective[i];
     }
-    const SearchReport search = subproblem.solveExact();
+    SearchReport search = subproblem.solveExact();
+    PassRecord pass;
+    // A metric that has lost its positive definiteness starts again as at the start, in the
+    // units of the current design.
+    if (search.status == SearchStatus::kNotPositiveDefinite) {
+      metric = BfgsMetric(x);
+      subproblem.hessian = metric.rows();
+      pass.metricRestarted = true;
+      search = subproblem.solveExact();
+    }
+    if (search.status == SearchStatus::kInfeasible) {
+      pass.elastic = true;
+      // Set once, as in the identity iteration: the elastic multipliers lift R to about ρ.
+      if (elasticPrice == 0) elasticPrice = elasticPenalty(penalty);
+      search = subproblem.solveElastic(elasticPrice, elasticHardFrom(m));
+    }
     if (search.status != SearchStatus::kComplementary) {
       end = RunEnd::kSubproblemFailed;
       message = subproblemFailedMessage(search.status);
@@ -110,7 +130,6 @@ OptimizeResult QuasiNewtonDescent::run() {
     const double beta = settings_.gamma * metric.quadraticForm(d);
     const double violation = maxViolation(g, m);
     const double phi0 = descentFunction(f, g, penalty);
-    PassRecord pass;
     pass.directionLength = length;
     pass.subproblemWork = search.iterations;
     // Written as the negations of the two refusals: a length that is not a number does not
@@ -118,6 +137,7 @@ OptimizeResult QuasiNewtonDescent::run() {
     if (!(length > settings_.directionTol) && !(violation > settings_.violationTol)) {
       end = RunEnd::kConverged;
       message = runEndMessage(end);
+      result.converged = true;
       Design closing{};
       for (int i = 0; i < n; ++i) closing[i] = x[i] + d[i];
       ConstraintValues closingG{};
@@ -133,6 +153,13 @@ OptimizeResult QuasiNewtonDescent::run() {
           message = runEndMessage(end);
         }
       }
+      break;
+    }
+    // The elastic direction has vanished while the violation stays: no nearby design does
+    // better, so none meets the constraints.
+    if (pass.elastic && !(length > settings_.directionTol)) {
+      end = RunEnd::kInfeasible;
+      message = infeasibleMessage(model_, x, g, m, kActiveTolerance);
       break;
     }
     if (options_.maxPasses > 0 && passes >= options_.maxPasses) {

@@ -1,5 +1,7 @@
 #include "optimizer/run_result.h"
 
+#include <cstdio>
+
 #include "optimizer/gradients.h"
 #include "optimizer/objective_function.h"
 
@@ -19,6 +21,8 @@ const char* runEndText(RunEnd end) {
     case RunEnd::kStepVanished:
     case RunEnd::kSubproblemFailed:
       return "could not continue";
+    case RunEnd::kInfeasible:
+      return "infeasible";
   }
   return "unknown end";
 }
@@ -41,6 +45,8 @@ const char* runEndName(RunEnd end) {
       return "step-vanished";
     case RunEnd::kSubproblemFailed:
       return "subproblem-failed";
+    case RunEnd::kInfeasible:
+      return "infeasible";
   }
   return "unknown";
 }
@@ -60,6 +66,7 @@ const char* runEndMessage(RunEnd end) {
     case RunEnd::kPassLimit:
     case RunEnd::kGaveUp:
     case RunEnd::kSubproblemFailed:
+    case RunEnd::kInfeasible:
       break;
   }
   return "";
@@ -74,10 +81,19 @@ std::string subproblemFailedMessage(SearchStatus status) {
          "; the iteration cannot continue";
 }
 
+std::string stalledMessage(double maxViolation, double directionLength) {
+  char figures[96];
+  std::snprintf(figures, sizeof figures, "largest violation %.6g, direction length %.6g",
+                maxViolation, directionLength);
+  return std::string("the design stopped moving before the convergence test held (") + figures +
+         ")";
+}
+
 void finishResult(RunEnd end, const std::string& message, int passes,
                   const Evaluations& evaluations, const ObjectiveFunction& f, const Design& x,
                   int m, const std::vector<double>& u, OptimizeResult& result) {
   result.end = end;
+  result.converged = result.converged || end == RunEnd::kConverged;
   result.message = message;
   result.passes = passes;
   result.evaluations = evaluations;

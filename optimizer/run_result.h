@@ -21,13 +21,16 @@ enum class RunEnd {
   kZeroDirection,     // a direction of length 0 reached the line search
   kStepVanished,      // the step size halved to 0 without an accepted trial
   kSubproblemFailed,  // the subproblem could not be set up or solved at all
+  kInfeasible,        // the elastic iteration settled at a point of least violation, the
+                      // slack still positive: no design meets the requirements and bounds
 };
 
-// What kind of end it was, for reports: "converged", "stopped", "gave up" or "could not
-// continue"; OptimizeResult::message says the rest.
+// What kind of end it was, for reports: "converged", "stopped", "gave up", "could not
+// continue" or "infeasible"; OptimizeResult::message says the rest.
 const char* runEndText(RunEnd end);
 // Each end's own name, one word or hyphenated, for scripts: "converged", "stalled",
-// "pass-limit", "stopped", "gave-up", "zero-direction", "step-vanished", "subproblem-failed".
+// "pass-limit", "stopped", "gave-up", "zero-direction", "step-vanished", "subproblem-failed",
+// "infeasible".
 const char* runEndName(RunEnd end);
 
 // OptimizeResult::message of the ends that either metric's iteration reaches, written once so
@@ -37,6 +40,9 @@ const char* runEndName(RunEnd end);
 const char* runEndMessage(RunEnd end);
 std::string passLimitMessage(int maxPasses);
 std::string subproblemFailedMessage(SearchStatus status);
+// The end of a run whose design stopped moving before the convergence test held, with the
+// largest violation and the direction length of its last pass.
+std::string stalledMessage(double maxViolation, double directionLength);
 
 // What one accepted pass did.
 struct PassRecord {
@@ -49,6 +55,11 @@ struct PassRecord {
   double stepSize = 0.0;         // t of the accepted trial
   double directionLength = 0.0;  // ‖d‖ of the pass's direction
   int subproblemWork = 0;  // pivots (branching) or iterations (exact) of the pass's subproblem
+  // The pass's direction came from the elastic subproblem: its linearised constraints had no
+  // common point.
+  bool elastic = false;
+  // The quasi-Newton metric was restarted at this pass's design before its subproblem.
+  bool metricRestarted = false;
 };
 
 // Evaluations of the objective and of the constraint vector, each counted once per point at
@@ -64,6 +75,8 @@ struct Evaluations {
 
 struct OptimizeResult {
   RunEnd end = RunEnd::kConverged;
+  // The convergence test held (a run stopped by its caller after it still converged).
+  bool converged = false;
   // The end in a sentence: for the ends that cannot continue, why.
   std::string message;
   int passes = 0;       // passes accepted

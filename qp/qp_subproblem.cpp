@@ -163,32 +163,72 @@ SearchReport QpSubproblem::solve() {
   return report;
 }
 
+namespace {
+
+SearchStatus exactStatus(DualActiveSet::Status status) {
+  switch (status) {
+    case DualActiveSet::Status::kOptimal:
+      return SearchStatus::kComplementary;
+    case DualActiveSet::Status::kInfeasible:
+      return SearchStatus::kInfeasible;
+    case DualActiveSet::Status::kIterationLimit:
+      return SearchStatus::kIterationLimit;
+    case DualActiveSet::Status::kNotPositiveDefinite:
+      return SearchStatus::kNotPositiveDefinite;
+    case DualActiveSet::Status::kNonFinite:
+      break;
+  }
+  return SearchStatus::kNonFinite;
+}
+
+}  // namespace
+
 SearchReport QpSubproblem::solveExact() {
   std::vector<double> gradient(negObjGrad.size());
   for (std::size_t i = 0; i < gradient.size(); ++i) gradient[i] = -negObjGrad[i];
   DualActiveSet method(hessian, gradient, conGrad, conRhs);
   SearchReport report;
-  switch (method.solve()) {
-    case DualActiveSet::Status::kOptimal:
-      report.status = SearchStatus::kComplementary;
-      break;
-    case DualActiveSet::Status::kInfeasible:
-      report.status = SearchStatus::kInfeasible;
-      break;
-    case DualActiveSet::Status::kIterationLimit:
-      report.status = SearchStatus::kIterationLimit;
-      break;
-    case DualActiveSet::Status::kNotPositiveDefinite:
-      report.status = SearchStatus::kNotPositiveDefinite;
-      break;
-    case DualActiveSet::Status::kNonFinite:
-      report.status = SearchStatus::kNonFinite;
-      break;
-  }
+  report.status = exactStatus(method.solve());
   report.iterations = method.iterations();
   searchDir = method.direction();
   multipliers = method.multipliers();
   slacks = method.slacks();
+  elasticSlack = 0.0;
+  return report;
+}
+
+SearchReport QpSubproblem::solveElastic(double penalty, int hardFrom) {
+  const std::size_t n = static_cast<std::size_t>(numVars);
+  const std::size_t m = static_cast<std::size_t>(numCons);
+  // The variables (d, t) and the constraints 0..m−1, then t ≥ 0 as −t ≤ 0.
+  std::vector<std::vector<double>> h(n + 1, std::vector<double>(n + 1, 0.0));
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t c = 0; c < n; ++c) h[i][c] = hessian[i][c];
+  }
+  h[n][n] = penalty;
+  std::vector<double> gradient(n + 1, penalty);
+  for (std::size_t i = 0; i < n; ++i) gradient[i] = -negObjGrad[i];
+  std::vector<std::vector<double>> a(n + 1, std::vector<double>(m + 1, 0.0));
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < m; ++j) a[i][j] = conGrad[i][j];
+  }
+  for (std::size_t j = 0; j < m; ++j) {
+    if (static_cast<int>(j) < hardFrom) a[n][j] = -1.0;
+  }
+  a[n][m] = -1.0;
+  std::vector<double> b(conRhs.begin(), conRhs.end());
+  b.push_back(0.0);
+  DualActiveSet method(h, gradient, a, b);
+  SearchReport report;
+  report.status = exactStatus(method.solve());
+  report.iterations = method.iterations();
+  const std::vector<double> solution = method.direction();
+  const std::vector<double> u = method.multipliers();
+  const std::vector<double> s = method.slacks();
+  searchDir.assign(solution.begin(), solution.begin() + static_cast<std::ptrdiff_t>(n));
+  multipliers.assign(u.begin(), u.begin() + static_cast<std::ptrdiff_t>(m));
+  slacks.assign(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(m));
+  elasticSlack = solution[n];
   return report;
 }
 

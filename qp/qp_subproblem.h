@@ -89,6 +89,16 @@ class QpSubproblem {
   // The subproblem solved exactly by a dual active-set method, for any positive-definite
   // Hessian; needs no KKT system and writes no dump.
   SearchReport solveExact();
+  // The elastic subproblem, for linearised constraints with no common point: one slack t
+  // relaxes constraints 0..hardFrom−1 at the cost `penalty` per unit, the others (the
+  // bounds) stay hard,
+  //   min ∇f·d + ½ dᵀHd + ρ (t + ½ t²)   s.t.  ∇g_jᵀd − t ≤ −g_j (j < hardFrom),
+  //                                             ∇g_jᵀd ≤ −g_j (j ≥ hardFrom),   t ≥ 0.
+  // The ½ t² keeps the Hessian positive definite; for violations far below 1 the cost is
+  // ρ t within t / 2 of itself. Writes searchDir, multipliers and slacks of the m
+  // constraints as solveExact does, and the slack t into elasticSlack.
+  SearchReport solveElastic(double penalty, int hardFrom);
+  double elasticSlack = 0.0;  // t of the last elastic solution; 0 for the others
 
   void buildPhaseOne(Tableau& target);
   // Builds the initial Phase-I tableau into target and hands it to the dump file and to

@@ -12,9 +12,9 @@
 // ShipData         the reference ship, the owner's requirements and the design bounds
 // Problem          start, number of constraints used, descent settings
 // OptimizeOptions  subproblem method, metric, objective, pass limit, search limits, dump
-// OptimizeResult   how the run ended (RunEnd, runEndText, message), passes, design,
-//                  objective, cost split, constraint values, multipliers, evaluations,
-//                  per-pass history
+// OptimizeResult   how the run ended (RunEnd, runEndText, message, converged), passes,
+//                  design, objective, cost split, constraint values, multipliers,
+//                  evaluations, per-pass history (elastic passes, metric restarts)
 // RunObserver      sees each pass, each initial tableau and each warning; may stop the run
 //
 // A run owns everything it changes: optimize() may be called from many threads at once, each

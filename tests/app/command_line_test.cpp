@@ -110,6 +110,7 @@ TEST(CommandLine, HelpListsEveryOptionAndTheExitStatuses) {
   }
   EXPECT_NE(std::string::npos, help.find("Exit status: 0 the run finished"));
   EXPECT_NE(std::string::npos, help.find("4 an output could not be written"));
+  EXPECT_NE(std::string::npos, help.find("5 no feasible design"));
 }
 
 TEST(CommandLine, SweepDefaultsToExactSubproblemsOnEveryCoreForTheWholeStudy) {

@@ -97,8 +97,11 @@ TEST(Run, UnwritableTableauDumpWarnsOnceAndTheRunGoesOn) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(kExitFinished, runShipopt(settings, out, err));
+  // The classic run stops moving short of convergence, and says so after its output.
   EXPECT_EQ("shipopt: warning: cannot write " + settings.dumpPath +
-                "; the search goes on without it\n",
+                "; the search goes on without it\n"
+                "shipopt: the design stopped moving before the convergence test held (largest "
+                "violation 0.0567954, direction length 0.021542)\n",
             err.str());
   EXPECT_EQ(readFileBytes(std::string(SHIPOPT_FIXTURES) + "/cases/reference-start/stdout"),
             out.str());
@@ -128,6 +131,9 @@ class FullDevice : public std::streambuf {
 // Exact passes that never converge: 10000 of them, were the run not stopped.
 const char kEndless[] =
     "4 7 247.371 48.4894 27.931 0.682995 2.62527 0.13159 3.24293e-06 5.16629e-05";
+const char kEndlessStartWarning[] =
+    "shipopt: warning: the start's length 247.371 m is below its lower bound 250 m; the run "
+    "goes on\n";
 
 TEST(Run, StandardOutputThatFailsStopsTheRunAtOnce) {
   const std::string dir = makeTemporaryDirectory();
@@ -140,7 +146,9 @@ TEST(Run, StandardOutputThatFailsStopsTheRunAtOnce) {
   std::ostream out(&device);
   std::ostringstream err;
   EXPECT_EQ(kExitOutputFailed, runShipopt(settings, out, err));
-  EXPECT_EQ("shipopt: cannot write standard output: No space left on device\n", err.str());
+  EXPECT_EQ(std::string(kEndlessStartWarning) +
+                "shipopt: cannot write standard output: No space left on device\n",
+            err.str());
   EXPECT_EQ(10u, device.taken().size());
   // The header and the one pass whose block failed, not the passes a run would go on to.
   const std::string history = readFileBytes(settings.historyPath);
@@ -153,15 +161,13 @@ TEST(Run, APassLimitReachedIsStatusThreeAndAConvergedRunIsNot) {
     const char* problem;
     int maxPasses;
     int status;
-    const char* err;
   } cases[] = {
       // The exact run from (284, 45, 26, 0.9) makes three passes and converges at the test
       // that follows them (see Report.FollowsTheNormalOutput): a limit of 3 is not reached,
       // since the test after the third pass ends the run, but a limit of 2 is.
-      {"converged on the limit", "4 14 284 45 26 0.9 1 0.5 0.001 0.001", 3, kExitFinished, ""},
-      {"one pass short", "4 14 284 45 26 0.9 1 0.5 0.001 0.001", 2, kExitCannotContinue,
-       "shipopt: no convergence within 2 passes\n"},
-      {"endless", kEndless, 7, kExitCannotContinue, "shipopt: no convergence within 7 passes\n"},
+      {"converged on the limit", "4 14 284 45 26 0.9 1 0.5 0.001 0.001", 3, kExitFinished},
+      {"one pass short", "4 14 284 45 26 0.9 1 0.5 0.001 0.001", 2, kExitCannotContinue},
+      {"endless", kEndless, 7, kExitCannotContinue},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,7 +178,12 @@ TEST(Run, APassLimitReachedIsStatusThreeAndAConvergedRunIsNot) {
     settings.report = true;
     const InProcessRun run = runIn(dir, c.problem, settings);
     EXPECT_EQ(c.status, run.status);
-    EXPECT_EQ(c.err, run.err);
+    const std::string warned = c.problem == kEndless ? kEndlessStartWarning : "";
+    const std::string ended =
+        c.status == kExitCannotContinue
+            ? "shipopt: no convergence within " + std::to_string(c.maxPasses) + " passes\n"
+            : "";
+    EXPECT_EQ(warned + ended, run.err);
     EXPECT_NE(std::string::npos, run.out.find("Building Cost = "));
     if (c.status == kExitCannotContinue) {
       EXPECT_NE(std::string::npos,

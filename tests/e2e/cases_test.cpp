@@ -36,9 +36,11 @@ void expectCase(const std::string& name, bool expectsMessage) {
   }
 }
 
-TEST(Cases, ReferenceStart) { expectCase("reference-start", false); }
+// The classic runs that stop moving before the convergence test holds keep their output and
+// status, and say on standard error that they did not converge.
+TEST(Cases, ReferenceStart) { expectCase("reference-start", true); }
 TEST(Cases, ConvergedAtOnce) { expectCase("converged-at-once", false); }
-TEST(Cases, SixConstraints) { expectCase("six-constraints", false); }
+TEST(Cases, SixConstraints) { expectCase("six-constraints", true); }
 TEST(Cases, GivesUpFirst) { expectCase("gives-up-first", false); }
 TEST(Cases, GivesUpLater) { expectCase("gives-up-later", true); }
 TEST(Cases, MissingFile) { expectCase("missing-file", true); }

@@ -30,6 +30,15 @@ const char kThreeConstraints[] = "4 3 273.8983 45.0000 22.1565 0.5014 1 0.5 0.00
 const char kEndless[] =
     "4 7\n247.371 48.4894 27.931 0.682995\n2.62527 0.13159 3.24293e-06 5.16629e-05\n";
 
+// The warnings of the starts above that lie outside the bounds.
+const char kEndlessWarning[] =
+    "shipopt: warning: the start's length 247.371 m is below its lower bound 250 m; the run "
+    "goes on\n";
+const char kLowDepthWarnings[] =
+    "shipopt: warning: the start's depth 1 m is below its lower bound 20 m; the run goes on\n"
+    "shipopt: warning: the start's block coefficient 24 is above its upper bound 0.9; the run "
+    "goes on\n";
+
 const char kNotFinite[] =
     "shipopt: the direction-finding subproblem failed: the subproblem holds a value that is "
     "not finite; the iteration cannot continue\n";
@@ -71,16 +80,18 @@ TEST(Faults, EachRunEndsAsDocumented) {
       // Out-of-range designs in either mode: a failed subproblem, final report, status 3.
       {"exact, one constraint", kOneConstraint, {"--qp=exact"}, {}, {}, {}, 3, false,
        kNotFinite, {"ship.txt"}, -1, "", ""},
-      {"exact, depth 1", kLowDepth, {"--qp=exact"}, {}, {}, {}, 3, false, kNotFinite,
-       {"ship.txt"}, -1, "", ""},
+      {"exact, depth 1", kLowDepth, {"--qp=exact"}, {}, {}, {}, 3, false,
+       std::string(kLowDepthWarnings) + kNotFinite, {"ship.txt"}, -1, "", ""},
       {"branching, three constraints", kThreeConstraints, {}, {}, {}, {}, 3, false, kNotFinite,
        {"output.txt", "ship.txt"}, -1, "", ""},
 
       // Exact mode ends by itself; --max-passes bounds either mode.
       {"exact, default limit", kEndless, {"--qp=exact"}, {}, {}, {}, 3, false,
-       "shipopt: no convergence within 10000 passes\n", {"ship.txt"}, 10000, "", ""},
+       std::string(kEndlessWarning) + "shipopt: no convergence within 10000 passes\n",
+       {"ship.txt"}, 10000, "", ""},
       {"exact, --max-passes=3", kEndless, {"--qp=exact", "--max-passes=3"}, {}, {}, {}, 3,
-       false, "shipopt: no convergence within 3 passes\n", {"ship.txt"}, 3, "", ""},
+       false, std::string(kEndlessWarning) + "shipopt: no convergence within 3 passes\n",
+       {"ship.txt"}, 3, "", ""},
       {"branching, --max-passes=1", fixtureProblem("gives-up-later"), {"--max-passes=1"}, {},
        {}, {}, 3, false,
        "shipopt: warning: subproblem search ended without a complementary solution after "
@@ -101,10 +112,13 @@ TEST(Faults, EachRunEndsAsDocumented) {
       {"version into a full disk", kReference, {"--version"}, {"", ">/dev/full"}, {}, {}, 4,
        true, kStdoutFull, {"ship.txt"}, -1, "", ""},
       {"standard output past a size limit", kEndless, {"--qp=exact"}, {"ulimit -f 1;", ""}, {},
-       {}, 4, false, "shipopt: cannot write standard output: File too large\n", {"ship.txt"}, -1, "", ""},
+       {}, 4, false,
+       std::string(kEndlessWarning) + "shipopt: cannot write standard output: File too large\n",
+       {"ship.txt"}, -1, "", ""},
       {"history past a size limit", kEndless, {"--qp=exact", "--history=h.csv"},
        {"ulimit -f 1;", ">/dev/null"}, {}, {}, 4, true,
-       "shipopt: cannot write h.csv: File too large\n", {"h.csv", "ship.txt"}, -1, "", ""},
+       std::string(kEndlessWarning) + "shipopt: cannot write h.csv: File too large\n",
+       {"h.csv", "ship.txt"}, -1, "", ""},
       {"history into a full disk", kReference, {"--history=/dev/full"}, {}, {}, {}, 4, true,
        "shipopt: cannot write /dev/full: No space left on device\n", {"ship.txt"}, -1, "", ""},
 
@@ -143,7 +157,7 @@ TEST(Faults, EachRunEndsAsDocumented) {
        {"output.txt", "ship.txt"}, -1, "", "output.txt"},
       // A closed descriptor 1 is not taken by the history: the report goes nowhere.
       {"standard output closed", kReference, {"--history=h.csv"}, {"", ">&-"}, {}, {}, 0, true,
-       "", {"h.csv", "output.txt", "ship.txt"}, -1, "", "h.csv"},
+       kReferenceStartStall, {"h.csv", "output.txt", "ship.txt"}, -1, "", "h.csv"},
 
       // The tableau file cannot be written: a warning even when the first search gives up.
       {"output.txt is a folder, first search gives up", fixtureProblem("gives-up-first"), {},
@@ -155,7 +169,8 @@ TEST(Faults, EachRunEndsAsDocumented) {
       {"ship.txt is a folder", "", {}, {}, {}, {}, 1, true,
        "shipopt: cannot read ship.txt: Is a directory\n", {"ship.txt"}, -1, "", ""},
       {"a byte-order mark before the reference ship", "\xEF\xBB\xBF" + std::string(kReference),
-       {}, {}, {}, {}, 0, false, "", {"output.txt", "ship.txt"}, -1, "reference-start", ""},
+       {}, {}, {}, {}, 0, false, kReferenceStartStall, {"output.txt", "ship.txt"}, -1,
+       "reference-start", ""},
       {"half a byte-order mark", "\xEF\xBB" + std::string(kReference), {}, {}, {}, {}, 1, true,
        "shipopt: ship.txt: design variable count is not a number\n", {"ship.txt"}, -1, "", ""},
       {"a starting value below the smallest double", "4 14 264 45 23.2 1e-400 1 0.5 1 1", {},
@@ -198,7 +213,7 @@ TEST(Faults, EachRunEndsAsDocumented) {
       ASSERT_TRUE(std::getline(rows, row));
       EXPECT_EQ(0u, row.rfind("pass,length,", 0)) << row;
       while (std::getline(rows, row)) {
-        EXPECT_EQ(11, occurrences(row, ",")) << row;
+        EXPECT_EQ(13, occurrences(row, ",")) << row;
         EXPECT_EQ(std::string::npos, row.find("x[")) << row;
       }
     }

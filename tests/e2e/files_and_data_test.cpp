@@ -51,7 +51,7 @@ TEST(Files, ProblemAndDumpWhereTheOptionsSay) {
     }
     const RunOutcome run = runBinary(dir, c.args);
     EXPECT_EQ(0, run.status);
-    EXPECT_EQ("", run.err);
+    EXPECT_EQ(kReferenceStartStall, run.err);
     EXPECT_EQ(fixture("reference-start", "stdout"), run.out);
     EXPECT_EQ(c.filesAfter, filesIn(dir));
     if (!c.dumpFile.empty()) {
@@ -130,7 +130,7 @@ TEST(ShipData, ChangedShipReachesTheReferenceOptimum) {
   std::vector<double> values;
   std::istringstream in(last);
   for (std::string field; std::getline(in, field, ',');) values.push_back(std::stod(field));
-  ASSERT_EQ(12u, values.size());
+  ASSERT_EQ(14u, values.size());
   constexpr double kDesignTol = 2e-6;     // the iteration's tolerances are 1e-6
   constexpr double kObjectiveTol = 1e-7;
   EXPECT_NEAR(225.0, values[1], kDesignTol);

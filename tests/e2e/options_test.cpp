@@ -45,7 +45,7 @@ TEST(ExactSubproblems, ReachTheOptimumFromEveryStart) {
     const std::vector<std::string> rows = lines(readFileBytes(dir + "/history.csv"));
     ASSERT_GE(rows.size(), 2u);
     const std::vector<double> last = csvNumbers(rows.back());
-    ASSERT_EQ(12u, last.size());
+    ASSERT_EQ(14u, last.size());
     EXPECT_NEAR(284, last[1], 0.01);
     EXPECT_NEAR(45, last[2], 0.01);
     EXPECT_NEAR(26, last[3], 0.01);
@@ -79,7 +79,7 @@ TEST(History, OneFullPrecisionRowPerPass) {
   ASSERT_EQ(4u, rows.size());  // header and the three passes before the give-up
   EXPECT_EQ(
       "pass,length,breadth,depth,block_coefficient,objective,max_violation,descent_function,"
-      "penalty,step_size,direction_length,pivots",
+      "penalty,step_size,direction_length,pivots,elastic,metric_restart",
       rows[0]);
   const std::vector<double> first = csvNumbers(rows[1]);
   EXPECT_EQ(1, first[0]);

@@ -62,7 +62,7 @@ TEST(RunPicture, PngOfTheClassicRunHasItsSizeAndIsNotBlank) {
   writeFileBytes(dir + "/ship.txt", kReference);
   const RunOutcome run = runBinary(dir, {"--plot=run.png"});
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ("", run.err);
+  EXPECT_EQ(kReferenceStartStall, run.err);
   const std::string cases = kFixtures + "/cases/reference-start";
   EXPECT_EQ(readFileBytes(cases + "/stdout"), run.out);
   EXPECT_EQ(readFileBytes(cases + "/output.txt"), readFileBytes(dir + "/output.txt"));
@@ -164,7 +164,7 @@ TEST(RunPicture, APictureThatCannotBeWrittenIsStatusFourAfterTheRunsOutput) {
     writeFileBytes(dir + "/ship.txt", kReference);
     const RunOutcome run = runBinary(dir, {"--history=h.csv", "--plot=" + c.plot}, c.shell);
     EXPECT_EQ(4, run.status);
-    EXPECT_EQ(c.err, run.err);
+    EXPECT_EQ(kReferenceStartStall + c.err, run.err);
     // The run's own output is complete and kept.
     EXPECT_EQ(readFileBytes(kFixtures + "/cases/reference-start/stdout"), run.out);
     EXPECT_EQ((std::vector<std::string>{"h.csv", "output.txt", "ship.txt"}), filesIn(dir));

@@ -24,6 +24,12 @@ struct ShellWrap {
 RunOutcome runBinary(const std::string& directory, const std::vector<std::string>& args = {},
                      const ShellWrap& wrap = {});
 
+// What the classic run from the reference start (cases/reference-start) says on standard
+// error: it stops moving before the convergence test holds.
+inline const char kReferenceStartStall[] =
+    "shipopt: the design stopped moving before the convergence test held (largest violation "
+    "0.0567954, direction length 0.021542)\n";
+
 std::string makeTemporaryDirectory();
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);

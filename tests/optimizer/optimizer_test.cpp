@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -176,10 +177,14 @@ TEST(Optimizer, ExhaustedSearchesWarnAndTheRunGoesOn) {
       ShipData{}, problemFrom("4 14 206 37.945 19 0.76 0.016657104 1000 0.0000014 0.61"),
       OptimizeOptions{}, &recorder);
   EXPECT_NE(RunEnd::kGaveUp, result.end);
-  ASSERT_FALSE(recorder.warnings.empty());
-  EXPECT_EQ("subproblem search ended without a complementary solution after 89303 pivots; "
-            "using its last feasible point",
-            recorder.warnings[0]);
+  // The start's values outside the bounds come first: the search's warning follows them.
+  const std::string exhausted =
+      "subproblem search ended without a complementary solution after 89303 pivots; "
+      "using its last feasible point";
+  const auto first = std::find_if(recorder.warnings.begin(), recorder.warnings.end(),
+                                  [](const std::string& w) { return w.rfind("the start's", 0); });
+  ASSERT_NE(recorder.warnings.end(), first);
+  EXPECT_EQ(exhausted, *first);
 }
 
 TEST(Optimizer, NonFiniteModelValuesEndTheRunAsAFailedSubproblem) {

@@ -279,4 +279,43 @@ TEST(DualActiveSet, NonFiniteShipSubproblemIsAFailedSubproblem) {
 
 }  // namespace
 
+// min ½ d² + ρ (t + ½ t²) over d ≤ −1 and d ≥ 1, each relaxed by t, with ρ = 10; by hand:
+//   free:  t ≥ 1 + |d| is cheapest at d = 0, t = 1; stationarity in t, ρ (1 + t) = u₀ + u₁,
+//          and in d, d + u₀ − u₁ = 0, give u₀ = u₁ = ρ = 10.
+//   with the hard row d ≤ −3:  d = −3, t = 1 − d = 4, u₀ = 0, u₁ = ρ (1 + 4) = 50 and
+//          u₂ = u₁ − d = 53.
+TEST(ElasticSubproblem, RelaxesTheGeneralRowsByOneSlackAndKeepsTheHardOnes) {
+  const struct {
+    const char* name;
+    std::vector<double> gradients;  // ∇g_j of the one variable
+    std::vector<double> rhs;
+    int hardFrom;
+    double d;
+    double t;
+    std::vector<double> u;
+  } cases[] = {
+      {"two opposite rows", {1, -1}, {-1, -1}, 2, 0.0, 1.0, {10, 10}},
+      {"and a hard bound", {1, -1, 1}, {-1, -1, -3}, 2, -3.0, 4.0, {0, 50, 53}},
+  };
+  constexpr double kPenalty = 10.0;
+  constexpr double kExactTol = 1e-12;  // a few exact steps of small integers
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QpSubproblem qp;
+    qp.numVars = 1;
+    qp.numCons = static_cast<int>(c.rhs.size());
+    qp.hessian = {{1.0}};
+    qp.negObjGrad = {0.0};
+    qp.conGrad = {c.gradients};
+    qp.conRhs = c.rhs;
+    ASSERT_EQ(SearchStatus::kInfeasible, qp.solveExact().status);
+    EXPECT_EQ(0.0, qp.elasticSlack);
+    ASSERT_EQ(SearchStatus::kComplementary, qp.solveElastic(kPenalty, c.hardFrom).status);
+    EXPECT_NEAR(c.d, qp.searchDir[0], kExactTol);
+    EXPECT_NEAR(c.t, qp.elasticSlack, kExactTol);
+    ASSERT_EQ(c.u.size(), qp.multipliers.size());
+    for (std::size_t j = 0; j < c.u.size(); ++j) EXPECT_NEAR(c.u[j], qp.multipliers[j], kExactTol);
+  }
+}
+
 }  // namespace shipopt
