@@ -1,0 +1,144 @@
+// Whole sweeps under hostile studies, file names and pictures: each row is what a user or an
+// attacker tried, and what the program must then do.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run_support.h"
+
+namespace shipopt {
+
+namespace {
+
+const char kReference[] = "4 14\n264 45 23.2 0.8214\n1 0.5 0.001 0.001\n";
+
+// Every name below `directory`, folders too, as paths relative to it, sorted.
+std::vector<std::string> pathsIn(const std::string& directory, const std::string& prefix = "") {
+  std::vector<std::string> paths;
+  for (const std::string& name : filesIn(directory + "/" + prefix)) {
+    const std::string path = prefix + name;
+    paths.push_back(path);
+    struct stat info;
+    if (lstat((directory + "/" + path).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      for (const std::string& inner : pathsIn(directory, path + "/")) paths.push_back(inner);
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+struct StudyFault {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> files;  // name → bytes, made before
+  std::vector<std::pair<std::string, std::string>> links;  // name → target, made before
+  std::vector<std::string> args;
+  int status;
+  std::string err;                      // standard error, exactly
+  std::vector<std::string> pathsAfter;  // every name below the folder afterwards, sorted
+};
+
+// Makes the folders on the way to `path` below `directory`.
+void makeFoldersFor(const std::string& directory, const std::string& path) {
+  for (std::string::size_type slash = path.find('/'); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    mkdir((directory + "/" + path.substr(0, slash)).c_str(), 0755);
+  }
+}
+
+TEST(StudyFaults, EachSweepEndsAsDocumented) {
+  const std::string branchingCase = "case,qp,max_passes\na,branching,1\n";
+  const StudyFault cases[] = {
+      // A tableau dump that would replace an input or another output: bad usage, and nothing
+      // is written, not even the dumps that would not.
+      {"a dump over the cases file", {{"d/0-a.txt", branchingCase}}, {},
+       {"sweep", "d/0-a.txt", "--dump-dir=d"}, 1,
+       "shipopt: --dump-dir=d: the tableau dump d/0-a.txt of row 0 would overwrite the cases "
+       "file d/0-a.txt\n",
+       {"d", "d/0-a.txt"}},
+      {"a dump over the ship data file", {{"d/0.txt", ""}}, {},
+       {"sweep", "--qp=branching", "--max-passes=1", "--ship=d/0.txt", "--dump-dir=d"}, 1,
+       "shipopt: --dump-dir=d: the tableau dump d/0.txt of row 0 would overwrite the ship data "
+       "file d/0.txt\n",
+       {"d", "d/0.txt"}},
+      {"a dump over the problem file", {{"d/0.txt", kReference}}, {},
+       {"sweep", "--qp=branching", "--max-passes=1", "--problem=d/0.txt", "--dump-dir=d"}, 1,
+       "shipopt: --dump-dir=d: the tableau dump d/0.txt of row 0 would overwrite the problem "
+       "file d/0.txt\n",
+       {"d", "d/0.txt"}},
+      {"a dump through a link to a case's ship file",
+       {{"cases.csv", "case,qp,max_passes,ship\na,branching,1,e.toml\n"}, {"e.toml", ""}},
+       {{"d/0-a.txt", "../e.toml"}}, {"sweep", "cases.csv", "--dump-dir=d"}, 1,
+       "shipopt: --dump-dir=d: the tableau dump d/0-a.txt of row 0 would overwrite the ship "
+       "data file e.toml of row 0\n",
+       {"cases.csv", "d", "d/0-a.txt", "e.toml"}},
+      // Row 1's dump would be written before row 0 reads its ship file, or after it: either
+      // way the ship file is lost.
+      {"a later row's dump over an earlier row's ship file",
+       {{"cases.csv", "qp,max_passes,ship\nexact,1,d/1.txt\nbranching,1,\n"}, {"d/1.txt", ""}},
+       {}, {"sweep", "cases.csv", "--dump-dir=d"}, 1,
+       "shipopt: --dump-dir=d: the tableau dump d/1.txt of row 1 would overwrite the ship data "
+       "file d/1.txt of row 0\n",
+       {"cases.csv", "d", "d/1.txt"}},
+      {"a dump over the rows file, not yet written", {}, {},
+       {"sweep", "--grid", "penalty=1:2:2", "--qp=branching", "--max-passes=1", "--dump-dir=.",
+        "--output=0.txt"},
+       1,
+       "shipopt: --dump-dir=.: the tableau dump ./0.txt of row 0 would overwrite the rows file "
+       "0.txt\n",
+       {}},
+      {"a dump beside its cases file", {{"d/c.csv", branchingCase}}, {},
+       {"sweep", "d/c.csv", "--dump-dir=d", "--output=rows.csv"}, 0, "",
+       {"d", "d/0-a.txt", "d/c.csv", "rows.csv"}},
+
+      // The rows or the picture over a case's ship file: bad usage, nothing written.
+      {"the rows over a case's ship file",
+       {{"s.csv", "case,ship\na,e.toml\n"}, {"e.toml", ""}}, {},
+       {"sweep", "s.csv", "--output=e.toml", "--max-passes=1"}, 1,
+       "shipopt: --output=e.toml would overwrite the ship data file e.toml of row 0\n",
+       {"e.toml", "s.csv"}},
+      {"the rows over a case's ship file found from the cases' folder",
+       {{"study/s.csv", "case,ship\na,e.toml\n"}, {"study/e.toml", ""}}, {},
+       {"sweep", "study/s.csv", "--output=study/e.toml", "--max-passes=1"}, 1,
+       "shipopt: --output=study/e.toml would overwrite the ship data file study/e.toml of row "
+       "0\n",
+       {"study", "study/e.toml", "study/s.csv"}},
+      {"the picture over a case's ship file",
+       {{"s.csv", "case,ship,penalty\na,e.svg,1\nb,e.svg,2\n"}, {"e.svg", ""}}, {},
+       {"sweep", "s.csv", "--plot=e.svg", "--max-passes=1"}, 1,
+       "shipopt: --plot=e.svg would overwrite the ship data file e.svg of row 0\n",
+       {"e.svg", "s.csv"}},
+  };
+  for (const StudyFault& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    for (const auto& file : c.files) {
+      makeFoldersFor(dir, file.first);
+      writeFileBytes(dir + "/" + file.first, file.second);
+    }
+    for (const auto& link : c.links) {
+      makeFoldersFor(dir, link.first);
+      ASSERT_EQ(0, symlink(link.second.c_str(), (dir + "/" + link.first).c_str()));
+    }
+    const RunOutcome run = runBinary(dir, c.args);
+    EXPECT_EQ(c.status, run.status);
+    EXPECT_EQ(c.err, run.err);
+    if (c.status != 0) {
+      EXPECT_EQ("", run.out);
+    }
+    EXPECT_EQ(c.pathsAfter, pathsIn(dir));
+    for (const auto& file : c.files) {
+      EXPECT_EQ(file.second, readFileBytes(dir + "/" + file.first)) << file.first;
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace shipopt
