@@ -42,7 +42,16 @@ struct StudyFault {
   int status;
   std::string err;                      // standard error, exactly
   std::vector<std::string> pathsAfter;  // every name below the folder afterwards, sorted
+  std::string gnuplot;  // when not empty, the body of a bin/gnuplot first on PATH
 };
+
+// A stand-in for gnuplot that answers the question for its terminals as gnuplot does and
+// then runs `body` on the picture's script.
+std::string fakeGnuplot(const std::string& body) {
+  return "#!/bin/sh\nscript=$(cat)\n"
+         "case \"$script\" in *GPVAL_TERMINALS*) echo 'svg pngcairo png'; exit 0;; esac\n" +
+         body + "\n";
+}
 
 // Makes the folders on the way to `path` below `directory`.
 void makeFoldersFor(const std::string& directory, const std::string& path) {
@@ -61,23 +70,23 @@ TEST(StudyFaults, EachSweepEndsAsDocumented) {
        {"sweep", "d/0-a.txt", "--dump-dir=d"}, 1,
        "shipopt: --dump-dir=d: the tableau dump d/0-a.txt of row 0 would overwrite the cases "
        "file d/0-a.txt\n",
-       {"d", "d/0-a.txt"}},
+       {"d", "d/0-a.txt"}, ""},
       {"a dump over the ship data file", {{"d/0.txt", ""}}, {},
        {"sweep", "--qp=branching", "--max-passes=1", "--ship=d/0.txt", "--dump-dir=d"}, 1,
        "shipopt: --dump-dir=d: the tableau dump d/0.txt of row 0 would overwrite the ship data "
        "file d/0.txt\n",
-       {"d", "d/0.txt"}},
+       {"d", "d/0.txt"}, ""},
       {"a dump over the problem file", {{"d/0.txt", kReference}}, {},
        {"sweep", "--qp=branching", "--max-passes=1", "--problem=d/0.txt", "--dump-dir=d"}, 1,
        "shipopt: --dump-dir=d: the tableau dump d/0.txt of row 0 would overwrite the problem "
        "file d/0.txt\n",
-       {"d", "d/0.txt"}},
+       {"d", "d/0.txt"}, ""},
       {"a dump through a link to a case's ship file",
        {{"cases.csv", "case,qp,max_passes,ship\na,branching,1,e.toml\n"}, {"e.toml", ""}},
        {{"d/0-a.txt", "../e.toml"}}, {"sweep", "cases.csv", "--dump-dir=d"}, 1,
        "shipopt: --dump-dir=d: the tableau dump d/0-a.txt of row 0 would overwrite the ship "
        "data file e.toml of row 0\n",
-       {"cases.csv", "d", "d/0-a.txt", "e.toml"}},
+       {"cases.csv", "d", "d/0-a.txt", "e.toml"}, ""},
       // Row 1's dump would be written before row 0 reads its ship file, or after it: either
       // way the ship file is lost.
       {"a later row's dump over an earlier row's ship file",
@@ -85,35 +94,56 @@ TEST(StudyFaults, EachSweepEndsAsDocumented) {
        {}, {"sweep", "cases.csv", "--dump-dir=d"}, 1,
        "shipopt: --dump-dir=d: the tableau dump d/1.txt of row 1 would overwrite the ship data "
        "file d/1.txt of row 0\n",
-       {"cases.csv", "d", "d/1.txt"}},
+       {"cases.csv", "d", "d/1.txt"}, ""},
       {"a dump over the rows file, not yet written", {}, {},
        {"sweep", "--grid", "penalty=1:2:2", "--qp=branching", "--max-passes=1", "--dump-dir=.",
         "--output=0.txt"},
        1,
        "shipopt: --dump-dir=.: the tableau dump ./0.txt of row 0 would overwrite the rows file "
        "0.txt\n",
-       {}},
+       {}, ""},
       {"a dump beside its cases file", {{"d/c.csv", branchingCase}}, {},
        {"sweep", "d/c.csv", "--dump-dir=d", "--output=rows.csv"}, 0, "",
-       {"d", "d/0-a.txt", "d/c.csv", "rows.csv"}},
+       {"d", "d/0-a.txt", "d/c.csv", "rows.csv"}, ""},
 
       // The rows or the picture over a case's ship file: bad usage, nothing written.
       {"the rows over a case's ship file",
        {{"s.csv", "case,ship\na,e.toml\n"}, {"e.toml", ""}}, {},
        {"sweep", "s.csv", "--output=e.toml", "--max-passes=1"}, 1,
        "shipopt: --output=e.toml would overwrite the ship data file e.toml of row 0\n",
-       {"e.toml", "s.csv"}},
+       {"e.toml", "s.csv"}, ""},
       {"the rows over a case's ship file found from the cases' folder",
        {{"study/s.csv", "case,ship\na,e.toml\n"}, {"study/e.toml", ""}}, {},
        {"sweep", "study/s.csv", "--output=study/e.toml", "--max-passes=1"}, 1,
        "shipopt: --output=study/e.toml would overwrite the ship data file study/e.toml of row "
        "0\n",
-       {"study", "study/e.toml", "study/s.csv"}},
+       {"study", "study/e.toml", "study/s.csv"}, ""},
       {"the picture over a case's ship file",
        {{"s.csv", "case,ship,penalty\na,e.svg,1\nb,e.svg,2\n"}, {"e.svg", ""}}, {},
        {"sweep", "s.csv", "--plot=e.svg", "--max-passes=1"}, 1,
        "shipopt: --plot=e.svg would overwrite the ship data file e.svg of row 0\n",
-       {"e.svg", "s.csv"}},
+       {"e.svg", "s.csv"}, ""},
+
+      // What gnuplot writes replaces the picture only when it is one; an existing picture
+      // stays as it was, and the rows are all written.
+      {"gnuplot writes a line of text for an SVG", {{"p.svg", "an older picture"}}, {},
+       {"sweep", "--grid", "penalty=1:2:2", "--max-passes=1", "--plot=p.svg",
+        "--output=rows.csv"},
+       4,
+       "shipopt: cannot draw p.svg: what gnuplot wrote is no SVG picture: it is not XML (line "
+       "1: Start tag expected, '<' not found)\n",
+       {"bin", "bin/gnuplot", "p.svg", "rows.csv"}, "echo drawn; exit 0"},
+      {"gnuplot writes a line of text for a PNG", {}, {},
+       {"sweep", "--grid", "penalty=1:2:2", "--max-passes=1", "--plot=p.png",
+        "--output=rows.csv"},
+       4, "shipopt: cannot draw p.png: what gnuplot wrote is no PNG picture: it has no PNG "
+       "signature\n",
+       {"bin", "bin/gnuplot", "rows.csv"}, "echo drawn; exit 0"},
+      {"gnuplot floods its output", {}, {},
+       {"sweep", "--grid", "penalty=1:2:2", "--max-passes=1", "--plot=p.svg",
+        "--output=rows.csv"},
+       4, "shipopt: cannot draw p.svg: gnuplot wrote more than 64 MB and was stopped\n",
+       {"bin", "bin/gnuplot", "rows.csv"}, "exec cat /dev/zero"},
   };
   for (const StudyFault& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,7 +156,14 @@ TEST(StudyFaults, EachSweepEndsAsDocumented) {
       makeFoldersFor(dir, link.first);
       ASSERT_EQ(0, symlink(link.second.c_str(), (dir + "/" + link.first).c_str()));
     }
-    const RunOutcome run = runBinary(dir, c.args);
+    ShellWrap shell;
+    if (!c.gnuplot.empty()) {
+      ASSERT_EQ(0, mkdir((dir + "/bin").c_str(), 0755));
+      writeFileBytes(dir + "/bin/gnuplot", fakeGnuplot(c.gnuplot));
+      ASSERT_EQ(0, chmod((dir + "/bin/gnuplot").c_str(), 0755));
+      shell.before = "PATH=\"$PWD/bin:$PATH\"";
+    }
+    const RunOutcome run = runBinary(dir, c.args, shell);
     EXPECT_EQ(c.status, run.status);
     EXPECT_EQ(c.err, run.err);
     if (c.status != 0) {
