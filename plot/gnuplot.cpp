@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "files/signal_cleanup.h"
+
 extern char** environ;
 
 namespace shipopt {
@@ -197,6 +199,10 @@ GnuplotRun runGnuplot(const GnuplotProgram& program, const std::string& script,
         failed("could not be started (" + program.executable + "): " + std::strerror(spawned), "");
     return run;
   }
+  // Out of this program's group no terminal's signal reaches it: a signal that ends this
+  // program ends its group.
+  SignalCleanup onSignal;
+  onSignal.holdGroup(pid);
   scriptTheirs.reset();
   outWrite.reset();
   errWrite.reset();
@@ -258,6 +264,7 @@ GnuplotRun runGnuplot(const GnuplotProgram& program, const std::string& script,
   }
   // Whatever gnuplot started and left running ends with it.
   endGroup(pid);
+  onSignal.release();
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

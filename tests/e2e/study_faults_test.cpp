@@ -1,11 +1,16 @@
 // Whole sweeps under hostile studies, file names and pictures: each row is what a user or an
 // attacker tried, and what the program must then do.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 
 #include <string>
 #include <utility>
@@ -173,6 +178,103 @@ TEST(StudyFaults, EachSweepEndsAsDocumented) {
     for (const auto& file : c.files) {
       EXPECT_EQ(file.second, readFileBytes(dir + "/" + file.first)) << file.first;
     }
+  }
+}
+
+// Starts the program in `directory` with the signals' default actions, whatever this process
+// was given, its outputs discarded and `bin` of the folder first on PATH.
+pid_t startBinary(const std::string& directory, const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  std::vector<std::string> words = {SHIPOPT_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, SIG_DFL);
+  const int quiet = open("/dev/null", O_RDWR);
+  dup2(quiet, STDIN_FILENO);
+  dup2(quiet, STDOUT_FILENO);
+  dup2(quiet, STDERR_FILENO);
+  const std::string path = directory + "/bin:" + std::getenv("PATH");
+  setenv("PATH", path.c_str(), 1);
+  if (chdir(directory.c_str()) == 0) execv(argv[0], argv.data());
+  _exit(127);
+}
+
+// Whether a name holding `part` appears in `directory` within some seconds.
+bool appears(const std::string& directory, const std::string& part) {
+  constexpr int kLooks = 3000;
+  constexpr useconds_t kPause = 10000;  // µs
+  for (int look = 0; look < kLooks; ++look) {
+    for (const std::string& name : filesIn(directory)) {
+      if (name.find(part) != std::string::npos) return true;
+    }
+    usleep(kPause);
+  }
+  return false;
+}
+
+TEST(StudyFaults, ATerminatingSignalLeavesNothingBehind) {
+  // A study that runs for minutes, so that the signal comes while it writes its rows.
+  const std::vector<std::string> endless = {
+      "sweep", "--jobs=1", "--grid", "requirements.deadweight=1e5:2e5:1000000", "--output=out.csv"};
+  const std::vector<std::string> drawn = {"sweep",         "--grid", "penalty=1:2:2",
+                                          "--max-passes=1", "--plot=p.svg", "--output=out.csv"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int signal;
+    std::string gnuplot;  // when not empty, the body of a bin/gnuplot
+    std::string awaited;  // a name that appears once the signal can do harm
+    std::vector<std::string> pathsAfter;
+  };
+  // The gnuplot hangs, having started a child that would hang too; each writes its id.
+  const std::string hung = "echo $$ >gnuplot.pid; sleep 300 & echo $! >child.pid; exec sleep 300";
+  const std::vector<std::string> afterGnuplot = {"bin",          "bin/gnuplot", "child.pid",
+                                                 "gnuplot.pid", "out.csv"};
+  const Case cases[] = {
+      {"interrupt while the rows are written", endless, SIGINT, "", ".partial-", {"out.csv"}},
+      {"terminate while the rows are written", endless, SIGTERM, "", ".partial-", {"out.csv"}},
+      {"hang-up while the rows are written", endless, SIGHUP, "", ".partial-", {"out.csv"}},
+      {"broken pipe while the rows are written", endless, SIGPIPE, "", ".partial-", {"out.csv"}},
+      {"interrupt while gnuplot hangs", drawn, SIGINT, hung, "child.pid", afterGnuplot},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    const std::string older = "rows of an earlier study\n";
+    writeFileBytes(dir + "/out.csv", older);
+    if (!c.gnuplot.empty()) {
+      ASSERT_EQ(0, mkdir((dir + "/bin").c_str(), 0755));
+      writeFileBytes(dir + "/bin/gnuplot", fakeGnuplot(c.gnuplot));
+      ASSERT_EQ(0, chmod((dir + "/bin/gnuplot").c_str(), 0755));
+    }
+    const pid_t pid = startBinary(dir, c.args);
+    ASSERT_GT(pid, 0);
+    const bool began = appears(dir, c.awaited);
+    kill(pid, c.signal);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(began);
+    // Ended by the signal itself, as a shell's $? of 128 + the signal tells.
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(c.signal, WTERMSIG(status));
+    if (!c.gnuplot.empty()) {
+      for (const char* file : {"/gnuplot.pid", "/child.pid"}) {
+        const int helper = std::atoi(readFileBytes(dir + file).c_str());
+        ASSERT_GT(helper, 0) << file;
+        EXPECT_TRUE(processEnds(helper)) << file;
+        if (!processEnds(helper)) kill(helper, SIGKILL);
+      }
+      EXPECT_NE(older, readFileBytes(dir + "/out.csv"));  // the rows were complete
+    } else {
+      EXPECT_EQ(older, readFileBytes(dir + "/out.csv"));
+    }
+    EXPECT_EQ(c.pathsAfter, pathsIn(dir));
   }
 }
 

@@ -149,19 +149,6 @@ TEST_F(FakeGnuplotTest, AFloodedOutputIsRefusedAndAFloodedErrorKeepsItsTail) {
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, kMaxGrowthKilobytes);
 }
 
-// Whether the process `pid` has ended (gone, or a zombie awaiting its parent), waiting up to
-// some seconds for a signal sent to it to take effect.
-bool hasEnded(pid_t pid) {
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    const std::string stat = readFileBytes("/proc/" + std::to_string(pid) + "/stat");
-    const std::string::size_type name = stat.rfind(')');
-    if (stat.empty() || name == std::string::npos) return true;
-    if (stat.compare(name, 4, ") Z ") == 0 || stat.compare(name, 4, ") X ") == 0) return true;
-    usleep(10000);
-  }
-  return false;
-}
-
 TEST_F(FakeGnuplotTest, WhatGnuplotStartedEndsWithIt) {
   struct Case {
     const char* name;
@@ -185,8 +172,8 @@ TEST_F(FakeGnuplotTest, WhatGnuplotStartedEndsWithIt) {
     EXPECT_EQ(c.status, run.outcome.status) << run.outcome.message;
     const pid_t child = static_cast<pid_t>(std::atol(readFileBytes(pidFile).c_str()));
     ASSERT_GT(child, 0);
-    EXPECT_TRUE(hasEnded(child));
-    if (!hasEnded(child)) kill(child, SIGKILL);
+    EXPECT_TRUE(processEnds(child));
+    if (!processEnds(child)) kill(child, SIGKILL);
     std::remove(pidFile.c_str());
   }
 }
