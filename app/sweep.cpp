@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -136,9 +137,14 @@ std::string outputsProblem(const SweepSettings& settings) {
 // picture written over a case's ship data, or a case's tableau dump over any input or output.
 // Every case of the shard is looked at before any is run, so that a refused sweep writes
 // nothing at all.
-std::string caseFilesProblem(const Study& study, const SweepSettings& settings,
-                             const SweepDefaults& defaults) {
-  const std::size_t cases = settings.shard.size(study.size());
+std::string caseFilesProblem(const Study& study, const std::vector<CaseColumn>& columns,
+                             const SweepSettings& settings, const SweepDefaults& defaults) {
+  const bool caseShips = std::any_of(columns.begin(), columns.end(), [](const CaseColumn& c) {
+    return c.kind == CaseColumnKind::kShipFile;
+  });
+  // Without ship files of the cases or dumps there is nothing to look at case by case.
+  const std::size_t cases =
+      caseShips || !settings.dumpDir.empty() ? settings.shard.size(study.size()) : 0;
   struct Named {
     const std::string path;
     const std::string what;  // the file in a message
@@ -160,7 +166,7 @@ std::string caseFilesProblem(const Study& study, const SweepSettings& settings,
     const std::string& path;
   } outputs[] = {{"--output", settings.outputPath}, {"--plot", settings.plotPath}};
   std::set<std::string> shipFiles;
-  for (std::size_t n = 0; n < cases; ++n) {
+  for (std::size_t n = 0; caseShips && n < cases; ++n) {
     const Case c = study.caseAt(settings.shard.row(n));
     const std::string ship = caseShipPath(c, defaults);
     if (ship.empty() || !shipFiles.insert(ship).second) continue;
@@ -206,9 +212,9 @@ int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err
   if (!settings.dumpDir.empty() && !isFolder(settings.dumpDir)) {
     return refuse(err, "--dump-dir=" + settings.dumpDir + " is not a folder");
   }
-  why = caseFilesProblem(study, settings, *defaults);
-  if (!why.empty()) return refuse(err, why);
   const std::vector<CaseColumn> columns = sweepInputColumns(study);
+  why = caseFilesProblem(study, columns, settings, *defaults);
+  if (!why.empty()) return refuse(err, why);
   std::unique_ptr<SweepFigure> figure;
   PlotTarget plotTarget;
   if (!settings.plotPath.empty()) {
