@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "files/signal_cleanup.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
   // A file-size limit then fails the write (EFBIG), which is reported, instead of killing
   // the process without a word.
   signal(SIGXFSZ, SIG_IGN);
+  // An interrupted sweep or picture leaves no partial file and no gnuplot behind.
+  shipopt::installSignalCleanup();
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
     return shipopt::shipoptMain(args, std::cout, std::cerr);

@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "files/replacement_file.h"
@@ -131,6 +133,66 @@ std::string outputsProblem(const SweepSettings& settings) {
   return why;
 }
 
+// Why a case's files would destroy another file of the sweep, or empty: the rows or the
+// picture written over a case's ship data, or a case's tableau dump over any input or output.
+// Every case of the shard is looked at before any is run, so that a refused sweep writes
+// nothing at all.
+std::string caseFilesProblem(const Study& study, const std::vector<CaseColumn>& columns,
+                             const SweepSettings& settings, const SweepDefaults& defaults) {
+  const bool caseShips = std::any_of(columns.begin(), columns.end(), [](const CaseColumn& c) {
+    return c.kind == CaseColumnKind::kShipFile;
+  });
+  // Without ship files of the cases or dumps there is nothing to look at case by case.
+  const std::size_t cases =
+      caseShips || !settings.dumpDir.empty() ? settings.shard.size(study.size()) : 0;
+  struct Named {
+    const std::string path;
+    const std::string what;  // the file in a message
+  };
+  std::vector<Named> others;
+  const struct {
+    const std::string& path;
+    const char* role;
+  } sweepFiles[] = {{settings.casesFile, "the cases file"},
+                    {settings.problemFile, "the problem file"},
+                    {settings.shipFile, "the ship data file"},
+                    {settings.outputPath, "the rows file"},
+                    {settings.plotPath, "the picture"}};
+  for (const auto& file : sweepFiles) {
+    if (!file.path.empty()) others.push_back({file.path, file.role + (" " + file.path)});
+  }
+  const struct {
+    const char* option;
+    const std::string& path;
+  } outputs[] = {{"--output", settings.outputPath}, {"--plot", settings.plotPath}};
+  std::set<std::string> shipFiles;
+  for (std::size_t n = 0; caseShips && n < cases; ++n) {
+    const Case c = study.caseAt(settings.shard.row(n));
+    const std::string ship = caseShipPath(c, defaults);
+    if (ship.empty() || !shipFiles.insert(ship).second) continue;
+    const Named named{ship, "the ship data file " + ship + " of row " + std::to_string(c.row)};
+    for (const auto& output : outputs) {
+      if (!output.path.empty() && namesSameFile(output.path, ship)) {
+        return std::string(output.option) + "=" + output.path + " would overwrite " + named.what;
+      }
+    }
+    others.push_back(named);
+  }
+  if (settings.dumpDir.empty()) return {};
+  for (std::size_t n = 0; n < cases; ++n) {
+    const Case c = study.caseAt(settings.shard.row(n));
+    const std::string dump = caseDumpPath(c, defaults);
+    if (dump.empty()) continue;
+    for (const Named& other : others) {
+      if (namesSameFile(dump, other.path)) {
+        return "--dump-dir=" + settings.dumpDir + ": the tableau dump " + dump + " of row " +
+               std::to_string(c.row) + " would overwrite " + other.what;
+      }
+    }
+  }
+  return {};
+}
+
 unsigned defaultJobs() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? cores : 1;
@@ -151,6 +213,8 @@ int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err
     return refuse(err, "--dump-dir=" + settings.dumpDir + " is not a folder");
   }
   const std::vector<CaseColumn> columns = sweepInputColumns(study);
+  why = caseFilesProblem(study, columns, settings, *defaults);
+  if (!why.empty()) return refuse(err, why);
   std::unique_ptr<SweepFigure> figure;
   PlotTarget plotTarget;
   if (!settings.plotPath.empty()) {

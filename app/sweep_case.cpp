@@ -33,11 +33,6 @@ bool readWord(const std::optional<std::string>& word, const char* column,
   return true;
 }
 
-std::string shipPath(const std::string& file, const SweepDefaults& defaults) {
-  if (file.front() == '/' || defaults.caseFolder.empty()) return file;
-  return defaults.caseFolder + "/" + file;
-}
-
 }  // namespace
 
 CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache& ships) {
@@ -54,7 +49,7 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
   }
 
   if (c.shipFile) {
-    const std::string path = shipPath(*c.shipFile, defaults);
+    const std::string path = caseShipPath(c, defaults);
     const std::shared_ptr<const ShipDataLoad> load = ships.load(path);
     if (!load->ok) return refuse("ship: " + load->message);
     setup.ship = load->data;
@@ -110,10 +105,23 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
     if (*c.maxPasses < 1) return refuse("max_passes: takes a whole number from 1 up, not 0");
     options.maxPasses = *c.maxPasses;
   }
-  if (!defaults.dumpDir.empty() && options.method == SubproblemMethod::kBranching) {
-    options.dumpPath = defaults.dumpDir + "/" + dumpFileName(c);
-  }
+  options.dumpPath = caseDumpPath(c, defaults);
   return setup;
+}
+
+std::string caseShipPath(const Case& c, const SweepDefaults& defaults) {
+  if (!c.shipFile) return {};
+  const std::string& file = *c.shipFile;
+  if (file.front() == '/' || defaults.caseFolder.empty()) return file;
+  return defaults.caseFolder + "/" + file;
+}
+
+std::string caseDumpPath(const Case& c, const SweepDefaults& defaults) {
+  if (defaults.dumpDir.empty() || !c.refusal.empty()) return {};
+  const std::optional<SubproblemMethod> method =
+      c.qp ? subproblemMethodNamed(*c.qp) : std::optional<SubproblemMethod>(defaults.method);
+  if (method != SubproblemMethod::kBranching) return {};
+  return defaults.dumpDir + "/" + dumpFileName(c);
 }
 
 std::string dumpFileName(const Case& c) {

@@ -43,6 +43,14 @@ struct CaseSetup {
 // its spread start on these bounds, else the default), the settings, and the method words.
 CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache& ships);
 
+// The ship data file a case names, found from the study's folder when relative; empty when
+// the case names none.
+std::string caseShipPath(const Case& c, const SweepDefaults& defaults);
+
+// Where a case's tableau dump goes: into the dump folder when the case runs the branching
+// search; empty when it writes none (no folder, another method, or a refused case).
+std::string caseDumpPath(const Case& c, const SweepDefaults& defaults);
+
 // The name of a case's tableau dump: its row, then its label with every character that is not
 // a letter, a digit, '-', '_' or '.' made '_', so that each case has a file of its own.
 std::string dumpFileName(const Case& c);

@@ -65,7 +65,8 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
   app.add_option("--shard", shard_, "run only the rows whose number is K modulo N")
       ->type_name("K/N")
       ->capture_default_str();
-  app.add_option("--jobs", jobs_, "threads to run cases on (default: one per core)")
+  app.add_option("--jobs", jobs_,
+                 "threads to run cases on (default: one per core; at\nmost four per core)")
       ->type_name("N")
       ->check(passCountCheck());
   app.add_option("--dump-dir", s.dumpDir,

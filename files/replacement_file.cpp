@@ -45,13 +45,20 @@ bool ReplacementFile::open() {
     std::snprintf(suffix, sizeof suffix, ".partial-%ld-%08x", static_cast<long>(::getpid()),
                   static_cast<unsigned>(random()));
     const std::string name = target_ + suffix;
+    // Held for removal first, so that a signal finds it however soon after it exists; a name
+    // that is not ours after all is released before anything else can be done.
+    onSignal_.holdFile(name);
     // Created here, exclusively and with the mode a new file gets, then written by the stream.
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
       partial_ = name;
-    } else if (errno != EEXIST) {
-      error_ = errno;
+      continue;
+    }
+    const int error = errno;
+    onSignal_.release();
+    if (error != EEXIST) {
+      error_ = error;
       return false;
     }
   }
@@ -91,6 +98,7 @@ bool ReplacementFile::commit() {
     return false;
   }
   partial_.clear();
+  onSignal_.release();
   return true;
 }
 
@@ -104,6 +112,7 @@ void ReplacementFile::discard() {
   if (stream_.is_open()) stream_.close();
   std::remove(partial_.c_str());
   partial_.clear();
+  onSignal_.release();
 }
 
 }  // namespace shipopt

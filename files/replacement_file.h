@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "files/signal_cleanup.h"
+
 namespace shipopt {
 
 // An output file that appears only whole: the text goes to a new file beside it, which
@@ -11,7 +13,8 @@ namespace shipopt {
 // never committed is removed, so an output that fails part-way leaves nothing behind.
 // A symbolic link has its target replaced, not the link itself. A path that is no regular
 // file (a device, a pipe, a terminal) cannot be replaced, since renaming over it would put a
-// file in its place for good: it is written in place.
+// file in its place for good: it is written in place. A terminating signal removes the new
+// file (see installSignalCleanup).
 class ReplacementFile {
  public:
   explicit ReplacementFile(std::string path) : path_(std::move(path)) {}
@@ -39,6 +42,7 @@ class ReplacementFile {
   bool inPlace_ = false;  // path_ is written directly
   std::ofstream stream_;
   int error_ = 0;
+  SignalCleanup onSignal_;  // holds partial_ while it exists
 };
 
 }  // namespace shipopt

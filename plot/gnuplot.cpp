@@ -9,12 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <thread>
+
+#include "files/signal_cleanup.h"
 
 extern char** environ;
 
@@ -89,13 +92,15 @@ PlotOutcome failed(const std::string& what, const std::string& errors) {
   return {PlotStatus::kGnuplotFailed, "gnuplot " + what + (said.empty() ? "" : ": " + said)};
 }
 
-// Bytes that arrived on a child's standard output or error.
-bool drain(Descriptor& fd, std::string& into) {
+// Bytes that arrived on a child's standard output or error; false, with at most one read more
+// than `limit` held, once they pass it.
+bool drain(Descriptor& fd, std::string& into, size_t limit) {
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
     if (got > 0) {
       into.append(buffer, static_cast<size_t>(got));
+      if (into.size() > limit) return false;
     } else if (got < 0 && errno == EINTR) {
       continue;
     } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -106,6 +111,19 @@ bool drain(Descriptor& fd, std::string& into) {
     }
   }
 }
+
+// The last `tail` bytes of a child's standard error, whatever it writes: half of them are
+// dropped at a time, so each byte is moved at most twice.
+void drainTail(Descriptor& fd, std::string& into, size_t tail) {
+  while (fd.open() && !drain(fd, into, 2 * tail)) {
+    into.erase(0, into.size() - std::min(into.size(), tail));
+  }
+}
+
+// gnuplot runs in a process group of its own, so that what it starts ends with it. Its id is
+// gnuplot's own, which stays taken until gnuplot is reaped: the caller signals the group only
+// before that, so that the signal reaches no process of another program.
+void endGroup(pid_t group) { ::kill(-group, SIGKILL); }
 
 }  // namespace
 
@@ -168,14 +186,23 @@ GnuplotRun runGnuplot(const GnuplotProgram& program, const std::string& script,
   std::string executable = program.executable;
   std::string defaults = "-d";
   char* argv[] = {&executable[0], &defaults[0], nullptr};
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);  // a group of its own, named by its id
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv, environ);
+  const int spawned = posix_spawn(&pid, executable.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     run.outcome =
         failed("could not be started (" + program.executable + "): " + std::strerror(spawned), "");
     return run;
   }
+  // Out of this program's group no terminal's signal reaches it: a signal that ends this
+  // program ends its group.
+  SignalCleanup onSignal;
+  onSignal.holdGroup(pid);
   scriptTheirs.reset();
   outWrite.reset();
   errWrite.reset();
@@ -189,6 +216,7 @@ GnuplotRun runGnuplot(const GnuplotProgram& program, const std::string& script,
   std::string errors;
   size_t written = 0;
   bool timedOut = false;
+  bool tooLarge = false;
   while (outRead.open() || errRead.open()) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -205,9 +233,9 @@ GnuplotRun runGnuplot(const GnuplotProgram& program, const std::string& script,
     for (nfds_t i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == outRead.get()) {
-        drain(outRead, run.output);
+        tooLarge = !drain(outRead, run.output, kMaxPictureBytes);
       } else if (fds[i].fd == errRead.get()) {
-        drain(errRead, errors);
+        drainTail(errRead, errors, kGnuplotMessageTail);
       } else {
         const ssize_t sent = ::send(scriptOurs.get(), script.data() + written,
                                     script.size() - written, MSG_NOSIGNAL);
@@ -219,22 +247,34 @@ GnuplotRun runGnuplot(const GnuplotProgram& program, const std::string& script,
         }
       }
     }
+    if (tooLarge) break;
   }
 
-  if (timedOut) ::kill(pid, SIGKILL);
-  int status = 0;
+  if (timedOut || tooLarge) endGroup(pid);
   for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) break;
-    if (done == 0 && !timedOut && Clock::now() >= deadline) {
+    // Told of its end without reaping it, so that its group can still be ended safely.
+    siginfo_t end{};
+    const int waited = ::waitid(P_PID, static_cast<id_t>(pid), &end, WEXITED | WNOHANG | WNOWAIT);
+    if ((waited == 0 && end.si_pid == pid) || (waited < 0 && errno != EINTR)) break;
+    if (!timedOut && !tooLarge && Clock::now() >= deadline) {
       timedOut = true;  // it closed its outputs but goes on running
-      ::kill(pid, SIGKILL);
+      endGroup(pid);
     }
-    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  // Whatever gnuplot started and left running ends with it.
+  endGroup(pid);
+  onSignal.release();
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   std::ostringstream seconds;
   seconds << timeoutSeconds;
-  if (timedOut) {
+  if (tooLarge) {
+    run.outcome = failed("wrote more than " + std::to_string(kMaxPictureBytes >> 20) +
+                             " MB and was stopped",
+                         errors);
+  } else if (timedOut) {
     run.outcome = failed("did not finish within " + seconds.str() + " s and was stopped", errors);
   } else if (WIFSIGNALED(status)) {
     run.outcome = failed("was ended by signal " + std::to_string(WTERMSIG(status)), errors);

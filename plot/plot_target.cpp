@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/replacement_file.h"
+#include "plot/picture_check.h"
 
 namespace shipopt {
 namespace {
@@ -15,6 +16,10 @@ PlotOutcome draw(const PlotTarget& target, const Figure& figure, const std::stri
   const GnuplotRun run = runGnuplot(target.gnuplot, script(figure, target.terminal));
   if (!ok(run.outcome)) {
     return {run.outcome.status, "cannot draw " + target.path + ": " + run.outcome.message};
+  }
+  const std::string notAPicture = pictureProblem(run.output, target.terminal);
+  if (!notAPicture.empty()) {
+    return {PlotStatus::kGnuplotFailed, "cannot draw " + target.path + ": " + notAPicture};
   }
   return writePicture(target.path, run.output);
 }

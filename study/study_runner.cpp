@@ -10,14 +10,24 @@
 
 namespace shipopt {
 
+std::size_t studyThreads(int requested, std::size_t cases, unsigned cores) {
+  const std::size_t most = std::size_t{kMaxThreadsPerCore} * std::max(cores, 1u);
+  const std::size_t asked = static_cast<std::size_t>(std::max(requested, 1));
+  return std::max<std::size_t>(1, std::min({asked, most, cases}));
+}
+
+std::size_t studyWindow(std::size_t asked, std::size_t threads) {
+  return std::min(asked > 0 ? asked : kWindowPerThread * threads, kMaxWindow);
+}
+
 StudyRunSummary runStudyRows(const Study& study, const StudyRunOptions& options,
                              const std::function<std::string(const Case&)>& makeRow,
                              const OrderedWriter::Sink& sink) {
   StudyRunSummary summary;
   summary.cases = options.shard.size(study.size());
   const std::size_t threads =
-      std::max<std::size_t>(1, std::min<std::size_t>(std::max(options.threads, 1), summary.cases));
-  const std::size_t window = options.window > 0 ? options.window : kWindowPerThread * threads;
+      studyThreads(options.threads, summary.cases, std::thread::hardware_concurrency());
+  const std::size_t window = studyWindow(options.window, threads);
 
   OrderedWriter::Progress progress;
   if (options.progress) {

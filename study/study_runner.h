@@ -19,8 +19,15 @@ namespace shipopt {
 // rows of some hundred bytes to a few kilobytes stay well under a megabyte per thread.
 constexpr std::size_t kWindowPerThread = 256;
 
+// Threads beyond a few per core only wait for a core, yet each holds a stack and a share of
+// the window: a study asking for more runs on this many per core.
+constexpr unsigned kMaxThreadsPerCore = 4;
+// Rows that may wait at once, whatever the threads: with rows of up to a few kilobytes the
+// window stays within some tens of megabytes.
+constexpr std::size_t kMaxWindow = 16384;
+
 struct StudyRunOptions {
-  int threads = 1;  // from 1; never more than the shard has cases
+  int threads = 1;  // from 1; never more than the shard has cases, nor kMaxThreadsPerCore a core
   Shard shard;
   // Rows finished but not yet written, at most; 0 takes kWindowPerThread per thread.
   std::size_t window = 0;
@@ -33,6 +40,12 @@ struct StudyRunSummary {
   std::size_t written = 0;  // rows handed to the sink without failure
   bool outputFailed = false;
 };
+
+// The threads a study of `cases` runs on when `requested` are asked for on a machine of
+// `cores` (0: unknown, taken as one).
+std::size_t studyThreads(int requested, std::size_t cases, unsigned cores);
+// The rows that may wait at once: `asked` (0: kWindowPerThread a thread), at most kMaxWindow.
+std::size_t studyWindow(std::size_t asked, std::size_t threads);
 
 // Runs the shard's cases on the threads, each taking the next case in row order, and hands
 // the rows to the sink in row order. `makeRow` runs on the worker threads, so it must share

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -73,6 +74,20 @@ std::vector<std::string> filesIn(const std::string& directory) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool processEnds(int pid) {
+  constexpr int kLooks = 1000;
+  constexpr useconds_t kPause = 10000;  // µs
+  for (int look = 0; look < kLooks; ++look) {
+    // /proc/PID/stat: "PID (NAME) STATE ...", where NAME may hold ") ".
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::string::size_type name = stat.rfind(')');
+    if (stat.empty() || name == std::string::npos) return true;
+    if (stat.compare(name, 4, ") Z ") == 0 || stat.compare(name, 4, ") X ") == 0) return true;
+    usleep(kPause);
+  }
+  return false;
 }
 
 }  // namespace shipopt

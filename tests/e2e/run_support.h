@@ -36,6 +36,10 @@ void writeFileBytes(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
 std::vector<std::string> filesIn(const std::string& directory);
 
+// Whether the process `pid` ends (is gone, or a zombie awaiting its parent) within some
+// seconds: a signal sent to it takes a moment to take effect.
+bool processEnds(int pid);
+
 }  // namespace shipopt
 
 #endif  // SHIPOPT_TESTS_E2E_RUN_SUPPORT_H_

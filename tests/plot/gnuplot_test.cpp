@@ -1,9 +1,12 @@
 #include "plot/gnuplot.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "../e2e/run_support.h"
@@ -118,6 +121,61 @@ TEST_F(FakeGnuplotTest, AHangingGnuplotIsStopped) {
   EXPECT_EQ(PlotStatus::kGnuplotFailed, run.outcome.status);
   EXPECT_NE(std::string::npos, run.outcome.message.find("did not finish within 0.3 s"))
       << run.outcome.message;
+}
+
+TEST_F(FakeGnuplotTest, AFloodedOutputIsRefusedAndAFloodedErrorKeepsItsTail) {
+  // Without a bound, the picture and the message grew for as long as gnuplot wrote.
+  const shipopt::GnuplotRun picture = shipopt::runGnuplot(fake("exec cat /dev/zero"), "plot x\n");
+  EXPECT_EQ(PlotStatus::kGnuplotFailed, picture.outcome.status);
+  EXPECT_NE(std::string::npos, picture.outcome.message.find("wrote more than 64 MB"))
+      << picture.outcome.message;
+  EXPECT_TRUE(picture.output.empty());
+
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  const shipopt::GnuplotRun message = shipopt::runGnuplot(
+      fake("cat >/dev/null; yes flood | head -n 30000000 >&2; echo 'the last words' >&2; exit 1"),
+      "plot x\n");
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_EQ(PlotStatus::kGnuplotFailed, message.outcome.status);
+  const std::string& said = message.outcome.message;
+  const std::string end = "flood\nthe last words";
+  ASSERT_GE(said.size(), end.size());
+  EXPECT_EQ(end, said.substr(said.size() - end.size()));
+  EXPECT_LE(said.size(), shipopt::kMaxGnuplotMessage + 100);
+  // 180 MB went by; a few megabytes of growth are the allocator's.
+  constexpr long kMaxGrowthKilobytes = 32 * 1024;
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, kMaxGrowthKilobytes);
+}
+
+TEST_F(FakeGnuplotTest, WhatGnuplotStartedEndsWithIt) {
+  struct Case {
+    const char* name;
+    std::string body;  // starts a child that would run on, and writes its id to PIDFILE
+    double timeoutSeconds;
+    PlotStatus status;
+  };
+  const Case cases[] = {
+      {"a hung gnuplot's child", "cat >/dev/null; sleep 300 & echo $! >PIDFILE; exec sleep 300",
+       0.3, PlotStatus::kGnuplotFailed},
+      {"a finished gnuplot's child",
+       "cat >/dev/null; sleep 300 </dev/null >/dev/null 2>&1 & echo $! >PIDFILE; echo picture",
+       30, PlotStatus::kOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pidFile = directory_ + "/child.pid";
+    std::string body = c.body;
+    body.replace(body.find("PIDFILE"), 7, pidFile);
+    const shipopt::GnuplotRun run = shipopt::runGnuplot(fake(body), "plot x\n", c.timeoutSeconds);
+    EXPECT_EQ(c.status, run.outcome.status) << run.outcome.message;
+    const pid_t child = static_cast<pid_t>(std::atol(readFileBytes(pidFile).c_str()));
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(processEnds(child));
+    if (!processEnds(child)) kill(child, SIGKILL);
+    std::remove(pidFile.c_str());
+  }
 }
 
 }  // namespace

@@ -179,5 +179,45 @@ TEST(StudyRunner, AnEmptyShardRunsNothing) {
   EXPECT_EQ(summary.cases, 0u);
 }
 
+TEST(StudyRunner, ThreadsAndWindowStayWithinTheMachinesMeans) {
+  // --jobs=100000 on 100000 cases once made 100000 threads and a window of 25.6 million rows.
+  struct ThreadCase {
+    const char* name;
+    int requested;
+    std::size_t cases;
+    unsigned cores;
+    std::size_t threads;
+  };
+  const ThreadCase threadCases[] = {
+      {"as asked", 8, 100, 16, 8},
+      {"four a core at most", 100000, 100000, 16, 64},
+      {"no more than the cases", 100000, 10, 16, 10},
+      {"no cases still one thread", 4, 0, 16, 1},
+      {"none asked", 0, 10, 16, 1},
+      {"cores unknown", 100, 1000, 0, 4},
+  };
+  for (const ThreadCase& c : threadCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.threads, studyThreads(c.requested, c.cases, c.cores));
+  }
+  struct WindowCase {
+    const char* name;
+    std::size_t asked;
+    std::size_t threads;
+    std::size_t window;
+  };
+  const WindowCase windowCases[] = {
+      {"a thread's share", 0, 1, kWindowPerThread},
+      {"every thread's share", 0, 8, 8 * kWindowPerThread},
+      {"many threads' share, bounded", 0, 100000, kMaxWindow},
+      {"as asked", 4, 100, 4},
+      {"asked beyond the bound", std::size_t{1} << 40, 1, kMaxWindow},
+  };
+  for (const WindowCase& c : windowCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.window, studyWindow(c.asked, c.threads));
+  }
+}
+
 }  // namespace
 }  // namespace shipopt
