@@ -163,6 +163,16 @@ TEST(Faults, EachRunEndsAsDocumented) {
        {"ship.txt"}, -1, "", ""},
       {"a count of a hundred thousand digits", tooLong, {}, {}, {}, {}, 1, true,
        "shipopt: ship.txt: constraint count is not a number\n", {"ship.txt"}, -1, "", ""},
+
+      // An empty value after '=' is the value given, not a cue to take the next argument.
+      {"an empty history name before another option", kReference,
+       {"--qp=exact", "--history=", "--max-passes=3"}, {}, {}, {}, 1, true,
+       "shipopt: --history: needs a file name\nRun 'shipopt --help' for the options.\n",
+       {"ship.txt"}, -1, "", ""},
+      {"an empty sweep output name before another option", kReference,
+       {"sweep", "--output=", "--max-passes=1"}, {}, {}, {}, 1, true,
+       "shipopt: --output: needs a file name\nRun 'shipopt sweep --help' for the options.\n",
+       {"ship.txt"}, -1, "", ""},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
