@@ -3,14 +3,12 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "files/input_file.h"
 #include "ship/ship_data_keys.h"
 
 namespace shipopt {
@@ -19,7 +17,6 @@ namespace {
 // The template writes each comment from this column, or two spaces after a longer line.
 constexpr std::size_t kCommentColumn = 32;
 constexpr std::size_t kMinCommentGap = 2;
-constexpr std::size_t kReadChunk = 4096;
 
 std::string dotted(std::string_view table, std::string_view name) {
   return std::string(table) + "." + std::string(name);
@@ -172,20 +169,14 @@ std::string floatText(double value) {
 }  // namespace
 
 ShipDataLoad loadShipDataFile(const std::string& path) {
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  std::string text;
-  if (file) {
-    char chunk[kReadChunk];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) text.append(chunk, file.gcount());
-  }
-  if (!file.is_open() || file.bad()) {
-    const int error = errno;
+  const InputFileRead file = readRegularFile(path);
+  if (!file.ok) {
     ShipDataLoad load;
     load.ok = false;
-    load.message = "cannot open " + path + ": " + std::strerror(error);
+    load.message = file.message;
     return load;
   }
-  return parseShipData(text, path);
+  return parseShipData(file.text, path);
 }
 
 ShipDataLoad parseShipData(std::string_view text, const std::string& name) {

@@ -215,6 +215,64 @@ TEST(Faults, EachRunEndsAsDocumented) {
   }
 }
 
+
+// Ship data and studies that an attacker hands over: each row writes its input files (none
+// of them ship.txt, which the runs do not read) and named pipes that nobody writes, runs the
+// program, and checks the status, standard error and the folder afterwards. A case of a
+// study refused in its row leaves the sweep going on: its message is looked for in the rows.
+struct InputFault {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> inputs;  // name → bytes; unchanged after
+  std::vector<std::string> fifos;
+  std::vector<std::string> args;
+  int status;
+  std::string err;  // standard error, exactly
+  std::vector<std::string> filesAfter;  // every name in the folder afterwards, sorted
+  std::vector<std::string> rowsHold;    // texts that rows.csv holds
+};
+
+TEST(Faults, HostileShipDataAndStudiesAreRefusedAsDocumented) {
+  const std::string cases = "case,ship\nzero,/dev/zero\npipe,pipe\nplain,\n";
+  const InputFault faults[] = {
+      // Inputs that are no regular file are refused before a read that might never end (a
+      // device) or never start (a pipe that nobody writes).
+      {"ship data from an endless device", {}, {}, {"--qp=exact", "--ship=/dev/zero"}, 1,
+       "shipopt: cannot read /dev/zero: not a regular file\n", {}, {}},
+      {"ship data from a pipe nobody writes", {}, {"pipe"}, {"--qp=exact", "--ship=pipe"}, 1,
+       "shipopt: cannot read pipe: not a regular file\n", {"pipe"}, {}},
+      {"a study from an endless device", {}, {}, {"sweep", "/dev/urandom", "--output=rows.csv"},
+       1, "shipopt: cannot read /dev/urandom: not a regular file\n", {}, {}},
+      {"a study from a pipe nobody writes", {}, {"pipe"}, {"sweep", "pipe"}, 1,
+       "shipopt: cannot read pipe: not a regular file\n", {"pipe"}, {}},
+      {"a case's ship file an endless device or a pipe", {{"cases.csv", cases}}, {"pipe"},
+       {"sweep", "cases.csv", "--max-passes=1", "--output=rows.csv"}, 0, "",
+       {"cases.csv", "pipe", "rows.csv"},
+       {"cases.csv:2: ship: cannot read /dev/zero: not a regular file",
+        "cases.csv:3: ship: cannot read pipe: not a regular file",
+        "plain,,3,stopped,pass-limit"}},
+  };
+  for (const InputFault& c : faults) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    for (const auto& input : c.inputs) writeFileBytes(dir + "/" + input.first, input.second);
+    for (const std::string& fifo : c.fifos) {
+      ASSERT_EQ(0, mkfifo((dir + "/" + fifo).c_str(), 0600));
+    }
+    const RunOutcome run = runBinary(dir, c.args);
+    EXPECT_EQ(c.status, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(c.err, run.err);
+    EXPECT_EQ(c.filesAfter, filesIn(dir));
+    for (const auto& input : c.inputs) {
+      EXPECT_EQ(input.second, readFileBytes(dir + "/" + input.first));
+    }
+    const std::string rows = c.rowsHold.empty() ? "" : readFileBytes(dir + "/rows.csv");
+    for (const std::string& text : c.rowsHold) {
+      EXPECT_NE(std::string::npos, rows.find(text)) << text << "\n" << rows;
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace shipopt

@@ -335,7 +335,7 @@ TEST(ShipDataFile, RefusesAFileThatCannotBeRead) {
   EXPECT_EQ("cannot open " + dir + "/missing.toml: No such file or directory", missing.message);
   const ShipDataLoad directory = loadShipDataFile(dir);
   EXPECT_FALSE(directory.ok);
-  EXPECT_EQ("cannot open " + dir + ": Is a directory", directory.message);
+  EXPECT_EQ("cannot read " + dir + ": Is a directory", directory.message);
   rmdir(dir.c_str());
 }
 
