@@ -10,6 +10,7 @@
 
 #include "files/input_file.h"
 #include "ship/ship_data_keys.h"
+#include "ship/toml_nesting.h"
 
 namespace shipopt {
 namespace {
@@ -181,6 +182,12 @@ ShipDataLoad loadShipDataFile(const std::string& path) {
 
 ShipDataLoad parseShipData(std::string_view text, const std::string& name) {
   ShipDataLoad load;
+  if (const int line = lineNestedDeeperThan(text)) {
+    load.ok = false;
+    load.message = name + ":" + std::to_string(line) + ": tables, keys and arrays nest deeper than " +
+                   std::to_string(kMaxTomlNesting) + " levels";
+    return load;
+  }
   toml::table root;
   try {
     root = toml::parse(text, name);

@@ -233,7 +233,22 @@ struct InputFault {
 
 TEST(Faults, HostileShipDataAndStudiesAreRefusedAsDocumented) {
   const std::string cases = "case,ship\nzero,/dev/zero\npipe,pipe\nplain,\n";
+  std::string deep = "[requirements]\n";
+  for (int k = 0; k < 40000; ++k) deep += "a.";
+  deep += "b = 1\n";
   const InputFault faults[] = {
+      // Nesting that would run the TOML reader out of stack is refused before it reads.
+      {"ship data nested forty thousand deep", {{"deep.toml", deep}}, {},
+       {"--qp=exact", "--ship=deep.toml"}, 1,
+       "shipopt: deep.toml:2: tables, keys and arrays nest deeper than 64 levels\n",
+       {"deep.toml"}, {}},
+      {"a case's ship data nested forty thousand deep",
+       {{"deep.toml", deep}, {"cases.csv", "case,ship\ndeep,deep.toml\nplain,\n"}}, {},
+       {"sweep", "cases.csv", "--max-passes=1", "--output=rows.csv"}, 0, "",
+       {"cases.csv", "deep.toml", "rows.csv"},
+       {"cases.csv:2: ship: deep.toml:2: tables, keys and arrays nest deeper than 64 levels",
+        "plain,,3,stopped,pass-limit"}},
+
       // Inputs that are no regular file are refused before a read that might never end (a
       // device) or never start (a pipe that nobody writes).
       {"ship data from an endless device", {}, {}, {"--qp=exact", "--ship=/dev/zero"}, 1,
