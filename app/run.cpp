@@ -109,6 +109,7 @@ int exitStatusFor(RunEnd end) {
     case RunEnd::kStepVanished:
     case RunEnd::kSubproblemFailed:
     case RunEnd::kPassLimit:
+    case RunEnd::kNotFinite:
       return kExitCannotContinue;
   }
   return kExitCannotContinue;

@@ -1,5 +1,7 @@
 #include "optimizer/run_result.h"
 
+#include <cmath>
+
 #include "optimizer/gradients.h"
 #include "optimizer/objective_function.h"
 
@@ -18,6 +20,7 @@ const char* runEndText(RunEnd end) {
     case RunEnd::kZeroDirection:
     case RunEnd::kStepVanished:
     case RunEnd::kSubproblemFailed:
+    case RunEnd::kNotFinite:
       return "could not continue";
   }
   return "unknown end";
@@ -41,6 +44,8 @@ const char* runEndName(RunEnd end) {
       return "step-vanished";
     case RunEnd::kSubproblemFailed:
       return "subproblem-failed";
+    case RunEnd::kNotFinite:
+      return "not-finite";
   }
   return "unknown";
 }
@@ -57,6 +62,9 @@ const char* runEndMessage(RunEnd end) {
       return "the search direction has length 0; the iteration cannot continue";
     case RunEnd::kStepVanished:
       return "the step size halved to 0 without a descent; the iteration cannot continue";
+    case RunEnd::kNotFinite:
+      return "the objective or the building cost at the final design is not a finite number; "
+             "the iteration cannot continue";
     case RunEnd::kPassLimit:
     case RunEnd::kGaveUp:
     case RunEnd::kSubproblemFailed:
@@ -88,6 +96,14 @@ void finishResult(RunEnd end, const std::string& message, int passes,
   result.constraintCount = m;
   result.multipliers = u;
   result.stationarityResidual = stationarityResidual(centralDifferences(f, x), u, m);
+  const CostSplit& cost = result.cost;
+  const bool finite = std::isfinite(result.objective) && std::isfinite(cost.steel) &&
+                      std::isfinite(cost.outfit) && std::isfinite(cost.machinery) &&
+                      std::isfinite(cost.building());
+  if (!finite && (end == RunEnd::kConverged || end == RunEnd::kStalled)) {
+    result.end = RunEnd::kNotFinite;
+    result.message = runEndMessage(RunEnd::kNotFinite);
+  }
 }
 
 }  // namespace shipopt

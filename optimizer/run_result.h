@@ -21,13 +21,15 @@ enum class RunEnd {
   kZeroDirection,     // a direction of length 0 reached the line search
   kStepVanished,      // the step size halved to 0 without an accepted trial
   kSubproblemFailed,  // the subproblem could not be set up or solved at all
+  kNotFinite,         // an end that would have finished, at a design whose cost is no number
 };
 
 // What kind of end it was, for reports: "converged", "stopped", "gave up" or "could not
 // continue"; OptimizeResult::message says the rest.
 const char* runEndText(RunEnd end);
 // Each end's own name, one word or hyphenated, for scripts: "converged", "stalled",
-// "pass-limit", "stopped", "gave-up", "zero-direction", "step-vanished", "subproblem-failed".
+// "pass-limit", "stopped", "gave-up", "zero-direction", "step-vanished", "subproblem-failed",
+// "not-finite".
 const char* runEndName(RunEnd end);
 
 // OptimizeResult::message of the ends that either metric's iteration reaches, written once so
@@ -88,7 +90,9 @@ struct ObjectiveFunction;
 // The end of a run written once, after its loop: how it ended, and the values at the final
 // design x: the objective f, cost split, constraints, the multipliers u of the last
 // subproblem and the stationarity residual for the problem's m constraints (by differences of
-// its own, not counted in the evaluations).
+// its own, not counted in the evaluations). A run that converged or stalled at a design
+// whose objective or cost is not a finite number ends as kNotFinite instead: such a result
+// is no answer, however the iteration came to it.
 void finishResult(RunEnd end, const std::string& message, int passes,
                   const Evaluations& evaluations, const ObjectiveFunction& f, const Design& x,
                   int m, const std::vector<double>& u, OptimizeResult& result);

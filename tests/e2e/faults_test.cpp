@@ -249,6 +249,21 @@ TEST(Faults, HostileShipDataAndStudiesAreRefusedAsDocumented) {
        {"cases.csv:2: ship: deep.toml:2: tables, keys and arrays nest deeper than 64 levels",
         "plain,,3,stopped,pass-limit"}},
 
+      // Figures each finite whose products are not: the building cost was inf and the run
+      // reported convergence, status 0.
+      {"ship data whose steel cost overflows",
+       {{"s.toml", "[reference_ship]\nsteel_cost_rate = 1e308\n"}}, {},
+       {"--qp=exact", "--report", "--no-dump", "--ship=s.toml"}, 1,
+       "shipopt: s.toml:2: reference_ship.steel_cost_rate 1e+308 is too large: the steel cost "
+       "is not finite at the design (L, B, D, Cb) = (250, 45, 20, 0.5) within the bounds\n",
+       {"s.toml"}, {}},
+      {"a case whose steel cost overflows",
+       {{"cases.csv", "case,reference_ship.steel_cost_rate\ncostly,1e308\nplain,\n"}}, {},
+       {"sweep", "cases.csv", "--max-passes=1", "--output=rows.csv"}, 0, "",
+       {"cases.csv", "rows.csv"},
+       {"costly,1e308,1,refused,refused,\"cases.csv:2: the case's ship data: "
+        "reference_ship.steel_cost_rate 1e+308 is too large",
+        "plain,,3,stopped,pass-limit"}},
       // Inputs that are no regular file are refused before a read that might never end (a
       // device) or never start (a pipe that nobody writes).
       {"ship data from an endless device", {}, {}, {"--qp=exact", "--ship=/dev/zero"}, 1,
