@@ -264,6 +264,21 @@ TEST(Faults, HostileShipDataAndStudiesAreRefusedAsDocumented) {
        {"costly,1e308,1,refused,refused,\"cases.csv:2: the case's ship data: "
         "reference_ship.steel_cost_rate 1e+308 is too large",
         "plain,,3,stopped,pass-limit"}},
+      // Control bytes that the input holds are escaped in the messages that echo it, so they
+      // neither reach the terminal nor begin a line of their own.
+      {"ship data with control bytes in a key",
+       {{"c.toml", "[reference_ship]\n\"x\\u001b[2Jy\\nshipopt: fake\\u0000\" = 1\n"}}, {},
+       {"--ship=c.toml"}, 1,
+       "shipopt: c.toml:2: unknown key reference_ship.x\\x1b[2Jy\\nshipopt: fake\\x00\n",
+       {"c.toml"}, {}},
+      {"a study with control bytes in a column's name", {{"cases.csv", "case,\x1b]0;t\x07\n"}},
+       {}, {"sweep", "cases.csv"}, 1,
+       "shipopt: cases.csv:1:6: unknown column '\\x1b]0;t\\x07'\n", {"cases.csv"}, {}},
+      {"a file name with a line break", {}, {}, {"--ship=a\nshipopt: fake"}, 1,
+       "shipopt: cannot open a\\nshipopt: fake: No such file or directory\n", {}, {}},
+      {"an argument with an escape sequence", {}, {}, {"\x1b[2J"}, 1,
+       "shipopt: unknown argument '\\x1b[2J'\nRun 'shipopt --help' for the options.\n", {},
+       {}},
       // Inputs that are no regular file are refused before a read that might never end (a
       // device) or never start (a pipe that nobody writes).
       {"ship data from an endless device", {}, {}, {"--qp=exact", "--ship=/dev/zero"}, 1,
