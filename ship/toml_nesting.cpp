@@ -125,7 +125,7 @@ class NestingScanner {
         if (c == '=') place_ = Place::kValue;
         break;
       case Place::kValue:
-        valueCharacter(c);
+        if (valueCharacter(c)) return;
         break;
       case Place::kRest:
         break;
@@ -138,14 +138,15 @@ class NestingScanner {
     deeper(keyBase() + 1);
   }
 
-  void valueCharacter(char c) {
+  // True when it has taken the character itself, and what follows it.
+  bool valueCharacter(char c) {
     if (c == '[' || c == '{') {
       deeper(level_ + 1);
       open_.push_back({c == '{', level_});
       if (c == '{') {
         take();
         awaitKey();
-        return;
+        return true;
       }
     } else if (c == ']' || c == '}') {
       if (!open_.empty()) open_.pop_back();
@@ -158,10 +159,11 @@ class NestingScanner {
       if (open_.back().inlineTable) {
         take();
         awaitKey();
-        return;
+        return true;
       }
       level_ = open_.back().level;
     }
+    return false;
   }
 
   // Inside an inline table a key follows '{' or ','; blanks may come first, and '}' may end

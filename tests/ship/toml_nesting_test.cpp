@@ -39,6 +39,8 @@ TEST(TomlNesting, CountsKeysHeadersArraysAndInlineTablesOnly) {
       {"an array of tables is a level", "[[" + repeated("a.", limit - 1) + "a]]\n", 1},
       {"dots in a quoted key", "\"" + repeated("a.", 100) + "\" = 1\n", 0},
       {"dots in a literal key", "'" + repeated("a.", 100) + "' = 1\n", 0},
+      {"dots in quoted keys of an inline table",
+       "a = {\"" + repeated("a.", 100) + "\" = 1,'" + repeated("b.", 100) + "' = 2}\n", 0},
       {"dots in numbers", "a = [" + repeated("1.5, ", 200) + "2.5]\n", 0},
       {"dots in a comment", "a = 1 # " + repeated("a.", 100) + "\n", 0},
       {"brackets in a string value", "a = \"" + repeated("[{", 100) + "\"\n", 0},
