@@ -279,6 +279,13 @@ TEST(Faults, HostileShipDataAndStudiesAreRefusedAsDocumented) {
       {"an argument with an escape sequence", {}, {}, {"\x1b[2J"}, 1,
        "shipopt: unknown argument '\\x1b[2J'\nRun 'shipopt --help' for the options.\n", {},
        {}},
+      // A grid whose span overflows a double: its points, and the picture's axis, are
+      // computed without it (they were -nan and inf, and the picture blamed row 0).
+      {"a grid from -1e308 to 1e308, drawn", {}, {},
+       {"sweep", "--grid", "penalty=-1e308:1e308:5", "--max-passes=1", "--plot=p.svg",
+        "--output=rows.csv"},
+       0, "", {"p.svg", "rows.csv"},
+       {"\n0,-1e+308,3,", "\n1,-5e+307,3,", "\n2,0,3,", "\n3,5e+307,3,", "\n4,1e+308,3,"}},
       // Inputs that are no regular file are refused before a read that might never end (a
       // device) or never start (a pipe that nobody writes).
       {"ship data from an endless device", {}, {}, {"--qp=exact", "--ship=/dev/zero"}, 1,
