@@ -426,8 +426,15 @@ TEST(ShipDataProblem, NamesTheFirstFigureThatCannotDescribeAShip) {
        "design (L, B, D, Cb) = (250, 45, 20, 0.5) within the bounds"},
       // V³ = 1e360 overflows, and the machinery weight is inf · 0.
       {"a speed whose cube overflows", {{"requirements.service_speed", 1e120}},
-       "requirements.service_speed 1e+120 is too large: the weight balance is not finite at "
+       "requirements.service_speed 1e+120 is too large: the machinery weight is not finite at "
        "the design (L, B, D, Cb) = (250, 45, 20, 0.5) within the bounds"},
+      // Deadweight plus lightship, 2e308, overflows the displacement factor; the weight
+      // balance is then weights / inf − 1 = −1, finite and false. Either built-in figure
+      // mends it, and the lightship is the farther from its own (18269 against 150960).
+      {"a displacement that overflows though the balance does not",
+       {{"reference_ship.deadweight", 1e308}, {"reference_ship.lightship", 1e308}},
+       "reference_ship.lightship 1e+308 is too large: the displacement is not finite at the "
+       "design (L, B, D, Cb) = (250, 45, 20, 0.5) within the bounds"},
       // The built-in upper bound mends the steel cost; the built-in lower one does not.
       {"of two bounds, the one that mends alone",
        {{"bounds.length.lower", 1e-300}, {"bounds.length.upper", 1e300}},
