@@ -137,11 +137,42 @@ struct Declarations {
   }
 };
 
+// Whether some option of `app` or of its subcommands is `--name` and takes a value.
+bool takesValue(const CLI::App& app, const std::string& name) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->check_lname(name) && option->get_items_expected_max() > 0) return true;
+  }
+  for (const CLI::App* sub : app.get_subcommands({})) {
+    if (takesValue(*sub, name)) return true;
+  }
+  return false;
+}
+
+// CLI11 reads "--output=" as "--output" alone and takes the next argument for its value, so
+// "--output= --max-passes=1" would write a file named "--max-passes=1". The empty text after
+// '=' is the value given, and each option's check then refuses it as it would "--output ''".
+std::vector<std::string> withEmptyValuesApart(const CLI::App& app,
+                                              const std::vector<std::string>& args) {
+  std::vector<std::string> split;
+  for (const std::string& arg : args) {
+    const bool emptyValue = arg.size() > 3 && arg.compare(0, 2, "--") == 0 &&
+                            arg.find('=') == arg.size() - 1;
+    if (emptyValue && takesValue(app, arg.substr(2, arg.size() - 3))) {
+      split.push_back(arg.substr(0, arg.size() - 1));
+      split.emplace_back();
+    } else {
+      split.push_back(arg);
+    }
+  }
+  return split;
+}
+
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& args) {
+CommandLine parseCommandLine(const std::vector<std::string>& given) {
   CommandLine line;
   Declarations declared(line.settings, line.sweep);
+  const std::vector<std::string> args = withEmptyValuesApart(declared.app, given);
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {

@@ -15,6 +15,7 @@
 #include "app/run_report.h"
 #include "app/sweep.h"
 #include "format/formatted_stream.h"
+#include "format/printable_text.h"
 #include "plot/plot_target.h"
 
 namespace shipopt {
@@ -56,7 +57,8 @@ class ConsoleObserver : public RunObserver {
 };
 
 int cannotWrite(std::ostream& err, const std::string& what, int error) {
-  err << kProgramPrefix << "cannot write " << what << ": " << std::strerror(error) << '\n'
+  err << kProgramPrefix << "cannot write " << printableText(what) << ": " << std::strerror(error)
+      << '\n'
       << std::flush;
   return kExitOutputFailed;
 }
@@ -112,6 +114,7 @@ int exitStatusFor(RunEnd end, SubproblemMethod method) {
     case RunEnd::kStepVanished:
     case RunEnd::kSubproblemFailed:
     case RunEnd::kPassLimit:
+    case RunEnd::kNotFinite:
       return kExitCannotContinue;
   }
   return kExitCannotContinue;
@@ -131,7 +134,7 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
   if (!settings.shipFile.empty()) {
     const ShipDataLoad load = loadShipDataFile(settings.shipFile);
     if (!load.ok) {
-      err << kProgramPrefix << load.message << '\n';
+      err << kProgramPrefix << printableText(load.message) << '\n';
       return kExitBadInput;
     }
     ship = load.data;
@@ -157,15 +160,15 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
     if (output.path.empty()) continue;
     for (const auto& other : others) {
       if (other.used && &other.path != &output.path && namesSameFile(output.path, other.path)) {
-        err << kProgramPrefix << output.option << "=" << output.path << " would overwrite "
-            << other.role << " " << other.path << "\n";
+        err << kProgramPrefix << output.option << "=" << printableText(output.path)
+            << " would overwrite " << other.role << " " << printableText(other.path) << "\n";
         return kExitBadInput;
       }
     }
   }
   const ProblemRead read = readProblemFile(settings.problemFile);
   if (!read.ok) {
-    err << kProgramPrefix << read.message << '\n';
+    err << kProgramPrefix << printableText(read.message) << '\n';
     return kExitBadInput;
   }
   // Everything a picture needs is checked before the run, so that a missing gnuplot costs
@@ -174,14 +177,14 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
   if (!settings.plotPath.empty()) {
     const PlotOutcome prepared = preparePlot(settings.plotPath, PlotSize{}, plot);
     if (!ok(prepared)) {
-      err << kProgramPrefix << prepared.message << '\n';
+      err << kProgramPrefix << printableText(prepared.message) << '\n';
       return kExitBadInput;
     }
   }
   HistoryFile history;
   if (!settings.historyPath.empty()) {
     if (!history.open(settings.historyPath)) {
-      err << kProgramPrefix << "cannot write " << settings.historyPath << ": "
+      err << kProgramPrefix << "cannot write " << printableText(settings.historyPath) << ": "
           << std::strerror(history.error()) << '\n';
       return kExitBadInput;
     }
@@ -260,7 +263,7 @@ int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::os
       }
       return kExitFinished;
     case CommandLine::Action::kBadUsage:
-      err << kProgramPrefix << line.error << '\n'
+      err << kProgramPrefix << printableText(line.error) << '\n'
           << "Run 'shipopt " << (line.inSweep ? "sweep " : "") << "--help' for the options.\n";
       return kExitBadInput;
     case CommandLine::Action::kSweep:

@@ -15,6 +15,7 @@
 #include "app/sweep_case.h"
 #include "app/sweep_plot.h"
 #include "app/sweep_rows.h"
+#include "format/printable_text.h"
 #include "study/csv_reader.h"
 #include "study/progress_line.h"
 #include "study/study_runner.h"
@@ -29,12 +30,12 @@ constexpr char kGridStudyName[] = "--grid";
 constexpr std::size_t kOutputBlock = 64 * 1024;  // bytes of rows written at once
 
 int refuse(std::ostream& err, const std::string& message) {
-  err << kProgramPrefix << message << '\n' << std::flush;
+  err << kProgramPrefix << printableText(message) << '\n' << std::flush;
   return kExitBadInput;
 }
 
 int cannotWrite(std::ostream& err, const std::string& what, int error) {
-  err << kProgramPrefix << "cannot write " << what << ": "
+  err << kProgramPrefix << "cannot write " << printableText(what) << ": "
       << std::strerror(error != 0 ? error : EIO) << '\n'
       << std::flush;
   return kExitOutputFailed;

@@ -1,6 +1,7 @@
 #include "optimizer/run_result.h"
 
 #include <cstdio>
+#include <cmath>
 
 #include "optimizer/gradients.h"
 #include "optimizer/objective_function.h"
@@ -20,6 +21,7 @@ const char* runEndText(RunEnd end) {
     case RunEnd::kZeroDirection:
     case RunEnd::kStepVanished:
     case RunEnd::kSubproblemFailed:
+    case RunEnd::kNotFinite:
       return "could not continue";
     case RunEnd::kInfeasible:
       return "infeasible";
@@ -47,6 +49,8 @@ const char* runEndName(RunEnd end) {
       return "subproblem-failed";
     case RunEnd::kInfeasible:
       return "infeasible";
+    case RunEnd::kNotFinite:
+      return "not-finite";
   }
   return "unknown";
 }
@@ -63,6 +67,9 @@ const char* runEndMessage(RunEnd end) {
       return "the search direction has length 0; the iteration cannot continue";
     case RunEnd::kStepVanished:
       return "the step size halved to 0 without a descent; the iteration cannot continue";
+    case RunEnd::kNotFinite:
+      return "the objective or the building cost at the final design is not a finite number; "
+             "the iteration cannot continue";
     case RunEnd::kPassLimit:
     case RunEnd::kGaveUp:
     case RunEnd::kSubproblemFailed:
@@ -104,6 +111,16 @@ void finishResult(RunEnd end, const std::string& message, int passes,
   result.constraintCount = m;
   result.multipliers = u;
   result.stationarityResidual = stationarityResidual(centralDifferences(f, x), u, m);
+  const CostSplit& cost = result.cost;
+  const bool finite = std::isfinite(result.objective) && std::isfinite(cost.steel) &&
+                      std::isfinite(cost.outfit) && std::isfinite(cost.machinery) &&
+                      std::isfinite(cost.building());
+  if (!finite && (end == RunEnd::kConverged || end == RunEnd::kStalled)) {
+    // No design with a cost that is no number is an answer, whatever the tests said.
+    result.end = RunEnd::kNotFinite;
+    result.message = runEndMessage(RunEnd::kNotFinite);
+    result.converged = false;
+  }
 }
 
 }  // namespace shipopt

@@ -23,6 +23,7 @@ enum class RunEnd {
   kSubproblemFailed,  // the subproblem could not be set up or solved at all
   kInfeasible,        // the elastic iteration settled at a point of least violation, the
                       // slack still positive: no design meets the requirements and bounds
+  kNotFinite,         // an end that would have finished, at a design whose cost is no number
 };
 
 // What kind of end it was, for reports: "converged", "stopped", "gave up", "could not
@@ -30,7 +31,7 @@ enum class RunEnd {
 const char* runEndText(RunEnd end);
 // Each end's own name, one word or hyphenated, for scripts: "converged", "stalled",
 // "pass-limit", "stopped", "gave-up", "zero-direction", "step-vanished", "subproblem-failed",
-// "infeasible".
+// "infeasible", "not-finite".
 const char* runEndName(RunEnd end);
 
 // OptimizeResult::message of the ends that either metric's iteration reaches, written once so
@@ -101,7 +102,9 @@ struct ObjectiveFunction;
 // The end of a run written once, after its loop: how it ended, and the values at the final
 // design x: the objective f, cost split, constraints, the multipliers u of the last
 // subproblem and the stationarity residual for the problem's m constraints (by differences of
-// its own, not counted in the evaluations).
+// its own, not counted in the evaluations). A run that converged or stalled at a design
+// whose objective or cost is not a finite number ends as kNotFinite instead: such a result
+// is no answer, however the iteration came to it.
 void finishResult(RunEnd end, const std::string& message, int passes,
                   const Evaluations& evaluations, const ObjectiveFunction& f, const Design& x,
                   int m, const std::vector<double>& u, OptimizeResult& result);

@@ -50,7 +50,10 @@ AxisRange linearRange(const std::vector<double>& values) {
         *middle == 0.0 ? kFlatZeroSpan : kFlatRelativeShown * std::fabs(*middle);
     return {*middle - shown, *middle + shown};
   }
-  const double margin = kLinearMargin * (e.high - e.low);
+  double margin = kLinearMargin * (e.high - e.low);
+  // Ends of opposite signs near the largest double (a grid from -1e308 to 1e308) have a
+  // span that overflows; scaled first, they do not.
+  if (!std::isfinite(margin)) margin = kLinearMargin * e.high - kLinearMargin * e.low;
   return {e.low - margin, e.high + margin};
 }
 

@@ -3,15 +3,16 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "files/input_file.h"
+#include "ship/model_range.h"
 #include "ship/ship_data_keys.h"
+#include "ship/toml_nesting.h"
 
 namespace shipopt {
 namespace {
@@ -19,7 +20,6 @@ namespace {
 // The template writes each comment from this column, or two spaces after a longer line.
 constexpr std::size_t kCommentColumn = 32;
 constexpr std::size_t kMinCommentGap = 2;
-constexpr std::size_t kReadChunk = 4096;
 
 std::string dotted(std::string_view table, std::string_view name) {
   return std::string(table) + "." + std::string(name);
@@ -69,6 +69,9 @@ class Reader {
  public:
   Reader(ShipData& data, std::vector<Refusal>& refusals) : data_(data), refusals_(refusals) {}
 
+  // Where the file sets each dotted key it sets.
+  const std::map<std::string, toml::source_position>& places() const { return places_; }
+
   void readDocument(const toml::table& root) {
     for (const auto& [key, node] : root) {
       const std::string_view name = key.str();
@@ -109,6 +112,7 @@ class Reader {
       }
       if (!checkValue(node, name, value)) continue;
       number->field(data_) = value;
+      places_[name] = node.source().begin;
     }
   }
 
@@ -136,6 +140,8 @@ class Reader {
         continue;
       }
       bound->field(data_) = read;
+      places_[dotted(name, kLowerSuffix)] = (*pair)[0].source().begin;
+      places_[dotted(name, kUpperSuffix)] = (*pair)[1].source().begin;
     }
   }
 
@@ -148,6 +154,7 @@ class Reader {
 
   ShipData& data_;
   std::vector<Refusal>& refusals_;
+  std::map<std::string, toml::source_position> places_;
 };
 
 // "key = value" padded to the comment column, then the comment, if any.
@@ -169,27 +176,15 @@ std::string floatText(double value) {
   return text;
 }
 
-}  // namespace
-
-ShipDataLoad loadShipDataFile(const std::string& path) {
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  std::string text;
-  if (file) {
-    char chunk[kReadChunk];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) text.append(chunk, file.gcount());
-  }
-  if (!file.is_open() || file.bad()) {
-    const int error = errno;
-    ShipDataLoad load;
+ShipDataLoad readShipData(std::string_view text, const std::string& name, bool checkRange) {
+  ShipDataLoad load;
+  if (const int line = lineNestedDeeperThan(text)) {
     load.ok = false;
-    load.message = "cannot open " + path + ": " + std::strerror(error);
+    load.message = name + ":" + std::to_string(line) +
+                   ": tables, keys and arrays nest deeper than " + std::to_string(kMaxTomlNesting) +
+                   " levels";
     return load;
   }
-  return parseShipData(text, path);
-}
-
-ShipDataLoad parseShipData(std::string_view text, const std::string& name) {
-  ShipDataLoad load;
   toml::table root;
   try {
     root = toml::parse(text, name);
@@ -203,7 +198,17 @@ ShipDataLoad parseShipData(std::string_view text, const std::string& name) {
 
   ShipData data;
   std::vector<Refusal> refusals;
-  Reader(data, refusals).readDocument(root);
+  Reader reader(data, refusals);
+  reader.readDocument(root);
+  if (refusals.empty() && checkRange) {
+    // Figures each fine alone may still overflow together; the blamed one is set in the file.
+    const ModelRangeFault range = modelRangeFault(data);
+    if (!range.why.empty()) {
+      const auto place = reader.places().find(range.key);
+      refusals.push_back(
+          {place != reader.places().end() ? place->second : toml::source_position{}, range.why});
+    }
+  }
   if (!refusals.empty()) {
     const auto first =
         std::min_element(refusals.begin(), refusals.end(), [](const Refusal& a, const Refusal& b) {
@@ -215,6 +220,27 @@ ShipDataLoad parseShipData(std::string_view text, const std::string& name) {
   }
   load.data = data;
   return load;
+}
+
+}  // namespace
+
+ShipDataLoad loadShipDataFile(const std::string& path) {
+  const InputFileRead file = readRegularFile(path);
+  if (!file.ok) {
+    ShipDataLoad load;
+    load.ok = false;
+    load.message = file.message;
+    return load;
+  }
+  return parseShipData(file.text, path);
+}
+
+ShipDataLoad parseShipData(std::string_view text, const std::string& name) {
+  return readShipData(text, name, true);
+}
+
+ShipDataLoad parseShipDataFigures(std::string_view text, const std::string& name) {
+  return readShipData(text, name, false);
 }
 
 std::string shipDataTemplate(const ShipData& data) {
@@ -310,7 +336,7 @@ std::string shipDataProblem(const ShipData& data) {
     if (why.empty()) why = boundOrderProblem(bound.name, pair);
     if (!why.empty()) return why;
   }
-  return {};
+  return modelRangeFault(data).why;
 }
 
 }  // namespace shipopt

@@ -21,6 +21,10 @@ struct ShipDataLoad {
 ShipDataLoad loadShipDataFile(const std::string& path);
 // The same from text in memory; `name` labels the messages.
 ShipDataLoad parseShipData(std::string_view text, const std::string& name);
+// Reads the figures as parseShipData does, each checked on its own, but not whether together
+// they keep the model finite within the bounds: data for a file to be written again, not for
+// a run.
+ShipDataLoad parseShipDataFigures(std::string_view text, const std::string& name);
 
 // The data in the file format, with units and comments, every number reading back to the same
 // double.

@@ -78,26 +78,41 @@ CostSplit ShipModel::cost(const Design& x) const {
   return {steelCost(x), outfitCost(x), machineryCost()};
 }
 
-double ShipModel::weightBalance(const Design& x) const {
+double ShipModel::steelWeight(const Design& x) const {
+  return (std::pow(x[0], kSteelExponent) * steelWeightCoefficient) * (x[1] + x[2]);
+}
+
+double ShipModel::outfitWeight(const Design& x) const {
+  return (outfitWeightCoefficient * x[0]) * x[1];
+}
+
+double ShipModel::machineryWeight(const Design& x) const {
   const double length = x[0];
   const double breadth = x[1];
-  const double depth = x[2];
   const double blockCoefficient = x[3];
-  const double weights =
-      ((std::pow(length, kSteelExponent) * steelWeightCoefficient) * (breadth + depth) +
-       requiredDeadweight) +
-      (outfitWeightCoefficient * length) * breadth;
-  const double machinery =
-      std::pow(serviceSpeed, kSpeedExponent) *
-      (std::pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
-       machineryWeightCoefficient(x));
-  const double displacement =
-      ((((blockCoefficient * waterDensity) * displacementFactor) * draught) * length) * breadth;
-  return (machinery + weights) / displacement - 1;
+  return std::pow(serviceSpeed, kSpeedExponent) *
+         (std::pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
+          machineryWeightCoefficient(x));
+}
+
+double ShipModel::displacement(const Design& x) const {
+  const double length = x[0];
+  const double breadth = x[1];
+  const double blockCoefficient = x[3];
+  return ((((blockCoefficient * waterDensity) * displacementFactor) * draught) * length) * breadth;
+}
+
+double ShipModel::capacity(const Design& x) const {
+  return ((capacityCoefficient * x[0]) * x[1]) * x[2];
+}
+
+double ShipModel::weightBalance(const Design& x) const {
+  const double weights = (steelWeight(x) + requiredDeadweight) + outfitWeight(x);
+  return (machineryWeight(x) + weights) / displacement(x) - 1;
 }
 
 double ShipModel::capacityConstraint(const Design& x) const {
-  return requiredCapacity / (((capacityCoefficient * x[0]) * x[1]) * x[2]) - 1;
+  return requiredCapacity / capacity(x) - 1;
 }
 
 double ShipModel::freeboardConstraint(const Design& x) const {

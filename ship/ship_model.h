@@ -36,6 +36,13 @@ struct ShipModel {
   double machineryCost() const;  // the same at every design: the laws cancel
   // Machinery weight per (L B T Cb)^(2/3) V^3 at the design.
   double machineryWeightCoefficient(const Design& x) const;
+  // The weights of the design (t) and its capacity (m³), the terms of the weight balance and
+  // of the capacity constraint.
+  double steelWeight(const Design& x) const;
+  double outfitWeight(const Design& x) const;
+  double machineryWeight(const Design& x) const;
+  double displacement(const Design& x) const;
+  double capacity(const Design& x) const;
   double weightBalance(const Design& x) const;
   double capacityConstraint(const Design& x) const;
   double freeboardConstraint(const Design& x) const;

@@ -1,11 +1,6 @@
 #include "study/csv_reader.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include "files/input_file.h"
 
 namespace shipopt {
 
@@ -150,23 +145,14 @@ CsvDocument parseCsv(std::string_view text, const std::string& name) {
 }
 
 CsvDocument readCsvFile(const std::string& path) {
-  const auto refuse = [&](const char* what, int error) {
+  const InputFileRead file = readRegularFile(path);
+  if (!file.ok) {
     CsvDocument document;
     document.ok = false;
-    document.message = std::string(what) + " " + path + ": " + std::strerror(error);
+    document.message = file.message;
     return document;
-  };
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return refuse("cannot open", errno != 0 ? errno : EIO);
-  // A folder opens, but its read fails in a way the stream does not pass on.
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return refuse("cannot read", EISDIR);
-  std::ostringstream text;
-  errno = 0;
-  text << in.rdbuf();
-  if (in.bad()) return refuse("cannot read", errno != 0 ? errno : EIO);
-  return parseCsv(text.str(), path);
+  }
+  return parseCsv(file.text, path);
 }
 
 }  // namespace shipopt

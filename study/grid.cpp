@@ -1,5 +1,7 @@
 #include "study/grid.h"
 
+#include <cmath>
+
 #include "study/number_text.h"
 
 namespace shipopt {
@@ -7,7 +9,12 @@ namespace shipopt {
 double GridAxis::value(int index) const {
   // The last value is `last` itself, not first plus a rounded sum of steps.
   if (index == count - 1) return last;
-  return first + (last - first) / (count - 1) * index;
+  const double span = last - first;
+  if (std::isfinite(span)) return first + span / (count - 1) * index;
+  // Ends of opposite signs near the largest double: their span overflows, but a weighted
+  // sum of the two, each term no larger than its end, cannot.
+  const double t = static_cast<double>(index) / (count - 1);
+  return first * (1 - t) + last * t;
 }
 
 GridAxisParse parseGridAxis(std::string_view text, const ShipDataKeyCheck& isShipKey) {

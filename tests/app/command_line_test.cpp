@@ -70,13 +70,13 @@ TEST(CommandLine, BadUsageNamesTheArgument) {
       {{"--frobnicate"}, "unknown argument '--frobnicate'"},
       {{"--qp=fast"}, "--qp: takes 'branching' or 'exact', not 'fast'"},
       {{"--encoding=latin-1"}, "--encoding: takes 'cp949' or 'utf-8', not 'latin-1'"},
-      {{"--history="}, "--history: 1 required FILE missing"},
-      {{"--problem="}, "--problem: 1 required FILE missing"},
-      {{"--dump="}, "--dump: 1 required FILE missing"},
-      {{"--ship="}, "--ship: 1 required FILE missing"},
-      {{"--plot="}, "--plot: 1 required FILE missing"},
+      {{"--history="}, "--history: needs a file name"},
+      {{"--problem="}, "--problem: needs a file name"},
+      {{"--dump="}, "--dump: needs a file name"},
+      {{"--ship="}, "--ship: needs a file name"},
+      {{"--plot="}, "--plot: needs a file name"},
       {{"--dump=d.txt", "--no-dump"}, "--dump excludes --no-dump"},
-      {{"--max-passes="}, "--max-passes: 1 required N missing"},
+      {{"--max-passes="}, "--max-passes: takes a whole number from 1 to 2147483647, not ''"},
       {{"--max-passes"}, "--max-passes: 1 required N missing"},
   };
   for (const Case& c : cases) {
@@ -176,7 +176,8 @@ TEST(CommandLine, SweepBadUsageNamesTheArgument) {
       {{"sweep", "--shard=4/4"}, "--shard 4/4: K must be from 0 to N - 1"},
       {{"sweep", "--format=xml"}, "--format: takes 'csv' or 'jsonl', not 'xml'"},
       {{"sweep", "--qp=fast"}, "--qp: takes 'branching' or 'exact', not 'fast'"},
-      {{"sweep", "--output="}, "--output: 1 required FILE missing"},
+      {{"sweep", "--output="}, "--output: needs a file name"},
+      {{"sweep", "--output=", "--jobs=2"}, "--output: needs a file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

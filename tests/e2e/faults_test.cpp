@@ -178,6 +178,16 @@ TEST(Faults, EachRunEndsAsDocumented) {
        {"ship.txt"}, -1, "", ""},
       {"a count of a hundred thousand digits", tooLong, {}, {}, {}, {}, 1, true,
        "shipopt: ship.txt: constraint count is not a number\n", {"ship.txt"}, -1, "", ""},
+
+      // An empty value after '=' is the value given, not a cue to take the next argument.
+      {"an empty history name before another option", kReference,
+       {"--qp=exact", "--history=", "--max-passes=3"}, {}, {}, {}, 1, true,
+       "shipopt: --history: needs a file name\nRun 'shipopt --help' for the options.\n",
+       {"ship.txt"}, -1, "", ""},
+      {"an empty sweep output name before another option", kReference,
+       {"sweep", "--output=", "--max-passes=1"}, {}, {}, {}, 1, true,
+       "shipopt: --output: needs a file name\nRun 'shipopt sweep --help' for the options.\n",
+       {"ship.txt"}, -1, "", ""},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,6 +226,116 @@ TEST(Faults, EachRunEndsAsDocumented) {
         EXPECT_EQ(13, occurrences(row, ",")) << row;
         EXPECT_EQ(std::string::npos, row.find("x[")) << row;
       }
+    }
+  }
+}
+
+
+// Ship data and studies that an attacker hands over: each row writes its input files (none
+// of them ship.txt, which the runs do not read) and named pipes that nobody writes, runs the
+// program, and checks the status, standard error and the folder afterwards. A case of a
+// study refused in its row leaves the sweep going on: its message is looked for in the rows.
+struct InputFault {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> inputs;  // name → bytes; unchanged after
+  std::vector<std::string> fifos;
+  std::vector<std::string> args;
+  int status;
+  std::string err;  // standard error, exactly
+  std::vector<std::string> filesAfter;  // every name in the folder afterwards, sorted
+  std::vector<std::string> rowsHold;    // texts that rows.csv holds
+};
+
+TEST(Faults, HostileShipDataAndStudiesAreRefusedAsDocumented) {
+  const std::string cases = "case,ship\nzero,/dev/zero\npipe,pipe\nplain,\n";
+  std::string deep = "[requirements]\n";
+  for (int k = 0; k < 40000; ++k) deep += "a.";
+  deep += "b = 1\n";
+  const InputFault faults[] = {
+      // Nesting that would run the TOML reader out of stack is refused before it reads.
+      {"ship data nested forty thousand deep", {{"deep.toml", deep}}, {},
+       {"--qp=exact", "--ship=deep.toml"}, 1,
+       "shipopt: deep.toml:2: tables, keys and arrays nest deeper than 64 levels\n",
+       {"deep.toml"}, {}},
+      {"a case's ship data nested forty thousand deep",
+       {{"deep.toml", deep}, {"cases.csv", "case,ship\ndeep,deep.toml\nplain,\n"}}, {},
+       {"sweep", "cases.csv", "--max-passes=1", "--output=rows.csv"}, 0, "",
+       {"cases.csv", "deep.toml", "rows.csv"},
+       {"cases.csv:2: ship: deep.toml:2: tables, keys and arrays nest deeper than 64 levels",
+        "plain,,3,stopped,pass-limit"}},
+
+      // Figures each finite whose products are not: the building cost was inf and the run
+      // reported convergence, status 0.
+      {"ship data whose steel cost overflows",
+       {{"s.toml", "[reference_ship]\nsteel_cost_rate = 1e308\n"}}, {},
+       {"--qp=exact", "--report", "--no-dump", "--ship=s.toml"}, 1,
+       "shipopt: s.toml:2: reference_ship.steel_cost_rate 1e+308 is too large: the steel cost "
+       "is not finite at the design (L, B, D, Cb) = (250, 45, 20, 0.5) within the bounds\n",
+       {"s.toml"}, {}},
+      {"a case whose steel cost overflows",
+       {{"cases.csv", "case,reference_ship.steel_cost_rate\ncostly,1e308\nplain,\n"}}, {},
+       {"sweep", "cases.csv", "--max-passes=1", "--output=rows.csv"}, 0, "",
+       {"cases.csv", "rows.csv"},
+       {"costly,1e308,1,refused,refused,\"cases.csv:2: the case's ship data: "
+        "reference_ship.steel_cost_rate 1e+308 is too large",
+        "plain,,3,stopped,pass-limit"}},
+      // Control bytes that the input holds are escaped in the messages that echo it, so they
+      // neither reach the terminal nor begin a line of their own.
+      {"ship data with control bytes in a key",
+       {{"c.toml", "[reference_ship]\n\"x\\u001b[2Jy\\nshipopt: fake\\u0000\" = 1\n"}}, {},
+       {"--ship=c.toml"}, 1,
+       "shipopt: c.toml:2: unknown key reference_ship.x\\x1b[2Jy\\nshipopt: fake\\x00\n",
+       {"c.toml"}, {}},
+      {"a study with control bytes in a column's name", {{"cases.csv", "case,\x1b]0;t\x07\n"}},
+       {}, {"sweep", "cases.csv"}, 1,
+       "shipopt: cases.csv:1:6: unknown column '\\x1b]0;t\\x07'\n", {"cases.csv"}, {}},
+      {"a file name with a line break", {}, {}, {"--ship=a\nshipopt: fake"}, 1,
+       "shipopt: cannot open a\\nshipopt: fake: No such file or directory\n", {}, {}},
+      {"an argument with an escape sequence", {}, {}, {"\x1b[2J"}, 1,
+       "shipopt: unknown argument '\\x1b[2J'\nRun 'shipopt --help' for the options.\n", {},
+       {}},
+      // A grid whose span overflows a double: its points, and the picture's axis, are
+      // computed without it (they were -nan and inf, and the picture blamed row 0).
+      {"a grid from -1e308 to 1e308, drawn", {}, {},
+       {"sweep", "--grid", "penalty=-1e308:1e308:5", "--max-passes=1", "--plot=p.svg",
+        "--output=rows.csv"},
+       0, "", {"p.svg", "rows.csv"},
+       {"\n0,-1e+308,3,", "\n1,-5e+307,3,", "\n2,0,3,", "\n3,5e+307,3,", "\n4,1e+308,3,"}},
+      // Inputs that are no regular file are refused before a read that might never end (a
+      // device) or never start (a pipe that nobody writes).
+      {"ship data from an endless device", {}, {}, {"--qp=exact", "--ship=/dev/zero"}, 1,
+       "shipopt: cannot read /dev/zero: not a regular file\n", {}, {}},
+      {"ship data from a pipe nobody writes", {}, {"pipe"}, {"--qp=exact", "--ship=pipe"}, 1,
+       "shipopt: cannot read pipe: not a regular file\n", {"pipe"}, {}},
+      {"a study from an endless device", {}, {}, {"sweep", "/dev/urandom", "--output=rows.csv"},
+       1, "shipopt: cannot read /dev/urandom: not a regular file\n", {}, {}},
+      {"a study from a pipe nobody writes", {}, {"pipe"}, {"sweep", "pipe"}, 1,
+       "shipopt: cannot read pipe: not a regular file\n", {"pipe"}, {}},
+      {"a case's ship file an endless device or a pipe", {{"cases.csv", cases}}, {"pipe"},
+       {"sweep", "cases.csv", "--max-passes=1", "--output=rows.csv"}, 0, "",
+       {"cases.csv", "pipe", "rows.csv"},
+       {"cases.csv:2: ship: cannot read /dev/zero: not a regular file",
+        "cases.csv:3: ship: cannot read pipe: not a regular file",
+        "plain,,3,stopped,pass-limit"}},
+  };
+  for (const InputFault& c : faults) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    for (const auto& input : c.inputs) writeFileBytes(dir + "/" + input.first, input.second);
+    for (const std::string& fifo : c.fifos) {
+      ASSERT_EQ(0, mkfifo((dir + "/" + fifo).c_str(), 0600));
+    }
+    const RunOutcome run = runBinary(dir, c.args);
+    EXPECT_EQ(c.status, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(c.err, run.err);
+    EXPECT_EQ(c.filesAfter, filesIn(dir));
+    for (const auto& input : c.inputs) {
+      EXPECT_EQ(input.second, readFileBytes(dir + "/" + input.first));
+    }
+    const std::string rows = c.rowsHold.empty() ? "" : readFileBytes(dir + "/rows.csv");
+    for (const std::string& text : c.rowsHold) {
+      EXPECT_NE(std::string::npos, rows.find(text)) << text << "\n" << rows;
     }
   }
 }

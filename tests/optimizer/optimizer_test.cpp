@@ -58,6 +58,33 @@ TEST(Optimizer, ConvergenceAtTheFirstTestMakesNoPass) {
   EXPECT_EQ(14u, result.multipliers.size());
 }
 
+// Data a caller did not check: a steel cost rate of 1e308 makes every steel cost inf, and
+// the cost ratio (outfit + machinery) / inf + 1 = 1 stays finite, so the iteration
+// converges on a design whose building cost is no number.
+TEST(Optimizer, AConvergedRunWhoseCostIsNotFiniteIsNoResult) {
+  ShipData ship;
+  ship.referenceShip.steelCostRate = 1e308;
+  const struct {
+    const char* problem;
+    Metric metric;
+  } cases[] = {
+      {"4 14 264 45 23.2 0.8214 1 0.5 100 100", Metric::kIdentity},  // converged at once
+      {"4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001", Metric::kIdentity},
+      {"4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001", Metric::kBfgs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    SCOPED_TRACE(metricName(c.metric));
+    OptimizeOptions options = exact();
+    options.metric = c.metric;
+    const OptimizeResult result = optimize(ship, problemFrom(c.problem), options);
+    EXPECT_EQ(RunEnd::kNotFinite, result.end);
+    EXPECT_STREQ("could not continue", runEndText(result.end));
+    EXPECT_EQ(runEndMessage(RunEnd::kNotFinite), result.message);
+    EXPECT_TRUE(std::isinf(result.cost.building()));
+  }
+}
+
 TEST(Optimizer, EvaluationsCountEachPointOnce) {
   // Runs that converge at the first test. Identity: the constraint vector at the start and
   // at the 2 · 4 difference points (none when no constraint is used), the objective at those

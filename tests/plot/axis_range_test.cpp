@@ -26,6 +26,9 @@ TEST(AxisRange, PadsTheSpanAndNeverCollapses) {
       // Middle 10.0000005, ±1 % of it.
       {"agreeing to 1e-7 counts as one value", false, {10, 10 + 1e-6}, 9.900000495, 10.100000505},
       {"zero gets ±1", false, {0, 0}, -1, 1},
+      // The span 2e308 is past the largest double; its 6 %, 1.2e307, is not.
+      {"ends of opposite signs near the largest double", false, {-1e308, 0, 1e308}, -1.12e308,
+       1.12e308},
       {"nothing gives the unit range", false, {}, 0, 1},
       {"log span widened by 1.6 each way", true, {1e-3, 0, -2, 1}, 1e-3 / 1.6, 1.6},
       {"no positive value on a log axis", true, {0, -1}, 0.1, 1},

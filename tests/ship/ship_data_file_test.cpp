@@ -195,7 +195,9 @@ TEST(ShipDataTemplate, ReadsBackToTheSameBits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string text = shipDataTemplate(c.data);
-    const ShipDataLoad load = parseShipData(text, "template.toml");
+    // Figures over the whole range of doubles overflow the model together, which a run's
+    // reader refuses; the numbers themselves must read back all the same.
+    const ShipDataLoad load = parseShipDataFigures(text, "template.toml");
     ASSERT_TRUE(load.ok) << load.message << "\n" << text;
     EXPECT_EQ(bitsOf(c.data), bitsOf(load.data)) << text;
   }
@@ -335,7 +337,7 @@ TEST(ShipDataFile, RefusesAFileThatCannotBeRead) {
   EXPECT_EQ("cannot open " + dir + "/missing.toml: No such file or directory", missing.message);
   const ShipDataLoad directory = loadShipDataFile(dir);
   EXPECT_FALSE(directory.ok);
-  EXPECT_EQ("cannot open " + dir + ": Is a directory", directory.message);
+  EXPECT_EQ("cannot read " + dir + ": Is a directory", directory.message);
   rmdir(dir.c_str());
 }
 
@@ -410,6 +412,40 @@ TEST(ShipDataProblem, NamesTheFirstFigureThatCannotDescribeAShip) {
       {"the earlier key first",
        {{"bounds.depth.upper", -1.0}, {"requirements.draught", 0.0}},
        "requirements.draught must be positive, not 0"},
+      // Figures finite and positive each, whose products are not. 250^1.6 · 1e308 · 0.0299
+      // · 65 is past the largest double at every corner of the bounds, the first shown.
+      {"a steel cost rate that overflows the steel cost",
+       {{"reference_ship.steel_cost_rate", 1e308}},
+       "reference_ship.steel_cost_rate 1e+308 is too large: the steel cost is not finite at "
+       "the design (L, B, D, Cb) = (250, 45, 20, 0.5) within the bounds"},
+      // 1e-320 / (264^1.6 · 68.2) rounds to a steel weight coefficient of 0, and the cost
+      // ratio divides by the steel cost.
+      {"a steel weight that underflows the steel cost",
+       {{"reference_ship.steel_weight", 1e-320}},
+       "reference_ship.steel_weight 1e-320 is too small: the objective is not finite at the "
+       "design (L, B, D, Cb) = (250, 45, 20, 0.5) within the bounds"},
+      // V³ = 1e360 overflows, and the machinery weight is inf · 0.
+      {"a speed whose cube overflows", {{"requirements.service_speed", 1e120}},
+       "requirements.service_speed 1e+120 is too large: the machinery weight is not finite at "
+       "the design (L, B, D, Cb) = (250, 45, 20, 0.5) within the bounds"},
+      // Deadweight plus lightship, 2e308, overflows the displacement factor; the weight
+      // balance is then weights / inf − 1 = −1, finite and false. Either built-in figure
+      // mends it, and the lightship is the farther from its own (18269 against 150960).
+      {"a displacement that overflows though the balance does not",
+       {{"reference_ship.deadweight", 1e308}, {"reference_ship.lightship", 1e308}},
+       "reference_ship.lightship 1e+308 is too large: the displacement is not finite at the "
+       "design (L, B, D, Cb) = (250, 45, 20, 0.5) within the bounds"},
+      // The built-in upper bound mends the steel cost; the built-in lower one does not.
+      {"of two bounds, the one that mends alone",
+       {{"bounds.length.lower", 1e-300}, {"bounds.length.upper", 1e300}},
+       "bounds.length.upper 1e+300 is too large: the steel cost is not finite at the design "
+       "(L, B, D, Cb) = (1e+300, 45, 20, 0.5) within the bounds"},
+      // Either built-in figure mends the product 1e200 · 1e200 / 5.2e5; the rate is the
+      // farther from its own (972.8 against 15289).
+      {"of two that each mend, the farther from the built-in ship",
+       {{"reference_ship.steel_weight", 1e200}, {"reference_ship.steel_cost_rate", 1e200}},
+       "reference_ship.steel_cost_rate 1e+200 is too large: the steel cost is not finite at "
+       "the design (L, B, D, Cb) = (250, 45, 20, 0.5) within the bounds"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -37,6 +37,9 @@ TEST(Grid, AxisValuesAreEvenlySpacedWithExactEnds) {
       {"length=250:250:1", {250}},
       // 0.1 + 2 · 0.1 is 0.30000000000000004; the last value is the given 0.3.
       {"gamma=0.1:0.3:3", {0.1, 0.2, 0.3}},
+      // LAST − FIRST, 2e308, is past the largest double. −1e308 · (1 − t) + 1e308 · t at
+      // t = ¼, ½, ¾ rounds to the doubles of the decimals written here.
+      {"penalty=-1e308:1e308:5", {-1e308, -5e307, 0, 5e307, 1e308}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

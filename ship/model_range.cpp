@@ -1,0 +1,142 @@
+#include "ship/model_range.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "ship/ship_data_keys.h"
+#include "ship/ship_model.h"
+
+namespace shipopt {
+
+namespace {
+
+constexpr int kCorners = 1 << kDesignVariables;
+
+struct Quantity {
+  const char* name;
+  double (*value)(const ShipModel& model, const Design& x);
+};
+
+double buildingCostOverReference(const ShipModel& model, const Design& x) {
+  const ReferenceShip& ref = model.data.referenceShip;
+  const Design reference{ref.length, ref.breadth, ref.depth, ref.blockCoefficient};
+  return model.cost(x).building() / model.cost(reference).building();
+}
+
+// In the order they are formed: a cost before the objective and the sums it enters.
+const Quantity kQuantities[] = {
+    {"the steel cost", [](const ShipModel& m, const Design& x) { return m.steelCost(x); }},
+    {"the outfit cost", [](const ShipModel& m, const Design& x) { return m.outfitCost(x); }},
+    {"the machinery cost", [](const ShipModel& m, const Design&) { return m.machineryCost(); }},
+    {"the building cost", [](const ShipModel& m, const Design& x) { return m.cost(x).building(); }},
+    {"the objective", [](const ShipModel& m, const Design& x) { return m.objective(x); }},
+    {"the building cost over the reference ship's", buildingCostOverReference},
+    {"the steel weight", [](const ShipModel& m, const Design& x) { return m.steelWeight(x); }},
+    {"the outfit weight", [](const ShipModel& m, const Design& x) { return m.outfitWeight(x); }},
+    {"the machinery weight coefficient",
+     [](const ShipModel& m, const Design& x) { return m.machineryWeightCoefficient(x); }},
+    {"the machinery weight",
+     [](const ShipModel& m, const Design& x) { return m.machineryWeight(x); }},
+    {"the displacement", [](const ShipModel& m, const Design& x) { return m.displacement(x); }},
+    {"the capacity", [](const ShipModel& m, const Design& x) { return m.capacity(x); }},
+    {"the weight balance", [](const ShipModel& m, const Design& x) { return m.weightBalance(x); }},
+    {"the capacity constraint",
+     [](const ShipModel& m, const Design& x) { return m.capacityConstraint(x); }},
+    {"the freeboard", [](const ShipModel& m, const Design& x) { return m.freeboardConstraint(x); }},
+    {"the fullness", [](const ShipModel& m, const Design& x) { return m.fullnessConstraint(x); }},
+    {"the block coefficient limit",
+     [](const ShipModel& m, const Design& x) { return m.blockCoefficientConstraint(x); }},
+};
+
+Design corner(const DesignBounds& b, int k) {
+  const Bound* bounds[kDesignVariables] = {&b.length, &b.breadth, &b.depth, &b.blockCoefficient};
+  Design x{};
+  for (int i = 0; i < kDesignVariables; ++i) {
+    x[i] = ((k >> i) & 1) != 0 ? bounds[i]->upper : bounds[i]->lower;
+  }
+  return x;
+}
+
+struct NotFinite {
+  const Quantity* quantity = nullptr;  // none: every quantity is finite
+  Design at{};
+};
+
+bool finiteAtEveryCorner(const ShipData& data, const Quantity& quantity) {
+  const ShipModel model(data);
+  for (int k = 0; k < kCorners; ++k) {
+    if (!std::isfinite(quantity.value(model, corner(data.bounds, k)))) return false;
+  }
+  return true;
+}
+
+NotFinite firstNotFinite(const ShipData& data) {
+  const ShipModel model(data);
+  for (const Quantity& quantity : kQuantities) {
+    for (int k = 0; k < kCorners; ++k) {
+      const Design x = corner(data.bounds, k);
+      if (!std::isfinite(quantity.value(model, x))) return {&quantity, x};
+    }
+  }
+  return {};
+}
+
+// Every figure by its dotted key, pointing into `data`.
+std::vector<std::pair<std::string, double*>> figures(ShipData& data) {
+  std::vector<std::pair<std::string, double*>> all;
+  for (const NumberKey& number : numberKeys()) {
+    all.emplace_back(std::string(number.table) + "." + std::string(number.name),
+                     &number.field(data));
+  }
+  for (const BoundKey& bound : boundKeys()) {
+    const std::string name = std::string(kBoundsTable) + "." + std::string(bound.name) + ".";
+    all.emplace_back(name + std::string(kLowerSuffix), &bound.field(data).lower);
+    all.emplace_back(name + std::string(kUpperSuffix), &bound.field(data).upper);
+  }
+  return all;
+}
+
+std::string designText(const Design& x) {
+  return "(L, B, D, Cb) = (" + roundTripText(x[0]) + ", " + roundTripText(x[1]) + ", " +
+         roundTripText(x[2]) + ", " + roundTripText(x[3]) + ")";
+}
+
+}  // namespace
+
+ModelRangeFault modelRangeFault(const ShipData& data) {
+  const NotFinite fault = firstNotFinite(data);
+  if (fault.quantity == nullptr) return {};
+
+  ShipData builtIn;
+  ShipData trial = data;
+  const auto given = figures(trial);
+  const auto defaults = figures(builtIn);
+  std::size_t blamed = given.size();
+  bool blamedMends = false;
+  double blamedDistance = -1.0;
+  for (std::size_t k = 0; k < given.size(); ++k) {
+    const double value = *given[k].second;
+    const double original = *defaults[k].second;
+    if (value == original) continue;
+    *given[k].second = original;
+    const bool mends = finiteAtEveryCorner(trial, *fault.quantity);
+    *given[k].second = value;
+    const double distance = std::fabs(std::log(value / original));
+    // A figure that mends the model alone outranks any that does not.
+    if ((mends && !blamedMends) || (mends == blamedMends && distance > blamedDistance)) {
+      blamed = k;
+      blamedMends = mends;
+      blamedDistance = distance;
+    }
+  }
+  const std::string where = std::string(fault.quantity->name) + " is not finite at the design " +
+                            designText(fault.at) + " within the bounds";
+  if (blamed == given.size()) return {"", where};
+  const double value = *given[blamed].second;
+  const char* size = value > *defaults[blamed].second ? "too large" : "too small";
+  return {given[blamed].first,
+          given[blamed].first + " " + roundTripText(value) + " is " + size + ": " + where};
+}
+
+}  // namespace shipopt
