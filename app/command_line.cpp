@@ -46,7 +46,7 @@ std::string footer() {
 struct Declarations {
   CLI::App app{"", "shipopt"};
   std::string qp = "branching";
-  std::string encoding = "cp949";
+  std::string encoding = "auto";
   std::string format = "classic";
   std::string metric = "identity";
   std::string objective = "ratio";
@@ -128,9 +128,11 @@ struct Declarations {
         ->check(oneOf({"classic", "json"}))
         ->capture_default_str();
     app.add_option("--encoding", encoding,
-                   "the two Korean texts in CP949 bytes (the classic\noutput) or in UTF-8")
-        ->type_name("cp949|utf-8")
-        ->check(oneOf({"cp949", "utf-8"}))
+                   "the two Korean texts in CP949 bytes (the classic\n"
+                   "output) or in UTF-8; auto: UTF-8 on a terminal whose\n"
+                   "locale is UTF-8, CP949 in files and pipes")
+        ->type_name("auto|cp949|utf-8")
+        ->check(oneOf({"auto", "cp949", "utf-8"}))
         ->capture_default_str();
     app.add_flag("--version", version, "print the version and exit")->disable_flag_override();
   }
@@ -190,7 +192,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     line.error = "--format=json already holds what --report prints; give one of them";
     return line;
   }
-  settings.encoding = declared.encoding == "utf-8" ? Encoding::kUtf8 : Encoding::kCp949;
+  settings.encoding = declared.encoding == "utf-8"   ? EncodingChoice::kUtf8
+                      : declared.encoding == "cp949" ? EncodingChoice::kCp949
+                                                     : EncodingChoice::kAuto;
   settings.format = declared.format == "json" ? OutputFormat::kJson : OutputFormat::kClassic;
   if (declared.noDump) settings.dumpPath.clear();
   if (!declared.maxPasses.empty()) settings.maxPasses = positiveCount(declared.maxPasses);

@@ -123,7 +123,21 @@ bool namesSameFile(const std::string& a, const std::string& b) {
   return resolvedPath(a) == resolvedPath(b);
 }
 
-int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err) {
+Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal) {
+  switch (choice) {
+    case EncodingChoice::kCp949:
+      return Encoding::kCp949;
+    case EncodingChoice::kUtf8:
+      return Encoding::kUtf8;
+    case EncodingChoice::kAuto:
+      break;
+  }
+  // A file or a pipe is read by a program that expects the classic bytes.
+  return terminal.isTerminal && isUtf8Locale(terminal.locale) ? Encoding::kUtf8 : Encoding::kCp949;
+}
+
+int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err,
+               const OutputTerminal& terminal) {
   ShipData ship;
   if (!settings.shipFile.empty()) {
     const ShipDataLoad load = loadShipDataFile(settings.shipFile);
@@ -197,7 +211,7 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
                       : settings.method == SubproblemMethod::kExact ? kExactModeDefaultPasses
                                                                     : 0;
   FormattedStream console(out);
-  ClassicText text(console, settings.encoding);
+  ClassicText text(console, encodingFor(settings.encoding, terminal));
   const bool json = settings.format == OutputFormat::kJson;
   ConsoleObserver observer(console, json ? nullptr : &text,
                            settings.historyPath.empty() ? nullptr : &history, err);
@@ -236,7 +250,8 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
   return status;
 }
 
-int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const OutputTerminal& terminal) {
   const CommandLine line = parseCommandLine(args);
   switch (line.action) {
     case CommandLine::Action::kHelp:
@@ -260,7 +275,7 @@ int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::os
     case CommandLine::Action::kRun:
       break;
   }
-  return runShipopt(line.settings, out, err);
+  return runShipopt(line.settings, out, err, terminal);
 }
 
 }  // namespace shipopt

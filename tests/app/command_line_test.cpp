@@ -16,7 +16,7 @@ TEST(CommandLine, NoArgumentsRunsTheClassicProgram) {
   EXPECT_EQ("", line.settings.shipFile);
   EXPECT_EQ("", line.settings.historyPath);
   EXPECT_EQ("", line.settings.plotPath);
-  EXPECT_EQ(Encoding::kCp949, line.settings.encoding);
+  EXPECT_EQ(EncodingChoice::kAuto, line.settings.encoding);
   EXPECT_FALSE(line.settings.report);
 }
 
@@ -31,11 +31,12 @@ TEST(CommandLine, OptionsCombine) {
   EXPECT_EQ("d.txt", line.settings.dumpPath);
   EXPECT_EQ("my.toml", line.settings.shipFile);
   EXPECT_EQ("run.svg", line.settings.plotPath);
-  EXPECT_EQ(Encoding::kUtf8, line.settings.encoding);
+  EXPECT_EQ(EncodingChoice::kUtf8, line.settings.encoding);
   EXPECT_TRUE(line.settings.report);
   EXPECT_EQ(SubproblemMethod::kBranching, parseCommandLine({"--qp=branching"}).settings.method);
   EXPECT_EQ("", parseCommandLine({"--no-dump"}).settings.dumpPath);
-  EXPECT_EQ(Encoding::kCp949, parseCommandLine({"--encoding=cp949"}).settings.encoding);
+  EXPECT_EQ(EncodingChoice::kCp949, parseCommandLine({"--encoding=cp949"}).settings.encoding);
+  EXPECT_EQ(EncodingChoice::kAuto, parseCommandLine({"--encoding=auto"}).settings.encoding);
 }
 
 TEST(CommandLine, MaxPassesTakesAPositiveWholeNumber) {
@@ -69,7 +70,7 @@ TEST(CommandLine, BadUsageNamesTheArgument) {
       {{"ship.txt"}, "unknown argument 'ship.txt'"},
       {{"--frobnicate"}, "unknown argument '--frobnicate'"},
       {{"--qp=fast"}, "--qp: takes 'branching' or 'exact', not 'fast'"},
-      {{"--encoding=latin-1"}, "--encoding: takes 'cp949' or 'utf-8', not 'latin-1'"},
+      {{"--encoding=latin-1"}, "--encoding: takes 'auto', 'cp949' or 'utf-8', not 'latin-1'"},
       {{"--history="}, "--history: 1 required FILE missing"},
       {{"--problem="}, "--problem: 1 required FILE missing"},
       {{"--dump="}, "--dump: 1 required FILE missing"},
