@@ -160,7 +160,7 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
     bool used;
     const std::string& path;
     const char* role;
-  } others[] = {{true, settings.problemFile, "the problem file"},
+  } others[] = {{!settings.problem, settings.problemFile, "the problem file"},
                 {writesDump, settings.dumpPath, "the tableau file"},
                 {!settings.shipFile.empty(), settings.shipFile, "the ship data file"},
                 {!settings.historyPath.empty(), settings.historyPath, "the history file"}};
@@ -174,7 +174,8 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
       }
     }
   }
-  const ProblemRead read = readProblemFile(settings.problemFile);
+  const ProblemRead read = settings.problem ? ProblemRead{true, *settings.problem, {}}
+                                            : readProblemFile(settings.problemFile);
   if (!read.ok) {
     err << kProgramPrefix << read.message << '\n';
     return kExitBadInput;
@@ -258,11 +259,13 @@ int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::os
     case CommandLine::Action::kSweepHelp:
     case CommandLine::Action::kVersion:
     case CommandLine::Action::kShipTemplate:
+      // A text longer than the stream's buffer fails while it is written, not at the flush.
+      errno = 0;
       out << (line.action == CommandLine::Action::kHelp        ? usageText()
               : line.action == CommandLine::Action::kSweepHelp ? sweepUsageText()
               : line.action == CommandLine::Action::kVersion   ? std::string(kVersionText)
                                                                : shipDataTemplate());
-      if (const int error = flushError(out, 0)) {
+      if (const int error = flushError(out, out.good() ? 0 : errno)) {
         return cannotWrite(err, "standard output", error);
       }
       return kExitFinished;

@@ -1,6 +1,7 @@
 #ifndef SHIPOPT_APP_RUN_SETTINGS_H_
 #define SHIPOPT_APP_RUN_SETTINGS_H_
 
+#include <optional>
 #include <string>
 
 #include "app/defaults.h"
@@ -31,7 +32,8 @@ struct OutputTerminal {
 
 // Everything a command line asks of one run.
 struct RunSettings {
-  std::string problemFile = kDefaultProblemFile;
+  std::string problemFile = kDefaultProblemFile;  // empty when `problem` is given
+  std::optional<Problem> problem;                 // --start's problem: no file is read
   std::string dumpPath = kDefaultDumpFile;  // empty: no tableau dump
   std::string shipFile;                     // empty: the built-in ship
   SearchLimits limits;

@@ -70,6 +70,47 @@ TEST(ExactSubproblems, IdentityRunsKeepEveryByte) {
   }
 }
 
+// A start on the command line is the problem file of the same numbers with fourteen
+// constraints: the same bytes on standard output and in the dump, from a folder without one.
+TEST(Start, RunsAsTheProblemFileOfTheSameNumbers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> startArgs;
+    std::string problem;
+    std::vector<std::string> runArgs;
+  };
+  const Case cases[] = {
+      {"the classic run", {"--start=264,45,23.2,0.8214"}, problemAt("264 45 23.2 0.8214"), {}},
+      {"settings",
+       {"--start=250,45,20,0.5", "--penalty=2", "--gamma=0.25", "--violation-tolerance=1e-4",
+        "--direction-tolerance=0.01"},
+       "4 14 250 45 20 0.5 2 0.25 1e-4 0.01\n",
+       {"--qp=exact", "--metric=bfgs", "--format=json"}},
+      {"report", {"--start=284,45,26,0.9"}, problemAt("284 45 26 0.9"), {"--qp=exact", "--report"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fileDir = makeTemporaryDirectory();
+    writeFileBytes(fileDir + "/ship.txt", c.problem);
+    const RunOutcome fromFile = runBinary(fileDir, c.runArgs);
+    const std::string startDir = makeTemporaryDirectory();
+    std::vector<std::string> args = c.startArgs;
+    args.insert(args.end(), c.runArgs.begin(), c.runArgs.end());
+    const RunOutcome fromStart = runBinary(startDir, args);
+    EXPECT_EQ(fromFile.status, fromStart.status);
+    EXPECT_EQ(fromFile.out, fromStart.out);
+    EXPECT_EQ(fromFile.err, fromStart.err);
+    EXPECT_EQ(readFileBytes(fileDir + "/output.txt"), readFileBytes(startDir + "/output.txt"));
+  }
+  // Without a start or a problem file, the classic message.
+  const RunOutcome none = runBinary(makeTemporaryDirectory(), {"--penalty=2"});
+  EXPECT_EQ(1, none.status);
+  EXPECT_EQ("", none.out);
+  EXPECT_NE(std::string::npos, none.err.find("--penalty belongs to --start's problem"));
+  const RunOutcome missing = runBinary(makeTemporaryDirectory());
+  EXPECT_EQ("shipopt: cannot open ship.txt: No such file or directory\n", missing.err);
+}
+
 TEST(History, OneFullPrecisionRowPerPass) {
   const std::string dir = makeTemporaryDirectory();
   writeFileBytes(dir + "/ship.txt", problemAt("274 45 24 0.7"));
