@@ -7,9 +7,10 @@ namespace shipopt {
 
 namespace {
 
+// Adding +0 turns -0 into +0 and changes nothing else: a zero is written without a sign.
 std::string fullPrecision(double value) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.17g", value);
+  std::snprintf(text, sizeof text, "%.17g", value + 0.0);
   return text;
 }
 

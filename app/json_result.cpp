@@ -8,8 +8,10 @@ namespace shipopt {
 
 namespace {
 
+// Adding +0 turns -0 into +0 and changes nothing else: a zero has no sign in the documents.
 nlohmann::ordered_json number(double value) {
-  return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
+  return std::isfinite(value) ? nlohmann::ordered_json(value + 0.0)
+                              : nlohmann::ordered_json(nullptr);
 }
 
 nlohmann::ordered_json designDocument(const Design& x) {
@@ -47,6 +49,7 @@ nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInp
   for (int j = 0; j < result.constraintCount; ++j) {
     const double g = result.constraints[j];
     constraints.push_back({{"index", j},
+                           {"id", constraintId(j)},
                            {"name", constraintName(inputs.ship, j)},
                            {"value", number(g)},
                            {"active", std::fabs(g) <= kActiveTolerance},
@@ -72,6 +75,7 @@ nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInp
         {"steel", number(result.cost.steel)},
         {"outfit", number(result.cost.outfit)},
         {"machinery", number(result.cost.machinery)}}},
+      {"max_violation", number(reportedViolation(result.constraints, result.constraintCount))},
       {"constraints", constraints},
       {"equalities", equalities(result, inputs.ship)},
       {"stationarity_residual", number(result.stationarityResidual)},

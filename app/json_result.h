@@ -21,7 +21,7 @@ struct RunInputs {
 //   {"status", "end", "end_reason", "message", "passes", "evaluations": {"objective",
 //    "constraints"}, "design": {"length", "breadth", "depth", "block_coefficient"},
 //    "objective", "objective_kind", "building_cost": {"total", "steel", "outfit",
-//    "machinery"}, "constraints": [{"index", "name", "value", "active", "violated",
+//    "machinery"}, "max_violation", "constraints": [{"index", "id", "name", "value", "active", "violated",
 //    "multiplier"}, …], "equalities": [{"name", "constraints", "multiplier"}, …],
 //    "stationarity_residual", "ship_data", "start", "constraint_count", "settings",
 //    "options"}

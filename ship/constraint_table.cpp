@@ -1,5 +1,6 @@
 #include "ship/constraint_table.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,10 +35,28 @@ std::array<BoundOf, kDesignVariables> boundsOf(const ShipData& data) {
 
 }  // namespace
 
+const char* constraintId(int j) {
+  static constexpr const char* kIds[kConstraintCount] = {
+      "weight_balance_upper", "weight_balance_lower",    "capacity",
+      "freeboard",            "fullness",                "block_coefficient_limit",
+      "length_lower",         "length_upper",            "breadth_lower",
+      "breadth_upper",        "depth_lower",             "depth_upper",
+      "block_coefficient_lower", "block_coefficient_upper"};
+  return j >= 0 && j < kConstraintCount ? kIds[j] : "unknown";
+}
+
 double maxViolation(const ConstraintValues& g, int m) {
   double result = 0.0;
   for (int j = 0; j < m; ++j) {
     if (result < g[j]) result = g[j];
+  }
+  return result;
+}
+
+double reportedViolation(const ConstraintValues& g, int m) {
+  double result = 0.0;
+  for (int j = 0; j < m; ++j) {
+    if (std::isnan(g[j]) || g[j] > result) result = g[j];  // once NaN, NaN stays
   }
   return result;
 }

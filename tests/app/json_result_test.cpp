@@ -94,7 +94,10 @@ TEST(JsonResult, HoldsTheRunAndItsInputs) {
   ASSERT_EQ(10u, d["constraints"].size());
   const Json& c = d["constraints"];
   EXPECT_EQ(9, c[9]["index"]);
+  EXPECT_EQ("breadth_upper", c[9]["id"]);
+  EXPECT_EQ("weight_balance_upper", c[0]["id"]);
   EXPECT_EQ("breadth <= 45", c[9]["name"]);
+  EXPECT_EQ(0.5, d["max_violation"].get<double>());  // g_4, the largest of the first ten
   EXPECT_EQ(-0.125 * 9, c[9]["value"].get<double>());
   EXPECT_EQ(1.5, c[9]["multiplier"].get<double>());
   EXPECT_EQ(true, c[3]["active"]);
@@ -110,6 +113,21 @@ TEST(JsonResult, HoldsTheRunAndItsInputs) {
   EXPECT_EQ(0.5, d["equalities"][0]["multiplier"].get<double>());
   EXPECT_EQ(Json({8, 9}), d["equalities"][1]["constraints"]);
   EXPECT_EQ(-1.375, d["equalities"][1]["multiplier"].get<double>());
+}
+
+TEST(JsonResult, ZerosHaveNoSign) {
+  OptimizeResult r = handResult();
+  r.constraints.fill(-0.0);
+  r.multipliers.assign(10, -0.0);
+  r.objective = -0.0;
+  r.cost.machinery = -0.0;
+  r.stationarityResidual = -0.0;
+  const std::string text = documentText(resultDocument(r, handInputs(), 0));
+  EXPECT_EQ(std::string::npos, text.find("-0.0")) << text;
+  EXPECT_NE(std::string::npos, text.find("\"max_violation\":0.0,"));
+  const Json d = Json::parse(text);
+  EXPECT_FALSE(std::signbit(d["objective"].get<double>()));
+  EXPECT_FALSE(std::signbit(d["constraints"][3]["multiplier"].get<double>()));
 }
 
 TEST(JsonResult, MissingOrNonFiniteNumbersAreNullAndFileNamesStayText) {

@@ -220,8 +220,8 @@ TEST(ShipData, ChangedShipReachesTheReferenceOptimum) {
   EXPECT_NEAR(4.144460013402, values[5], kObjectiveTol);
   // The report names the file and the bounds it sets.
   EXPECT_NE(std::string::npos, run.out.find("  ship data:     ship.toml\n"));
-  EXPECT_NE(std::string::npos, run.out.find("g[ 7] length <= 225 "));
-  EXPECT_NE(std::string::npos, run.out.find("g[ 8] breadth >= 34 "));
+  EXPECT_NE(std::string::npos, run.out.find("g[ 7] length_upper            length <= 225 "));
+  EXPECT_NE(std::string::npos, run.out.find("g[ 8] breadth_lower           breadth >= 34 "));
 }
 
 TEST(ShipData, TheTemplateReadsBackToTheClassicRunOnEverySharedCase) {

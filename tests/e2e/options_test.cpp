@@ -166,7 +166,7 @@ TEST(Report, FollowsTheNormalOutput) {
   // each of the 25 line-search trials: 1 + 4 · 8 + 25.
   EXPECT_NE(std::string::npos, text.find("  evaluations:   58 objective, 58 constraint vector\n"));
   EXPECT_NE(std::string::npos, text.find("    machinery:   9940560.0000\n"));
-  EXPECT_NE(std::string::npos, text.find("g[ 7] length <= 284"));
+  EXPECT_NE(std::string::npos, text.find("g[ 7] length_upper            length <= 284"));
   // The length sits on its upper bound: marked active. The capacity has room: unmarked.
   const std::string::size_type length = text.find("g[ 7]");
   EXPECT_NE(std::string::npos, text.find("active", length));

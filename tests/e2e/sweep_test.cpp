@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,9 +188,9 @@ TEST(Sweep, ARefusedCaseGetsItsStatusAndMessageInItsRow) {
     if (refused) {
       EXPECT_EQ(0u, field(rows[0], row, "message").find(cases[k].message))
           << field(rows[0], row, "message");
-      EXPECT_EQ("", field(rows[0], row, "design_length"));
+      EXPECT_EQ("", field(rows[0], row, "design.length"));
     } else {
-      EXPECT_NEAR(284.0, std::stod(field(rows[0], row, "design_length")), 1e-3);
+      EXPECT_NEAR(284.0, std::stod(field(rows[0], row, "design.length")), 1e-3);
     }
   }
 }
@@ -348,7 +349,7 @@ TEST(Sweep, DumpsGoWhereAskedAndShipFilesBesideTheStudy) {
   EXPECT_EQ((std::vector<std::string>{"dumps", "study"}), filesIn(dir));
   const std::vector<std::string> rows = lines(plain.out);
   ASSERT_EQ(4u, rows.size());
-  EXPECT_NEAR(290.0, std::stod(field(rows[0], rows[1], "design_length")), 1e-3);
+  EXPECT_NEAR(290.0, std::stod(field(rows[0], rows[1], "design.length")), 1e-3);
 
   const RunOutcome dumped = runBinary(dir, {"sweep", "study/cases.csv", "--dump-dir=dumps"});
   ASSERT_EQ(0, dumped.status) << dumped.err;
@@ -407,38 +408,66 @@ TEST(Sweep, PlotsOneOrTwoVariedNumbersOrTheStarts) {
   }
 }
 
-// Parsed back, a CSV row and a JSON line of the same case hold the same numbers.
-TEST(Sweep, CsvAndJsonLinesAgree) {
+// Parsed back, a CSV row and a JSON line of the same case hold the same values, each CSV
+// column named by the JSON line's path to it (a dot for each level, "inputs." for the case's
+// cells, g.<id> and u.<id> for a constraint's value and multiplier).
+TEST(Sweep, CsvAndJsonLinesNameEveryFieldAlike) {
   const std::string dir = makeTemporaryDirectory();
-  const std::vector<std::string> study = {"sweep", "--grid", "requirements.deadweight=150000:190000:3"};
-  std::vector<std::string> args = study;
-  const RunOutcome csv = runBinary(dir, args);
-  args.push_back("--format=jsonl");
-  const RunOutcome json = runBinary(dir, args);
-  ASSERT_EQ(0, csv.status) << csv.err;
-  ASSERT_EQ(0, json.status) << json.err;
-  const std::vector<std::string> rows = lines(csv.out);
-  const std::vector<std::string> documents = lines(json.out);
-  ASSERT_EQ(4u, rows.size());
-  ASSERT_EQ(3u, documents.size());
-  for (std::size_t k = 0; k < documents.size(); ++k) {
-    SCOPED_TRACE(k);
-    const Json d = Json::parse(documents[k]);
-    const std::string& row = rows[k + 1];
-    EXPECT_EQ(std::to_string(k), field(rows[0], row, "row"));
-    EXPECT_EQ(d["inputs"]["requirements.deadweight"].get<double>(),
-              std::stod(field(rows[0], row, "requirements.deadweight")));
-    EXPECT_EQ(d["status"].get<int>(), std::stoi(field(rows[0], row, "status")));
-    EXPECT_EQ(d["end_reason"].get<std::string>(), field(rows[0], row, "end_reason"));
-    EXPECT_EQ(d["passes"].get<int>(), std::stoi(field(rows[0], row, "passes")));
-    EXPECT_EQ(d["design"]["depth"].get<double>(), std::stod(field(rows[0], row, "design_depth")));
-    EXPECT_EQ(d["building_cost"]["total"].get<double>(),
-              std::stod(field(rows[0], row, "building_cost")));
-    std::string active;
-    for (const Json& g : d["constraints"]) {
-      if (g["active"].get<bool>()) active += (active.empty() ? "" : " ") + g["index"].dump();
+  // A refused case (the negative deadweight) and one with fewer constraints beside full ones.
+  writeFileBytes(dir + "/cases.csv",
+                 "case,requirements.deadweight,objective\nfull,150000,ratio\n"
+                 "cost,170000,building-cost\nrefused,-5,\n");
+  writeFileBytes(dir + "/few.txt", "4 10\n264 45 23.2 0.8214\n1 0.5 0.001 0.001\n");
+  for (const std::vector<std::string>& study :
+       {std::vector<std::string>{"sweep", "cases.csv"},
+        std::vector<std::string>{"sweep", "cases.csv", "--problem=few.txt"},
+        std::vector<std::string>{"sweep", "--grid", "requirements.deadweight=150000:190000:3"}}) {
+    std::vector<std::string> args = study;
+    const RunOutcome csv = runBinary(dir, args);
+    args.push_back("--format=jsonl");
+    const RunOutcome json = runBinary(dir, args);
+    ASSERT_EQ(0, csv.status) << csv.err;
+    ASSERT_EQ(0, json.status) << json.err;
+    const std::vector<std::string> rows = lines(csv.out);
+    const std::vector<std::string> documents = lines(json.out);
+    ASSERT_EQ(documents.size() + 1, rows.size());
+    const std::vector<std::string> names = fields(rows[0]);
+    EXPECT_EQ(names.size(), std::set<std::string>(names.begin(), names.end()).size());
+    for (std::size_t k = 0; k < documents.size(); ++k) {
+      SCOPED_TRACE(rows[k + 1]);
+      const Json d = Json::parse(documents[k]);
+      const std::vector<std::string> values = fields(rows[k + 1]);
+      ASSERT_EQ(names.size(), values.size());
+      for (std::size_t c = 0; c < names.size(); ++c) {
+        SCOPED_TRACE(names[c]);
+        const std::string& name = names[c];
+        Json expected;
+        if (name.rfind("inputs.", 0) == 0) {
+          expected = d["inputs"][name.substr(7)];
+        } else if (name.rfind("g.", 0) == 0 || name.rfind("u.", 0) == 0) {
+          for (const Json& g : d.value("constraints", Json::array())) {
+            if (g["id"] == name.substr(2)) expected = g[name[0] == 'g' ? "value" : "multiplier"];
+          }
+        } else {
+          expected = d;
+          for (std::string::size_type from = 0, dot = 0; dot != std::string::npos;
+               from = dot + 1) {
+            dot = name.find('.', from);
+            const std::string key = name.substr(from, dot - from);
+            expected = expected.contains(key) ? expected[key] : Json();
+          }
+        }
+        if (expected.is_number()) {
+          ASSERT_FALSE(values[c].empty());
+          EXPECT_EQ(expected.get<double>(), std::stod(values[c]));
+        } else if (expected.is_string()) {
+          EXPECT_EQ(expected.get<std::string>(), values[c]);
+        } else {
+          EXPECT_TRUE(expected.is_null()) << expected.dump();
+          EXPECT_EQ("", values[c]);
+        }
+      }
     }
-    EXPECT_EQ(active, field(rows[0], row, "active"));
   }
 }
 

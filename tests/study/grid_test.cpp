@@ -90,6 +90,14 @@ TEST(Grid, PointsRunTheFirstAxisSlowest) {
   }
 }
 
+TEST(Grid, WholeValuesAreWrittenOutBesideTheirNeighbours) {
+  // 100000 and 200000 have shorter exponent forms (1e+05, 2e+05) that 110000 has not.
+  const std::vector<GridAxis> axes = {axisOf("requirements.deadweight=100000:200000:11")};
+  EXPECT_EQ(pointTexts(axes, 0), std::vector<std::string>{"100000"});
+  EXPECT_EQ(pointTexts(axes, 1), std::vector<std::string>{"110000"});
+  EXPECT_EQ(pointTexts(axes, 10), std::vector<std::string>{"200000"});
+}
+
 TEST(Grid, ValuesAreWrittenToReadBackExactly) {
   // 1/3 needs sixteen digits; fewer would move the case.
   const std::vector<GridAxis> axes = {axisOf("gamma=0:1:4")};
