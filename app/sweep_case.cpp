@@ -63,12 +63,17 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
     setup.ship = defaults.ship;
     setup.shipName = defaults.shipName;
   }
+  // The name says what the data are: a file or the built-in ship is not the whole story once a
+  // column or a grid axis has changed some of its figures.
+  std::string changed;
   for (const ShipDataSetting& setting : c.shipData) {
     std::string why;
     if (!setShipDataValue(setup.ship, setting.key, setting.value, why)) {
       return refuse(setting.key + ": " + why);
     }
+    changed += (changed.empty() ? " with " : ", ") + setting.key;
   }
+  setup.shipName += changed;
   if (!c.shipData.empty() || c.shipFile) {
     const std::string why = shipDataProblem(setup.ship);
     if (!why.empty()) return refuse("the case's ship data: " + why);

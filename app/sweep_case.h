@@ -32,7 +32,9 @@ struct SweepDefaults {
 struct CaseSetup {
   bool ok = true;
   std::string message;   // why the case is refused, naming the file and line or the grid
-  std::string shipName;  // the ship data file in use, or "built-in"
+  // The ship data file in use, or "built-in", then the keys that the case's columns or grid
+  // axes set: "built-in with requirements.deadweight, bounds.length.lower".
+  std::string shipName;
   ShipData ship;
   Problem problem;
   OptimizeOptions options;

@@ -115,8 +115,41 @@ TEST(Sweep, EachCaseIsTheRunOfItsOwnToTheLastBit) {
     const RunOutcome alone = runBinary(own, args);
     Json fromRun = Json::parse(alone.out);
     EXPECT_EQ(fromRun["status"].get<int>(), alone.status);
-    if (fromRun["ship_data"] == "ship.toml") fromRun["ship_data"] = "built-in";
+    // The hand-written ship.toml holds the deadweight that the case's column sets.
+    if (fromRun["ship_data"] == "ship.toml") {
+      fromRun["ship_data"] = "built-in with requirements.deadweight";
+    }
     EXPECT_EQ(fromRun.dump(), fromSweep.dump());
+  }
+}
+
+// ship_data names the file and each key that a column or a grid axis set, not only the file.
+TEST(Sweep, ShipDataNamesTheKeysACaseChanged) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/t.toml", "[bounds]\nlength = [250.0, 300.0]\n");
+  writeFileBytes(dir + "/cases.csv",
+                 "case,requirements.deadweight,ship,bounds.length.upper\n"
+                 "column,150000,,\nfile and column,,t.toml,290\nfile,,t.toml,\nnone,,,\n");
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{"sweep", "cases.csv", "--format=jsonl"},
+       {"built-in with requirements.deadweight", "t.toml with bounds.length.upper", "t.toml",
+        "built-in"}},
+      {{"sweep", "--grid", "requirements.capacity=170000:180000:2", "--grid",
+        "bounds.depth.upper=26:27:2", "--format=jsonl"},
+       std::vector<std::string>(4, "built-in with requirements.capacity, bounds.depth.upper")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const RunOutcome run = runBinary(dir, c.args);
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::vector<std::string> rows = lines(run.out);
+    ASSERT_EQ(c.names.size(), rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      EXPECT_EQ(c.names[k], Json::parse(rows[k])["ship_data"].get<std::string>());
+    }
   }
 }
 
