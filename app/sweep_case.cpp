@@ -97,11 +97,14 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
 
   OptimizeOptions& options = setup.options;
   options.method = defaults.method;
-  options.metric = defaults.metric;
   options.objective = defaults.objective;
   std::string why;
-  if (!readWord(c.qp, "qp", subproblemMethodNamed, subproblemMethodNames, options.method, why) ||
-      !readWord(c.metric, "metric", metricNamed, metricNames, options.metric, why) ||
+  if (!readWord(c.qp, "qp", subproblemMethodNamed, subproblemMethodNames, options.method, why)) {
+    return refuse(why);
+  }
+  options.metric = defaults.metric.value_or(
+      options.method == SubproblemMethod::kExact ? Metric::kBfgs : Metric::kIdentity);
+  if (!readWord(c.metric, "metric", metricNamed, metricNames, options.metric, why) ||
       !readWord(c.objective, "objective", objectiveNamed, objectiveNames, options.objective,
                 why)) {
     return refuse(why);

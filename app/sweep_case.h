@@ -22,7 +22,9 @@ struct SweepDefaults {
   ShipData ship;
   Problem problem;  // the --problem file's, or the built-in start and settings
   SubproblemMethod method = SubproblemMethod::kExact;
-  Metric metric = Metric::kIdentity;
+  // None given: the quasi-Newton metric, which settles in a few passes where the identity takes
+  // hundreds, for each exact case, and the identity for a branching one, which takes no other.
+  std::optional<Metric> metric;
   Objective objective = Objective::kCostRatio;
   int maxPasses = kSweepDefaultPasses;
   std::string dumpDir;  // empty: no tableau dumps

@@ -96,10 +96,11 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
       ->type_name("METHOD")
       ->check(oneOf(subproblemMethodNames()))
       ->capture_default_str();
-  app.add_option("--metric", metric_, "the metric of every case")
+  app.add_option("--metric", metric_,
+                 "the metric of every case (default: bfgs for exact\n"
+                 "cases, identity for branching ones)")
       ->type_name("METRIC")
-      ->check(oneOf(metricNames()))
-      ->capture_default_str();
+      ->check(oneOf(metricNames()));
   app.add_option("--objective", objective_, "what every case minimises")
       ->type_name("OBJECTIVE")
       ->check(oneOf(objectiveNames()))
@@ -119,7 +120,7 @@ std::string SweepDeclarations::finish() const {
     return "--metric=bfgs needs --qp=exact";
   }
   s.method = *subproblemMethodNamed(qp_);
-  s.metric = *metricNamed(metric_);
+  if (!metric_.empty()) s.metric = *metricNamed(metric_);
   s.objective = *objectiveNamed(objective_);
   s.format = format_ == "jsonl" ? SweepFormat::kJsonLines : SweepFormat::kCsv;
   if (!maxPasses_.empty()) s.maxPasses = positiveCount(maxPasses_);

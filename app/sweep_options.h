@@ -27,7 +27,7 @@ class SweepDeclarations {
   CLI::App* command_;
   SweepSettings* settings_;
   std::string qp_ = "exact";
-  std::string metric_ = "identity";
+  std::string metric_;  // empty: by each case's method
   std::string objective_ = "ratio";
   std::string format_ = "csv";
   std::string shard_ = "0/1";

@@ -183,6 +183,7 @@ TEST(CommandLine, SweepDefaultsToExactSubproblemsOnEveryCoreForTheWholeStudy) {
   EXPECT_EQ(SweepFormat::kCsv, s.format);
   EXPECT_EQ(0, s.starts);
   EXPECT_EQ(0, s.maxPasses);
+  EXPECT_FALSE(s.metric.has_value());  // by each case's method: bfgs for exact ones
   EXPECT_EQ("", s.problemFile);  // the built-in problem, not ./ship.txt
   EXPECT_EQ("", s.outputPath);
   EXPECT_EQ("", s.dumpDir);

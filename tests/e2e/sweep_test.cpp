@@ -53,7 +53,8 @@ struct SameCase {
   const char* start;     // the problem file of the run of its own
   const char* settings;
   const char* shipToml;  // its ship data file; empty: the built-in ship
-  std::vector<std::string> options = {"--qp=exact", "--max-passes=10000"};  // as a sweep's
+  // As a sweep's defaults: exact subproblems, the quasi-Newton metric that goes with them.
+  std::vector<std::string> options = {"--qp=exact", "--max-passes=10000", "--metric=bfgs"};
 };
 
 constexpr char kEquivalenceHeader[] =
@@ -67,6 +68,8 @@ const SameCase kSameCases[] = {
      "1 0.5 0.001 0.001", "[requirements]\ndeadweight = 140000.0\n"},
     {"branching with a pass limit", "classic,,,,,0.4,,,branching,40,,,,", "264 45 23.2 0.8214",
      "1 0.4 0.001 0.001", "", {"--qp=branching", "--max-passes=40"}},
+    {"identity asked for", "slow,,,,,,,,,,,,identity,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001",
+     "", {"--qp=exact", "--max-passes=10000"}},
     {"ship file of the case", "tanker,,,0.7,,,,,,,tanker.toml,,,", "264 45 23.2 0.7",
      "1 0.5 0.001 0.001", kTankerToml},
     {"settings", "tight,,24,,5,,1e-4,1e-4,,,,,,", "264 45 24 0.8214", "5 0.5 1e-4 1e-4", ""},
