@@ -238,6 +238,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         return line;
       }
     }
+    if (declared.sweep.version()) {
+      line.action = CommandLine::Action::kVersion;
+      return line;
+    }
     line.error = declared.sweep.finish();
     line.action = line.error.empty() ? CommandLine::Action::kSweep : CommandLine::Action::kBadUsage;
     return line;

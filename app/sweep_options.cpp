@@ -109,6 +109,7 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
                  "end an unconverged case after N passes (default\n10000, for either method)")
       ->type_name("N")
       ->check(passCountCheck());
+  app.add_flag("--version", version_, "print the version and exit")->disable_flag_override();
 }
 
 std::string SweepDeclarations::finish() const {

@@ -58,6 +58,10 @@ TEST(CommandLine, ActionsThatPrintAndExit) {
   EXPECT_EQ(CommandLine::Action::kHelp, parseCommandLine({"--report", "--help"}).action);
   EXPECT_EQ(CommandLine::Action::kHelp, parseCommandLine({"-h"}).action);
   EXPECT_EQ(CommandLine::Action::kVersion, parseCommandLine({"--version"}).action);
+  EXPECT_EQ(CommandLine::Action::kVersion, parseCommandLine({"sweep", "--version"}).action);
+  EXPECT_EQ(CommandLine::Action::kVersion,
+            parseCommandLine({"sweep", "cases.csv", "--jobs=2", "--version"}).action);
+  EXPECT_EQ(CommandLine::Action::kBadUsage, parseCommandLine({"sweep", "--version=2"}).action);
   EXPECT_EQ(CommandLine::Action::kShipTemplate, parseCommandLine({"--ship-template"}).action);
 }
 
