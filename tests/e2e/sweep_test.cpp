@@ -397,6 +397,12 @@ TEST(Sweep, DumpsGoWhereAskedAndShipFilesBesideTheStudy) {
 
 // What a picture needs is checked before any case runs; a study it cannot show is bad usage.
 TEST(Sweep, PlotsOneOrTwoVariedNumbersOrTheStarts) {
+  const std::string studies = makeTemporaryDirectory();
+  const std::string example = std::string(SHIPOPT_FIXTURES) + "/../../examples/study.csv";
+  const std::string text = studies + "/text.csv";
+  writeFileBytes(text, "requirements.deadweight,qp\n150000,exact\n160000,branching\n");
+  const std::string gap = studies + "/gap.csv";
+  writeFileBytes(gap, "case,requirements.deadweight\na,150000\nb,\nc,160000\n");
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -414,7 +420,15 @@ TEST(Sweep, PlotsOneOrTwoVariedNumbersOrTheStarts) {
       {"nothing varies", {}, "shipopt: --plot: no number varies from case to case\n"},
       {"three parameters",
        {"--grid", "gamma=0.4:0.6:2", "--grid", "penalty=1:2:2", "--grid", "length=260:270:2"},
-       "shipopt: --plot draws one or two varied numbers, and 3 vary\n"},
+       "shipopt: --plot draws one or two varied numbers, and 3 vary: gamma, penalty, length\n"},
+      // Empty cells make a column vary too, but the cause is the number of columns, and qp.
+      {"the example study", {example},
+       "shipopt: --plot draws one or two varied numbers, and 4 vary: requirements.deadweight, "
+       "requirements.capacity, length, block_coefficient\n"},
+      {"a text column", {text},
+       "shipopt: --plot draws studies that vary numbers, and column 'qp' varies\n"},
+      {"a number missing", {gap},
+       "shipopt: --plot: column 'requirements.deadweight' has no number in row 1\n"},
       {"starts of many cases",
        {"--grid", "gamma=0.4:0.6:2", "--starts=3"},
        "shipopt: --plot draws the spread starts of one case; this study has 2 cases\n"},
