@@ -31,16 +31,30 @@ bool HistoryFile::writeHeader(SubproblemMethod method) {
   return flushed();
 }
 
+bool HistoryFile::writeStart(const PassRecord& start) {
+  errno = 0;
+  writeState(start);
+  file_ << ",,,\n";
+  return flushed();
+}
+
 bool HistoryFile::write(const PassRecord& record) {
   errno = 0;
-  file_ << record.pass;
-  for (double value : record.design) file_ << ',' << fullPrecision(value);
-  for (double value : {record.objective, record.maxViolation, record.descentFunction,
-                       record.penalty, record.stepSize, record.directionLength}) {
+  writeState(record);
+  for (double value : {record.stepSize, record.directionLength}) {
     file_ << ',' << fullPrecision(value);
   }
   file_ << ',' << record.subproblemWork << '\n';
   return flushed();
+}
+
+void HistoryFile::writeState(const PassRecord& record) {
+  file_ << record.pass;
+  for (double value : record.design) file_ << ',' << fullPrecision(value);
+  for (double value :
+       {record.objective, record.maxViolation, record.descentFunction, record.penalty}) {
+    file_ << ',' << fullPrecision(value);
+  }
 }
 
 bool HistoryFile::flushed() {

@@ -15,6 +15,9 @@
 #include "app/run_report.h"
 #include "app/sweep.h"
 #include "format/formatted_stream.h"
+#include "optimizer/objective_function.h"
+#include "ship/constraint_table.h"
+#include "ship/ship_model.h"
 #include "plot/plot_target.h"
 
 namespace shipopt {
@@ -54,6 +57,21 @@ class ConsoleObserver : public RunObserver {
   std::ostream* err_;
   bool outputFailed_ = false;
 };
+
+// The history's pass 0: the start as the first pass will see it, before any step was taken.
+PassRecord startRecord(const ShipData& ship, const Problem& problem, Objective objective) {
+  const ShipModel model(ship);
+  ConstraintValues g{};
+  model.constraints(problem.start, g);
+  PassRecord record;
+  record.pass = 0;
+  record.design = problem.start;
+  record.objective = ObjectiveFunction(model, objective)(problem.start);
+  record.maxViolation = maxViolation(g, problem.constraintCount);
+  record.descentFunction = record.maxViolation * problem.settings.penalty + record.objective;
+  record.penalty = problem.settings.penalty;
+  return record;
+}
 
 int cannotWrite(std::ostream& err, const std::string& what, int error) {
   err << kProgramPrefix << "cannot write " << what << ": " << std::strerror(error) << '\n'
@@ -197,7 +215,8 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
           << std::strerror(history.error()) << '\n';
       return kExitBadInput;
     }
-    if (!history.writeHeader(settings.method)) {
+    if (!history.writeHeader(settings.method) ||
+        !history.writeStart(startRecord(ship, read.problem, settings.objective))) {
       return cannotWrite(err, settings.historyPath, history.error());
     }
   }

@@ -160,9 +160,10 @@ TEST(Run, StandardOutputThatFailsStopsTheRunAtOnce) {
   EXPECT_EQ(kExitOutputFailed, runShipopt(settings, out, err));
   EXPECT_EQ("shipopt: cannot write standard output: No space left on device\n", err.str());
   EXPECT_EQ(10u, device.taken().size());
-  // The header and the one pass whose block failed, not the passes a run would go on to.
+  // The header, the start and the one pass whose block failed, not the passes a run would go
+  // on to.
   const std::string history = readFileBytes(settings.historyPath);
-  EXPECT_EQ(2, std::count(history.begin(), history.end(), '\n'));
+  EXPECT_EQ(3, std::count(history.begin(), history.end(), '\n'));
 }
 
 TEST(Run, APassLimitReachedIsStatusThreeAndAConvergedRunIsNot) {
