@@ -249,7 +249,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   const std::vector<std::string> extras = declared.app.remaining();
   if (!extras.empty()) {
     line.action = CommandLine::Action::kBadUsage;
-    line.error = "unknown argument '" + extras.front() + "'";
+    line.error = unknownArgument(extras.front(), declared.app);
     return line;
   }
   RunSettings& settings = line.settings;

@@ -115,7 +115,7 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
 std::string SweepDeclarations::finish() const {
   SweepSettings& s = *settings_;
   const std::vector<std::string> extras = command_->remaining();
-  if (!extras.empty()) return "unknown argument '" + extras.front() + "'";
+  if (!extras.empty()) return unknownArgument(extras.front(), *command_);
   if (!s.casesFile.empty() && !s.grid.empty()) return "give CASES.csv or --grid, not both";
   if (metric_ == metricName(Metric::kBfgs) && qp_ != subproblemMethodName(SubproblemMethod::kExact)) {
     return "--metric=bfgs needs --qp=exact";

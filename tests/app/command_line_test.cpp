@@ -73,6 +73,11 @@ TEST(CommandLine, BadUsageNamesTheArgument) {
   const Case cases[] = {
       {{"ship.txt"}, "unknown argument 'ship.txt'"},
       {{"--frobnicate"}, "unknown argument '--frobnicate'"},
+      {{"--metic=bfgs"}, "unknown argument '--metic=bfgs'; did you mean '--metric'?"},
+      {{"--max-pass", "3"}, "unknown argument '--max-pass'; did you mean '--max-passes'?"},
+      {{"--encodng=utf-8"}, "unknown argument '--encodng=utf-8'; did you mean '--encoding'?"},
+      {{"sweep", "--jbos=2"}, "unknown argument '--jbos=2'; did you mean '--jobs'?"},
+      {{"sweep", "--metic", "bfgs"}, "unknown argument '--metic'; did you mean '--metric'?"},
       {{"--qp=fast"}, "--qp: takes 'branching' or 'exact', not 'fast'"},
       {{"--encoding=latin-1"}, "--encoding: takes 'auto', 'cp949' or 'utf-8', not 'latin-1'"},
       {{"--history="}, "--history: 1 required FILE missing"},

@@ -54,7 +54,7 @@ TEST(Grid, RefusesAxesItCannotRun) {
       {"requirements.deadweight", "--grid requirements.deadweight: expected KEY=FIRST:LAST:COUNT"},
       {"gamma=1:2", "--grid gamma=1:2: expected KEY=FIRST:LAST:COUNT"},
       {"gamma=1:2:3:4", "--grid gamma=1:2:3:4: expected KEY=FIRST:LAST:COUNT"},
-      {"gama=1:2:3", "--grid gama=1:2:3: unknown key 'gama'"},
+      {"gama=1:2:3", "--grid gama=1:2:3: unknown key 'gama'; did you mean 'gamma'?"},
       {"qp=1:2:3", "--grid qp=1:2:3: 'qp' does not take a range of numbers"},
       {"max_passes=1:9:3",
        "--grid max_passes=1:9:3: 'max_passes' does not take a range of numbers"},
