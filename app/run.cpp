@@ -247,7 +247,7 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
       // A history that has already failed makes the run's status 4, and the document says so.
       const int documented = history.error() != 0 ? kExitOutputFailed : status;
       const RunInputs inputs{shipName, ship, read.problem, options};
-      out << documentText(resultDocument(result, inputs, documented), kJsonIndent) << '\n';
+      out << resultText(result, inputs, documented, kJsonIndent) << '\n';
     }
   } else {
     text.writeEnd(result);

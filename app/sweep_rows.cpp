@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/json_result.h"
+#include "app/json_text.h"
 #include "app/run.h"
 #include "ship/constraint_table.h"
 #include "study/case_table.h"
@@ -130,36 +131,51 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome) {
 
 std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,
                           const std::vector<CaseColumn>& inputColumns) {
-  using Json = nlohmann::ordered_json;
-  Json line = {{"row", c.row}, {"case", c.label.empty() ? Json(nullptr) : Json(c.label)}};
+  constexpr std::size_t kLineRoom = 4096;  // a case's line with all fourteen constraints: ~3 kB
+  JsonText out(-1, kLineRoom);
+  out.beginObject();
+  out.key("row");
+  out.value(c.row);
+  out.key("case");
+  if (c.label.empty()) {
+    out.null();
+  } else {
+    out.value(c.label);
+  }
   if (outcome.setup.ok) {
     const CaseSetup& setup = outcome.setup;
     const RunInputs inputs{setup.shipName, setup.ship, setup.problem, setup.options};
-    Json document = resultDocument(outcome.result, inputs, outcome.status);
-    for (auto& [key, value] : document.items()) line[key] = std::move(value);
-    line["message"] = outcome.message;
+    writeResultFields(out, outcome.result, inputs, outcome.status, outcome.message);
   } else {
-    line["status"] = outcome.status;
-    line["end"] = kRefusedEnd;
-    line["end_reason"] = kRefusedEnd;
-    line["message"] = outcome.message;
+    out.key("status");
+    out.value(outcome.status);
+    out.key("end");
+    out.plainValue(kRefusedEnd);
+    out.key("end_reason");
+    out.plainValue(kRefusedEnd);
+    out.key("message");
+    out.value(outcome.message);
   }
-  Json inputs = Json::object();
+  out.key("inputs");
+  out.beginObject();
   for (std::size_t k = 0; k < inputColumns.size() && k < c.inputs.size(); ++k) {
     const std::string& text = c.inputs[k];
     const CaseColumn& column = inputColumns[k];
     const std::optional<double> number =
         isNumericColumn(column.kind) ? parseFiniteNumber(text) : std::nullopt;
+    out.key(column.name);
     if (trimBlanks(text).empty()) {
-      inputs[column.name] = nullptr;
+      out.null();
     } else if (number) {
-      inputs[column.name] = *number + 0.0;  // a zero without a sign, as everywhere
+      out.value(*number + 0.0);  // a zero without a sign, as everywhere
     } else {
-      inputs[column.name] = text;
+      out.value(text);
     }
   }
-  line["inputs"] = std::move(inputs);
-  return documentText(line) + "\n";
+  out.endObject();
+  out.endObject();
+  out.endLine();
+  return out.take();
 }
 
 }  // namespace shipopt

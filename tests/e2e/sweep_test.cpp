@@ -486,6 +486,8 @@ TEST(Sweep, CsvAndJsonLinesNameEveryFieldAlike) {
     for (std::size_t k = 0; k < documents.size(); ++k) {
       SCOPED_TRACE(rows[k + 1]);
       const Json d = Json::parse(documents[k]);
+      // Written directly, the line is the JSON library's own dump of what it holds.
+      EXPECT_EQ(d.dump(-1, ' ', false, Json::error_handler_t::replace), documents[k]);
       const std::vector<std::string> values = fields(rows[k + 1]);
       ASSERT_EQ(names.size(), values.size());
       for (std::size_t c = 0; c < names.size(); ++c) {
