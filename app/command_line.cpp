@@ -2,11 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 #include "app/method_names.h"
 #include "app/option_checks.h"
 #include "app/sweep_options.h"
+#include "study/number_text.h"
 
 namespace shipopt {
 
@@ -26,6 +29,7 @@ std::string footer() {
          ":\n"
          "  shipopt                          the classic run\n"
          "  shipopt --qp=exact               exact subproblems\n"
+         "  shipopt --start=250,45,20,0.5    another starting design, no problem file\n"
          "  shipopt --history=passes.csv     the same run, with a CSV row per pass\n"
          "  shipopt --qp=exact --report      an exact run followed by the run report\n"
          "  shipopt --ship-template > my.toml\n"
@@ -43,15 +47,73 @@ std::string footer() {
          "requirements cannot all be met within the bounds.";
 }
 
+// The descent settings that --start's problem takes from the command line instead of the last
+// four items of a problem file.
+struct SettingOption {
+  const char* name;
+  const char* help;
+  double DescentSettings::*field;
+};
+constexpr std::array<SettingOption, 4> kSettingOptions{{
+    {"--penalty", "with --start: the initial penalty R (default 1)", &DescentSettings::penalty},
+    {"--gamma", "with --start: the descent factor (default 0.5)", &DescentSettings::gamma},
+    {"--violation-tolerance",
+     "with --start: the tolerance on the largest violation\n(default 0.001)",
+     &DescentSettings::violationTol},
+    {"--direction-tolerance",
+     "with --start: the tolerance on the direction's\nlength (default 0.001)",
+     &DescentSettings::directionTol},
+}};
+
+constexpr const char* kDesignNames[] = {"length", "breadth", "depth", "block coefficient"};
+
+// The problem of --start and the setting options: an error message, or empty when `problem`
+// holds it.
+std::string startProblem(const std::string& start, const std::string (&settingTexts)[4],
+                         const bool (&given)[4], Problem& problem) {
+  std::vector<std::string> values;
+  std::string::size_type from = 0;
+  for (std::string::size_type comma; (comma = start.find(',', from)) != std::string::npos;
+       from = comma + 1) {
+    values.push_back(start.substr(from, comma - from));
+  }
+  values.push_back(start.substr(from));
+  if (values.size() != Design().size()) {
+    return "--start: takes the four values L,B,D,Cb, not '" + start + "'";
+  }
+  problem = Problem{};
+  problem.constraintCount = kConstraintCount;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::optional<double> value = parseFiniteNumber(values[i]);
+    if (!value || !(*value > 0.0)) {
+      return std::string("--start: the starting ") + kDesignNames[i] + " '" + values[i] +
+             "' is not a positive number";
+    }
+    problem.start[i] = *value;
+  }
+  for (std::size_t i = 0; i < kSettingOptions.size(); ++i) {
+    if (!given[i]) continue;
+    const std::optional<double> value = parseFiniteNumber(settingTexts[i]);
+    if (!value) {
+      return std::string(kSettingOptions[i].name) + ": '" + settingTexts[i] +
+             "' is not a finite number";
+    }
+    problem.settings.*kSettingOptions[i].field = *value;
+  }
+  return {};
+}
+
 // The declarations of every option, bound to where their values go.
 struct Declarations {
   CLI::App app{"", "shipopt"};
   std::string qp = "branching";
-  std::string encoding = "cp949";
+  std::string encoding = "auto";
   std::string format = "classic";
   std::string metric = "identity";
   std::string objective = "ratio";
   std::string maxPasses;
+  std::string start;
+  std::string settingTexts[4];  // --penalty, --gamma, --violation-tolerance, --direction-tolerance
   bool version = false;
   bool shipTemplate = false;
   bool noDump = false;
@@ -88,6 +150,14 @@ struct Declarations {
         ->type_name("FILE")
         ->check(fileNameCheck())
         ->capture_default_str();
+    app.add_option("--start", start,
+                   "start from the design L,B,D,Cb (m, m, m, -) with all\n"
+                   "fourteen constraints, instead of a problem file")
+        ->type_name("L,B,D,Cb");
+    for (std::size_t i = 0; i < kSettingOptions.size(); ++i) {
+      app.add_option(kSettingOptions[i].name, settingTexts[i], kSettingOptions[i].help)
+          ->type_name("X");
+    }
     CLI::Option* dump =
         app.add_option("--dump", s.dumpPath, "write each initial Phase-I tableau to FILE")
             ->type_name("FILE")
@@ -129,9 +199,11 @@ struct Declarations {
         ->check(oneOf({"classic", "json"}))
         ->capture_default_str();
     app.add_option("--encoding", encoding,
-                   "the two Korean texts in CP949 bytes (the classic\noutput) or in UTF-8")
-        ->type_name("cp949|utf-8")
-        ->check(oneOf({"cp949", "utf-8"}))
+                   "the two Korean texts in CP949 bytes (the classic\n"
+                   "output) or in UTF-8; auto: UTF-8 on a terminal whose\n"
+                   "locale is UTF-8, CP949 in files and pipes")
+        ->type_name("auto|cp949|utf-8")
+        ->check(oneOf({"auto", "cp949", "utf-8"}))
         ->capture_default_str();
     app.add_flag("--version", version, "print the version and exit")->disable_flag_override();
   }
@@ -198,6 +270,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& given) {
         return line;
       }
     }
+    if (declared.sweep.version()) {
+      line.action = CommandLine::Action::kVersion;
+      return line;
+    }
     line.error = declared.sweep.finish();
     line.action = line.error.empty() ? CommandLine::Action::kSweep : CommandLine::Action::kBadUsage;
     return line;
@@ -205,7 +281,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& given) {
   const std::vector<std::string> extras = declared.app.remaining();
   if (!extras.empty()) {
     line.action = CommandLine::Action::kBadUsage;
-    line.error = "unknown argument '" + extras.front() + "'";
+    line.error = unknownArgument(extras.front(), declared.app);
     return line;
   }
   RunSettings& settings = line.settings;
@@ -222,7 +298,37 @@ CommandLine parseCommandLine(const std::vector<std::string>& given) {
     line.error = "--format=json already holds what --report prints; give one of them";
     return line;
   }
-  settings.encoding = declared.encoding == "utf-8" ? Encoding::kUtf8 : Encoding::kCp949;
+  if (declared.app.get_option("--start")->count() > 0) {
+    if (declared.app.get_option("--problem")->count() > 0) {
+      line.action = CommandLine::Action::kBadUsage;
+      line.error = "--start gives the problem that --problem would read; give one of them";
+      return line;
+    }
+    bool given[kSettingOptions.size()];
+    for (std::size_t i = 0; i < kSettingOptions.size(); ++i) {
+      given[i] = declared.app.get_option(kSettingOptions[i].name)->count() > 0;
+    }
+    Problem problem;
+    line.error = startProblem(declared.start, declared.settingTexts, given, problem);
+    if (!line.error.empty()) {
+      line.action = CommandLine::Action::kBadUsage;
+      return line;
+    }
+    settings.problem = problem;
+    settings.problemFile.clear();
+  } else {
+    for (const SettingOption& option : kSettingOptions) {
+      if (declared.app.get_option(option.name)->count() > 0) {
+        line.action = CommandLine::Action::kBadUsage;
+        line.error = std::string(option.name) +
+                     " belongs to --start's problem; a problem file holds its own settings";
+        return line;
+      }
+    }
+  }
+  settings.encoding = declared.encoding == "utf-8"   ? EncodingChoice::kUtf8
+                      : declared.encoding == "cp949" ? EncodingChoice::kCp949
+                                                     : EncodingChoice::kAuto;
   settings.format = declared.format == "json" ? OutputFormat::kJson : OutputFormat::kClassic;
   if (declared.noDump) settings.dumpPath.clear();
   if (!declared.maxPasses.empty()) settings.maxPasses = positiveCount(declared.maxPasses);

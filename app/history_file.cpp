@@ -7,9 +7,10 @@ namespace shipopt {
 
 namespace {
 
+// Adding +0 turns -0 into +0 and changes nothing else: a zero is written without a sign.
 std::string fullPrecision(double value) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.17g", value);
+  std::snprintf(text, sizeof text, "%.17g", value + 0.0);
   return text;
 }
 
@@ -31,17 +32,31 @@ bool HistoryFile::writeHeader(SubproblemMethod method) {
   return flushed();
 }
 
+bool HistoryFile::writeStart(const PassRecord& start) {
+  errno = 0;
+  writeState(start);
+  file_ << ",,,,,\n";  // no step, direction, subproblem, elastic pass or restart yet
+  return flushed();
+}
+
 bool HistoryFile::write(const PassRecord& record) {
   errno = 0;
-  file_ << record.pass;
-  for (double value : record.design) file_ << ',' << fullPrecision(value);
-  for (double value : {record.objective, record.maxViolation, record.descentFunction,
-                       record.penalty, record.stepSize, record.directionLength}) {
+  writeState(record);
+  for (double value : {record.stepSize, record.directionLength}) {
     file_ << ',' << fullPrecision(value);
   }
   file_ << ',' << record.subproblemWork << ',' << (record.elastic ? 1 : 0) << ','
         << (record.metricRestarted ? 1 : 0) << '\n';
   return flushed();
+}
+
+void HistoryFile::writeState(const PassRecord& record) {
+  file_ << record.pass;
+  for (double value : record.design) file_ << ',' << fullPrecision(value);
+  for (double value :
+       {record.objective, record.maxViolation, record.descentFunction, record.penalty}) {
+    file_ << ',' << fullPrecision(value);
+  }
 }
 
 bool HistoryFile::flushed() {

@@ -14,6 +14,8 @@ class HistoryFile {
   // Creates or truncates the file; false when it cannot, and error() then says why.
   bool open(const std::string& path);
   bool writeHeader(SubproblemMethod method);
+  // Pass 0, the start: no step, direction or subproblem yet, so those three cells are empty.
+  bool writeStart(const PassRecord& start);
   // False once a write has failed.
   bool write(const PassRecord& record);
   // errno of the first failure; 0 while there is none.
@@ -21,6 +23,8 @@ class HistoryFile {
 
  private:
   bool flushed();
+  // The pass number, the design and the cells that the start has too, up to the penalty.
+  void writeState(const PassRecord& record);
 
   std::ofstream file_;
   int error_ = 0;

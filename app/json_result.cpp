@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/json_text.h"
 #include "optimizer/infeasibility.h"
 #include "ship/constraint_table.h"
 
@@ -9,114 +10,209 @@ namespace shipopt {
 
 namespace {
 
-nlohmann::ordered_json number(double value) {
-  return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
-}
+// Adding +0 turns -0 into +0 and changes nothing else: a zero has no sign in the documents.
+void number(JsonText& out, double value) { out.value(value + 0.0); }
 
-nlohmann::ordered_json designDocument(const Design& x) {
-  return {{"length", number(x[0])},
-          {"breadth", number(x[1])},
-          {"depth", number(x[2])},
-          {"block_coefficient", number(x[3])}};
+void design(JsonText& out, const Design& x) {
+  out.beginObject();
+  out.key("length");
+  number(out, x[0]);
+  out.key("breadth");
+  number(out, x[1]);
+  out.key("depth");
+  number(out, x[2]);
+  out.key("block_coefficient");
+  number(out, x[3]);
+  out.endObject();
 }
 
 bool hasMultiplier(const OptimizeResult& result, int j) {
   return j < static_cast<int>(result.multipliers.size());
 }
 
-nlohmann::ordered_json multiplier(const OptimizeResult& result, int j) {
-  return hasMultiplier(result, j) ? number(result.multipliers[j]) : nlohmann::ordered_json(nullptr);
+void multiplier(JsonText& out, const OptimizeResult& result, int j) {
+  if (hasMultiplier(result, j)) {
+    number(out, result.multipliers[j]);
+  } else {
+    out.null();
+  }
 }
 
-nlohmann::ordered_json equalities(const OptimizeResult& result, const ShipData& ship) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+void equalities(JsonText& out, const OptimizeResult& result, const ShipData& ship) {
+  out.beginArray();
   for (const EqualityPair& pair : equalityPairs(ship, result.constraintCount)) {
-    nlohmann::ordered_json net = nullptr;
+    out.beginObject();
+    out.key("name");
+    out.plainValue(pair.name);
+    out.key("constraints");
+    out.beginArray();
+    out.value(pair.first);
+    out.value(pair.second);
+    out.endArray();
+    out.key("multiplier");
     if (hasMultiplier(result, pair.second)) {
-      net = number(result.multipliers[pair.first] - result.multipliers[pair.second]);
+      number(out, result.multipliers[pair.first] - result.multipliers[pair.second]);
+    } else {
+      out.null();
     }
-    list.push_back(
-        {{"name", pair.name}, {"constraints", {pair.first, pair.second}}, {"multiplier", net}});
+    out.endObject();
   }
-  return list;
+  out.endArray();
 }
 
 // The passes marked so in the history, by number.
 template <typename Marked>
-nlohmann::ordered_json passesWhere(const OptimizeResult& result, Marked marked) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+void passesWhere(JsonText& out, const OptimizeResult& result, Marked marked) {
+  out.beginArray();
   for (const PassRecord& record : result.history) {
-    if (marked(record)) list.push_back(record.pass);
+    if (marked(record)) out.value(record.pass);
   }
-  return list;
+  out.endArray();
 }
 
 }  // namespace
 
-nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInputs& inputs, int status) {
-  nlohmann::ordered_json constraints = nlohmann::ordered_json::array();
+void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInputs& inputs,
+                       int status, const std::string& message) {
+  const OptimizeOptions& o = inputs.options;
+  out.key("status");
+  out.value(status);
+  out.key("end");
+  out.plainValue(runEndText(result.end));
+  out.key("end_reason");
+  out.plainValue(runEndName(result.end));
+  out.key("converged");
+  out.value(result.converged);
+  out.key("message");
+  out.value(message);
+  out.key("passes");
+  out.value(result.passes);
+  out.key("elastic_passes");
+  passesWhere(out, result, [](const PassRecord& r) { return r.elastic; });
+  out.key("metric_restarts");
+  passesWhere(out, result, [](const PassRecord& r) { return r.metricRestarted; });
+  out.key("evaluations");
+  out.beginObject();
+  out.key("objective");
+  out.value(result.evaluations.objective);
+  out.key("constraints");
+  out.value(result.evaluations.constraints);
+  out.endObject();
+  out.key("design");
+  design(out, result.design);
+  out.key("objective");
+  number(out, result.objective);
+  out.key("objective_kind");
+  out.plainValue(objectiveName(o.objective));
+  out.key("building_cost");
+  out.beginObject();
+  out.key("total");
+  number(out, result.cost.building());
+  out.key("steel");
+  number(out, result.cost.steel);
+  out.key("outfit");
+  number(out, result.cost.outfit);
+  out.key("machinery");
+  number(out, result.cost.machinery);
+  out.endObject();
+  out.key("max_violation");
+  number(out, reportedViolation(result.constraints, result.constraintCount));
+  out.key("constraints");
+  out.beginArray();
   for (int j = 0; j < result.constraintCount; ++j) {
     const double g = result.constraints[j];
-    constraints.push_back({{"index", j},
-                           {"name", constraintName(inputs.ship, j)},
-                           {"value", number(g)},
-                           {"active", std::fabs(g) <= kActiveTolerance},
-                           {"violated", g > kActiveTolerance},
-                           {"multiplier", multiplier(result, j)}});
+    out.beginObject();
+    out.key("index");
+    out.value(j);
+    out.key("id");
+    out.plainValue(constraintId(j));
+    out.key("name");
+    out.plainValue(constraintName(inputs.ship, j));
+    out.key("value");
+    number(out, g);
+    out.key("active");
+    out.value(std::fabs(g) <= kActiveTolerance);
+    out.key("violated");
+    out.value(g > kActiveTolerance);
+    out.key("multiplier");
+    multiplier(out, result, j);
+    out.endObject();
   }
+  out.endArray();
+  out.key("equalities");
+  equalities(out, result, inputs.ship);
+  out.key("stationarity_residual");
+  number(out, result.stationarityResidual);
+  out.key("ship_data");
+  out.value(inputs.shipName);
+  out.key("start");
+  design(out, inputs.problem.start);
+  out.key("constraint_count");
+  out.value(inputs.problem.constraintCount);
   const DescentSettings& s = inputs.problem.settings;
-  const OptimizeOptions& o = inputs.options;
-  nlohmann::ordered_json document = {
-      {"status", status},
-      {"end", runEndText(result.end)},
-      {"end_reason", runEndName(result.end)},
-      {"converged", result.converged},
-      {"message", result.message},
-      {"passes", result.passes},
-      {"elastic_passes", passesWhere(result, [](const PassRecord& r) { return r.elastic; })},
-      {"metric_restarts",
-       passesWhere(result, [](const PassRecord& r) { return r.metricRestarted; })},
-      {"evaluations",
-       {{"objective", result.evaluations.objective},
-        {"constraints", result.evaluations.constraints}}},
-      {"design", designDocument(result.design)},
-      {"objective", number(result.objective)},
-      {"objective_kind", objectiveName(o.objective)},
-      {"building_cost",
-       {{"total", number(result.cost.building())},
-        {"steel", number(result.cost.steel)},
-        {"outfit", number(result.cost.outfit)},
-        {"machinery", number(result.cost.machinery)}}},
-      {"constraints", constraints},
-      {"equalities", equalities(result, inputs.ship)},
-      {"stationarity_residual", number(result.stationarityResidual)},
-      {"ship_data", inputs.shipName},
-      {"start", designDocument(inputs.problem.start)},
-      {"constraint_count", inputs.problem.constraintCount},
-      {"settings",
-       {{"penalty", number(s.penalty)},
-        {"gamma", number(s.gamma)},
-        {"violation_tolerance", number(s.violationTol)},
-        {"direction_tolerance", number(s.directionTol)}}},
-      {"options",
-       {{"qp", subproblemMethodName(o.method)},
-        {"metric", metricName(o.metric)},
-        {"objective", objectiveName(o.objective)},
-        {"max_passes", o.maxPasses}}}};
-  if (result.end == RunEnd::kGaveUp) document["pivots"] = result.matrixCount;
-  if (result.end == RunEnd::kInfeasible) {
-    nlohmann::ordered_json missed = nlohmann::ordered_json::array();
-    for (const Shortfall& s : shortfalls(ShipModel(inputs.ship), result.design, result.constraints,
-                                         result.constraintCount, kActiveTolerance)) {
-      missed.push_back({{"index", s.constraint},
-                        {"name", constraintName(inputs.ship, s.constraint)},
-                        {"short_by", number(s.amount)},
-                        {"unit", s.unit},
-                        {"text", s.text}});
-    }
-    document["shortfalls"] = missed;
+  out.key("settings");
+  out.beginObject();
+  out.key("penalty");
+  number(out, s.penalty);
+  out.key("gamma");
+  number(out, s.gamma);
+  out.key("violation_tolerance");
+  number(out, s.violationTol);
+  out.key("direction_tolerance");
+  number(out, s.directionTol);
+  out.endObject();
+  out.key("options");
+  out.beginObject();
+  out.key("qp");
+  out.plainValue(subproblemMethodName(o.method));
+  out.key("metric");
+  out.plainValue(metricName(o.metric));
+  out.key("objective");
+  out.plainValue(objectiveName(o.objective));
+  out.key("max_passes");
+  out.value(o.maxPasses);
+  out.endObject();
+  if (result.end == RunEnd::kGaveUp) {
+    out.key("pivots");
+    out.value(result.matrixCount);
   }
-  return document;
+  if (result.end == RunEnd::kInfeasible) {
+    out.key("shortfalls");
+    out.beginArray();
+    for (const Shortfall& missed : shortfalls(ShipModel(inputs.ship), result.design,
+                                              result.constraints, result.constraintCount,
+                                              kActiveTolerance)) {
+      out.beginObject();
+      out.key("index");
+      out.value(missed.constraint);
+      out.key("id");
+      out.plainValue(constraintId(missed.constraint));
+      out.key("name");
+      out.plainValue(constraintName(inputs.ship, missed.constraint));
+      out.key("short_by");
+      number(out, missed.amount);
+      out.key("unit");
+      out.value(missed.unit);
+      out.key("text");
+      out.value(missed.text);
+      out.endObject();
+    }
+    out.endArray();
+  }
+}
+
+std::string resultText(const OptimizeResult& result, const RunInputs& inputs, int status,
+                       int indent) {
+  JsonText out(indent);
+  out.beginObject();
+  writeResultFields(out, result, inputs, status, result.message);
+  out.endObject();
+  return out.take();
+}
+
+nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInputs& inputs,
+                                      int status) {
+  return nlohmann::ordered_json::parse(resultText(result, inputs, status, -1));
 }
 
 std::string documentText(const nlohmann::ordered_json& document, int indent) {

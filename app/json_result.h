@@ -9,6 +9,8 @@
 
 namespace shipopt {
 
+class JsonText;
+
 // What a run was asked, which its JSON document repeats beside the result.
 struct RunInputs {
   std::string shipName;  // the ship data file, or "built-in"
@@ -21,12 +23,21 @@ struct RunInputs {
 //   {"status", "end", "end_reason", "message", "passes", "evaluations": {"objective",
 //    "constraints"}, "design": {"length", "breadth", "depth", "block_coefficient"},
 //    "objective", "objective_kind", "building_cost": {"total", "steel", "outfit",
-//    "machinery"}, "constraints": [{"index", "name", "value", "active", "violated",
+//    "machinery"}, "max_violation", "constraints": [{"index", "id", "name", "value", "active", "violated",
 //    "multiplier"}, …], "equalities": [{"name", "constraints", "multiplier"}, …],
 //    "stationarity_residual", "ship_data", "start", "constraint_count", "settings",
 //    "options"}
 // A number that is not finite (a run that left the model's range) becomes null, as does a
-// multiplier that no subproblem gave.
+// multiplier that no subproblem gave; "pivots" follows the others when the search gave up.
+// Written directly as text, `indent` as for documentText, the same bytes as documentText of
+// the same fields.
+std::string resultText(const OptimizeResult& result, const RunInputs& inputs, int status,
+                       int indent = -1);
+// The same fields into an object that `out` has open, with `message` for the result's own (a
+// sweep adds the case's first warning to it).
+void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInputs& inputs,
+                       int status, const std::string& message);
+// The document as a tree, for callers that look into it.
 nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInputs& inputs, int status);
 
 // The document as text: one line when `indent` is negative, otherwise indented by that many

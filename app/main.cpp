@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -25,6 +26,15 @@ bool openStandardDescriptors() {
   return true;
 }
 
+// The character locale as the C library would pick it: the first of these that is set.
+std::string characterLocale() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,7 +46,8 @@ int main(int argc, char** argv) {
   shipopt::installSignalCleanup();
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return shipopt::shipoptMain(args, std::cout, std::cerr);
+    const shipopt::OutputTerminal terminal{isatty(STDOUT_FILENO) == 1, characterLocale()};
+    return shipopt::shipoptMain(args, std::cout, std::cerr, terminal);
   } catch (const std::bad_alloc&) {
     std::cerr << "shipopt: out of memory; the run stopped" << std::endl;
   } catch (const std::exception& e) {

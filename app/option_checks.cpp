@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/method_names.h"
+#include "format/closest_name.h"
 
 namespace shipopt {
 
@@ -16,6 +17,16 @@ CLI::Validator oneOf(std::vector<std::string> names) {
         return "takes " + list + ", not '" + value + "'";
       },
       "");
+}
+
+std::string unknownArgument(const std::string& arg, const CLI::App& app) {
+  std::string message = "unknown argument '" + arg + "'";
+  if (arg.rfind("--", 0) != 0) return message;
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+  }
+  return message + didYouMean(arg.substr(0, arg.find('=')), names);
 }
 
 int positiveCount(const std::string& text) {

@@ -20,6 +20,10 @@ int positiveCount(const std::string& text);
 // A whole number from 1 up, as positiveCount reads it.
 CLI::Validator passCountCheck();
 
+// "unknown argument 'ARG'", and for what looks like an option the closest of `app`'s own:
+// "unknown argument '--metic=bfgs'; did you mean '--metric'?".
+std::string unknownArgument(const std::string& arg, const CLI::App& app);
+
 // Refuses an empty file name, which would otherwise mean the working directory or nothing.
 CLI::Validator fileNameCheck();
 

@@ -16,6 +16,9 @@
 #include "app/sweep.h"
 #include "format/formatted_stream.h"
 #include "format/printable_text.h"
+#include "optimizer/objective_function.h"
+#include "ship/constraint_table.h"
+#include "ship/ship_model.h"
 #include "plot/plot_target.h"
 
 namespace shipopt {
@@ -55,6 +58,21 @@ class ConsoleObserver : public RunObserver {
   std::ostream* err_;
   bool outputFailed_ = false;
 };
+
+// The history's pass 0: the start as the first pass will see it, before any step was taken.
+PassRecord startRecord(const ShipData& ship, const Problem& problem, Objective objective) {
+  const ShipModel model(ship);
+  ConstraintValues g{};
+  model.constraints(problem.start, g);
+  PassRecord record;
+  record.pass = 0;
+  record.design = problem.start;
+  record.objective = ObjectiveFunction(model, objective)(problem.start);
+  record.maxViolation = maxViolation(g, problem.constraintCount);
+  record.descentFunction = record.maxViolation * problem.settings.penalty + record.objective;
+  record.penalty = problem.settings.penalty;
+  return record;
+}
 
 int cannotWrite(std::ostream& err, const std::string& what, int error) {
   err << kProgramPrefix << "cannot write " << printableText(what) << ": " << std::strerror(error)
@@ -129,7 +147,21 @@ bool namesSameFile(const std::string& a, const std::string& b) {
   return resolvedPath(a) == resolvedPath(b);
 }
 
-int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err) {
+Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal) {
+  switch (choice) {
+    case EncodingChoice::kCp949:
+      return Encoding::kCp949;
+    case EncodingChoice::kUtf8:
+      return Encoding::kUtf8;
+    case EncodingChoice::kAuto:
+      break;
+  }
+  // A file or a pipe is read by a program that expects the classic bytes.
+  return terminal.isTerminal && isUtf8Locale(terminal.locale) ? Encoding::kUtf8 : Encoding::kCp949;
+}
+
+int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err,
+               const OutputTerminal& terminal) {
   ShipData ship;
   if (!settings.shipFile.empty()) {
     const ShipDataLoad load = loadShipDataFile(settings.shipFile);
@@ -152,7 +184,7 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
     bool used;
     const std::string& path;
     const char* role;
-  } others[] = {{true, settings.problemFile, "the problem file"},
+  } others[] = {{!settings.problem, settings.problemFile, "the problem file"},
                 {writesDump, settings.dumpPath, "the tableau file"},
                 {!settings.shipFile.empty(), settings.shipFile, "the ship data file"},
                 {!settings.historyPath.empty(), settings.historyPath, "the history file"}};
@@ -166,7 +198,8 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
       }
     }
   }
-  const ProblemRead read = readProblemFile(settings.problemFile);
+  const ProblemRead read = settings.problem ? ProblemRead{true, *settings.problem, {}}
+                                            : readProblemFile(settings.problemFile);
   if (!read.ok) {
     err << kProgramPrefix << printableText(read.message) << '\n';
     return kExitBadInput;
@@ -188,7 +221,8 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
           << std::strerror(history.error()) << '\n';
       return kExitBadInput;
     }
-    if (!history.writeHeader(settings.method)) {
+    if (!history.writeHeader(settings.method) ||
+        !history.writeStart(startRecord(ship, read.problem, settings.objective))) {
       return cannotWrite(err, settings.historyPath, history.error());
     }
   }
@@ -203,7 +237,7 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
                       : settings.method == SubproblemMethod::kExact ? kExactModeDefaultPasses
                                                                     : 0;
   FormattedStream console(out);
-  ClassicText text(console, settings.encoding);
+  ClassicText text(console, encodingFor(settings.encoding, terminal));
   const bool json = settings.format == OutputFormat::kJson;
   ConsoleObserver observer(console, json ? nullptr : &text,
                            settings.historyPath.empty() ? nullptr : &history, err);
@@ -219,7 +253,7 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
       // A history that has already failed makes the run's status 4, and the document says so.
       const int documented = history.error() != 0 ? kExitOutputFailed : status;
       const RunInputs inputs{shipName, ship, read.problem, options};
-      out << documentText(resultDocument(result, inputs, documented), kJsonIndent) << '\n';
+      out << resultText(result, inputs, documented, kJsonIndent) << '\n';
     }
   } else {
     text.writeEnd(result);
@@ -247,18 +281,21 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
   return status;
 }
 
-int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const OutputTerminal& terminal) {
   const CommandLine line = parseCommandLine(args);
   switch (line.action) {
     case CommandLine::Action::kHelp:
     case CommandLine::Action::kSweepHelp:
     case CommandLine::Action::kVersion:
     case CommandLine::Action::kShipTemplate:
+      // A text longer than the stream's buffer fails while it is written, not at the flush.
+      errno = 0;
       out << (line.action == CommandLine::Action::kHelp        ? usageText()
               : line.action == CommandLine::Action::kSweepHelp ? sweepUsageText()
               : line.action == CommandLine::Action::kVersion   ? std::string(kVersionText)
                                                                : shipDataTemplate());
-      if (const int error = flushError(out, 0)) {
+      if (const int error = flushError(out, out.good() ? 0 : errno)) {
         return cannotWrite(err, "standard output", error);
       }
       return kExitFinished;
@@ -271,7 +308,7 @@ int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::os
     case CommandLine::Action::kRun:
       break;
   }
-  return runShipopt(line.settings, out, err);
+  return runShipopt(line.settings, out, err, terminal);
 }
 
 }  // namespace shipopt

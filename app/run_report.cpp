@@ -10,9 +10,10 @@ namespace shipopt {
 
 namespace {
 
+// Adding +0 turns -0 into +0 and changes nothing else: a zero is printed without a sign.
 std::string printed(const char* format, double value) {
   char text[64];
-  std::snprintf(text, sizeof text, format, value);
+  std::snprintf(text, sizeof text, format, value + 0.0);
   return text;
 }
 
@@ -58,9 +59,10 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
     const double g = result.constraints[j];
     const char* mark = g > kActiveTolerance ? "  violated" : (g >= -kActiveTolerance ? "  active" : "");
     const std::string u = j < known ? printed("%.6e", result.multipliers[j]) : "none";
-    char line[200];
-    std::snprintf(line, sizeof line, "    g[%2d] %-42s %+.6e  u %-12s%s\n", j,
-                  constraintName(ship, j).c_str(), g, u.c_str(), mark);
+    char line[240];
+    std::snprintf(line, sizeof line, "    g[%2d] %-23s %-42s %s  u %-12s%s\n", j,
+                  constraintId(j), constraintName(ship, j).c_str(), printed("%+.6e", g).c_str(),
+                  u.c_str(), mark);
     out << line;
   }
   const std::vector<EqualityPair> pairs = equalityPairs(ship, result.constraintCount);

@@ -1,6 +1,7 @@
 #ifndef SHIPOPT_APP_RUN_SETTINGS_H_
 #define SHIPOPT_APP_RUN_SETTINGS_H_
 
+#include <optional>
 #include <string>
 
 #include "app/defaults.h"
@@ -15,9 +16,24 @@ enum class OutputFormat {
   kJson,     // one JSON document of the result, nothing else
 };
 
+// What --encoding asks for: auto is UTF-8 for a terminal in a UTF-8 locale, the classic CP949
+// bytes for everything else (files and pipes).
+enum class EncodingChoice {
+  kAuto,
+  kCp949,
+  kUtf8,
+};
+
+// What decides the encoding of standard output under --encoding=auto; main fills it in.
+struct OutputTerminal {
+  bool isTerminal = false;
+  std::string locale;  // the first set and non-empty of LC_ALL, LC_CTYPE and LANG
+};
+
 // Everything a command line asks of one run.
 struct RunSettings {
-  std::string problemFile = kDefaultProblemFile;
+  std::string problemFile = kDefaultProblemFile;  // empty when `problem` is given
+  std::optional<Problem> problem;                 // --start's problem: no file is read
   std::string dumpPath = kDefaultDumpFile;  // empty: no tableau dump
   std::string shipFile;                     // empty: the built-in ship
   SearchLimits limits;
@@ -28,7 +44,7 @@ struct RunSettings {
   std::string plotPath;     // empty: no picture; .svg or .png, drawn after the run
   bool report = false;      // print the run report after the normal output
   int maxPasses = 0;        // 0: the method's default (none, or kExactModeDefaultPasses)
-  Encoding encoding = Encoding::kCp949;
+  EncodingChoice encoding = EncodingChoice::kAuto;
   OutputFormat format = OutputFormat::kClassic;
 };
 

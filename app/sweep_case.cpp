@@ -58,12 +58,17 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
     setup.ship = defaults.ship;
     setup.shipName = defaults.shipName;
   }
+  // The name says what the data are: a file or the built-in ship is not the whole story once a
+  // column or a grid axis has changed some of its figures.
+  std::string changed;
   for (const ShipDataSetting& setting : c.shipData) {
     std::string why;
     if (!setShipDataValue(setup.ship, setting.key, setting.value, why)) {
       return refuse(setting.key + ": " + why);
     }
+    changed += (changed.empty() ? " with " : ", ") + setting.key;
   }
+  setup.shipName += changed;
   if (!c.shipData.empty() || c.shipFile) {
     const std::string why = shipDataProblem(setup.ship);
     if (!why.empty()) return refuse("the case's ship data: " + why);
@@ -87,11 +92,14 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
 
   OptimizeOptions& options = setup.options;
   options.method = defaults.method;
-  options.metric = defaults.metric;
   options.objective = defaults.objective;
   std::string why;
-  if (!readWord(c.qp, "qp", subproblemMethodNamed, subproblemMethodNames, options.method, why) ||
-      !readWord(c.metric, "metric", metricNamed, metricNames, options.metric, why) ||
+  if (!readWord(c.qp, "qp", subproblemMethodNamed, subproblemMethodNames, options.method, why)) {
+    return refuse(why);
+  }
+  options.metric = defaults.metric.value_or(
+      options.method == SubproblemMethod::kExact ? Metric::kBfgs : Metric::kIdentity);
+  if (!readWord(c.metric, "metric", metricNamed, metricNames, options.metric, why) ||
       !readWord(c.objective, "objective", objectiveNamed, objectiveNames, options.objective,
                 why)) {
     return refuse(why);

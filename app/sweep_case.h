@@ -22,7 +22,9 @@ struct SweepDefaults {
   ShipData ship;
   Problem problem;  // the --problem file's, or the built-in start and settings
   SubproblemMethod method = SubproblemMethod::kExact;
-  Metric metric = Metric::kIdentity;
+  // None given: the quasi-Newton metric, which settles in a few passes where the identity takes
+  // hundreds, for each exact case, and the identity for a branching one, which takes no other.
+  std::optional<Metric> metric;
   Objective objective = Objective::kCostRatio;
   int maxPasses = kSweepDefaultPasses;
   std::string dumpDir;  // empty: no tableau dumps
@@ -32,7 +34,9 @@ struct SweepDefaults {
 struct CaseSetup {
   bool ok = true;
   std::string message;   // why the case is refused, naming the file and line or the grid
-  std::string shipName;  // the ship data file in use, or "built-in"
+  // The ship data file in use, or "built-in", then the keys that the case's columns or grid
+  // axes set: "built-in with requirements.deadweight, bounds.length.lower".
+  std::string shipName;
   ShipData ship;
   Problem problem;
   OptimizeOptions options;

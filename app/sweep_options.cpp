@@ -97,10 +97,11 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
       ->type_name("METHOD")
       ->check(oneOf(subproblemMethodNames()))
       ->capture_default_str();
-  app.add_option("--metric", metric_, "the metric of every case")
+  app.add_option("--metric", metric_,
+                 "the metric of every case (default: bfgs for exact\n"
+                 "cases, identity for branching ones)")
       ->type_name("METRIC")
-      ->check(oneOf(metricNames()))
-      ->capture_default_str();
+      ->check(oneOf(metricNames()));
   app.add_option("--objective", objective_, "what every case minimises")
       ->type_name("OBJECTIVE")
       ->check(oneOf(objectiveNames()))
@@ -109,18 +110,19 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
                  "end an unconverged case after N passes (default\n10000, for either method)")
       ->type_name("N")
       ->check(passCountCheck());
+  app.add_flag("--version", version_, "print the version and exit")->disable_flag_override();
 }
 
 std::string SweepDeclarations::finish() const {
   SweepSettings& s = *settings_;
   const std::vector<std::string> extras = command_->remaining();
-  if (!extras.empty()) return "unknown argument '" + extras.front() + "'";
+  if (!extras.empty()) return unknownArgument(extras.front(), *command_);
   if (!s.casesFile.empty() && !s.grid.empty()) return "give CASES.csv or --grid, not both";
   if (metric_ == metricName(Metric::kBfgs) && qp_ != subproblemMethodName(SubproblemMethod::kExact)) {
     return "--metric=bfgs needs --qp=exact";
   }
   s.method = *subproblemMethodNamed(qp_);
-  s.metric = *metricNamed(metric_);
+  if (!metric_.empty()) s.metric = *metricNamed(metric_);
   s.objective = *objectiveNamed(objective_);
   s.format = format_ == "jsonl" ? SweepFormat::kJsonLines : SweepFormat::kCsv;
   if (!maxPasses_.empty()) s.maxPasses = positiveCount(maxPasses_);

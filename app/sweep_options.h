@@ -19,6 +19,8 @@ class SweepDeclarations {
   SweepDeclarations& operator=(const SweepDeclarations&) = delete;
 
   const CLI::App& command() const { return *command_; }
+  // `shipopt sweep --version` asks what the program's own --version does.
+  bool version() const { return version_; }
   // After a parse that reached the subcommand: turns the words and counts into settings.
   // Returns why the arguments are bad usage, or empty.
   std::string finish() const;
@@ -27,7 +29,7 @@ class SweepDeclarations {
   CLI::App* command_;
   SweepSettings* settings_;
   std::string qp_ = "exact";
-  std::string metric_ = "identity";
+  std::string metric_;  // empty: by each case's method
   std::string objective_ = "ratio";
   std::string format_ = "csv";
   std::string shard_ = "0/1";
@@ -35,6 +37,7 @@ class SweepDeclarations {
   std::string starts_;
   std::string seed_;
   std::string maxPasses_;
+  bool version_ = false;
 };
 
 }  // namespace shipopt

@@ -71,13 +71,26 @@ std::string SweepFigure::plan(const Study& study, const std::vector<CaseColumn>&
       }
     }
   }
-  std::vector<Varied> varied;
+  // What varies is judged as a whole before any one cell: a column left empty in some rows also
+  // varies, and blaming its empty cell would hide that too many columns vary.
+  std::vector<std::size_t> numeric;
   for (std::size_t k = 0; k < columns.size(); ++k) {
-    if (!varies[k] || columns[k].kind == CaseColumnKind::kLabel) continue;
-    if (!isNumericColumn(columns[k].kind)) {
+    if (varies[k] && isNumericColumn(columns[k].kind)) numeric.push_back(k);
+  }
+  if (numeric.size() > 2) {
+    std::string names;
+    for (std::size_t k : numeric) names += (names.empty() ? "" : ", ") + columns[k].name;
+    return "--plot draws one or two varied numbers, and " + std::to_string(numeric.size()) +
+           " vary: " + names;
+  }
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    if (varies[k] && !isNumericColumn(columns[k].kind) && columns[k].kind != CaseColumnKind::kLabel) {
       return "--plot draws studies that vary numbers, and column '" + columns[k].name +
              "' varies";
     }
+  }
+  std::vector<Varied> varied;
+  for (std::size_t k : numeric) {
     Varied column{columns[k].name, {}};
     for (std::size_t row = 0; row < rows; ++row) {
       if (!numbers[k][row]) {
@@ -89,10 +102,6 @@ std::string SweepFigure::plan(const Study& study, const std::vector<CaseColumn>&
     varied.push_back(std::move(column));
   }
   if (varied.empty()) return "--plot: no number varies from case to case";
-  if (varied.size() > 2) {
-    return "--plot draws one or two varied numbers, and " + std::to_string(varied.size()) +
-           " vary";
-  }
   xName_ = varied[0].name;
   x_ = std::move(varied[0].values);
   if (varied.size() == 1) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/json_result.h"
+#include "app/json_text.h"
 #include "app/run.h"
 #include "ship/constraint_table.h"
 #include "study/case_table.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr const char* kRefusedEnd = "refused";
 
+// Each named as the JSON document names the same value, with a dot for each level.
 constexpr const char* kResultColumns[] = {
     "status",
     "end",
@@ -23,21 +25,22 @@ constexpr const char* kResultColumns[] = {
     "message",
     "converged",
     "passes",
-    "objective_evaluations",
-    "constraint_evaluations",
-    "design_length",
-    "design_breadth",
-    "design_depth",
-    "design_block_coefficient",
-    "objective_value",
-    "building_cost",
-    "steel_cost",
-    "outfit_cost",
-    "machinery_cost",
-    "max_violation",
-    "active",
-    "multipliers"};
+    "evaluations.objective",
+    "evaluations.constraints",
+    "design.length",
+    "design.breadth",
+    "design.depth",
+    "design.block_coefficient",
+    "objective",
+    "building_cost.total",
+    "building_cost.steel",
+    "building_cost.outfit",
+    "building_cost.machinery",
+    "max_violation"};
 constexpr std::size_t kRefusalColumns = 4;  // status, end, end_reason, message
+// Then g.<id> for every constraint, then u.<id>, its multiplier.
+constexpr std::size_t kAllResultColumns = std::size(kResultColumns) + 2 * kConstraintCount;
+constexpr char kInputPrefix[] = "inputs.";  // as the JSON line's "inputs" holds them
 
 std::string numberField(double value) { return std::isfinite(value) ? formatNumber(value) : ""; }
 
@@ -82,8 +85,11 @@ std::vector<CaseColumn> sweepInputColumns(const Study& study) {
 
 std::string sweepCsvHeader(const std::vector<std::string>& inputColumns) {
   std::vector<std::string> names{"row"};
-  names.insert(names.end(), inputColumns.begin(), inputColumns.end());
+  for (const std::string& input : inputColumns) names.push_back(kInputPrefix + input);
   names.insert(names.end(), std::begin(kResultColumns), std::end(kResultColumns));
+  for (const char* quantity : {"g.", "u."}) {
+    for (int j = 0; j < kConstraintCount; ++j) names.push_back(quantity + std::string(constraintId(j)));
+  }
   return csvLine(names);
 }
 
@@ -95,7 +101,7 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome) {
     fields.push_back(kRefusedEnd);
     fields.push_back(kRefusedEnd);
     fields.push_back(outcome.message);
-    fields.resize(fields.size() + std::size(kResultColumns) - kRefusalColumns);
+    fields.resize(fields.size() + kAllResultColumns - kRefusalColumns);
     return csvLine(fields);
   }
   const OptimizeResult& r = outcome.result;
@@ -112,57 +118,66 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome) {
   fields.push_back(numberField(r.cost.steel));
   fields.push_back(numberField(r.cost.outfit));
   fields.push_back(numberField(r.cost.machinery));
-  double violation = 0.0;
-  std::string active;
-  std::string multipliers;
-  // A run that ended before its first subproblem gave a direction has no multipliers.
-  const bool known = static_cast<int>(r.multipliers.size()) >= r.constraintCount;
-  for (int j = 0; j < r.constraintCount; ++j) {
-    const double g = r.constraints[j];
-    if (std::isnan(g) || g > violation) violation = g;  // once NaN, NaN stays
-    if (!(std::fabs(g) <= kActiveTolerance)) continue;
-    const char* gap = active.empty() ? "" : " ";
-    active += gap + std::to_string(j);
-    if (known) multipliers += gap + numberField(r.multipliers[j]);
+  fields.push_back(numberField(reportedViolation(r.constraints, r.constraintCount)));
+  // A constraint the problem leaves out has no value, and one that no subproblem has seen (a
+  // run that ended before its first direction) no multiplier.
+  for (int j = 0; j < kConstraintCount; ++j) {
+    fields.push_back(j < r.constraintCount ? numberField(r.constraints[j]) : "");
   }
-  fields.push_back(numberField(violation));
-  fields.push_back(active);
-  fields.push_back(multipliers);
+  const int known = std::min(r.constraintCount, static_cast<int>(r.multipliers.size()));
+  for (int j = 0; j < kConstraintCount; ++j) {
+    fields.push_back(j < known ? numberField(r.multipliers[j]) : "");
+  }
   return csvLine(fields);
 }
 
 std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,
                           const std::vector<CaseColumn>& inputColumns) {
-  using Json = nlohmann::ordered_json;
-  Json line = {{"row", c.row}, {"case", c.label.empty() ? Json(nullptr) : Json(c.label)}};
+  constexpr std::size_t kLineRoom = 4096;  // a case's line with all fourteen constraints: ~3 kB
+  JsonText out(-1, kLineRoom);
+  out.beginObject();
+  out.key("row");
+  out.value(c.row);
+  out.key("case");
+  if (c.label.empty()) {
+    out.null();
+  } else {
+    out.value(c.label);
+  }
   if (outcome.setup.ok) {
     const CaseSetup& setup = outcome.setup;
     const RunInputs inputs{setup.shipName, setup.ship, setup.problem, setup.options};
-    Json document = resultDocument(outcome.result, inputs, outcome.status);
-    for (auto& [key, value] : document.items()) line[key] = std::move(value);
-    line["message"] = outcome.message;
+    writeResultFields(out, outcome.result, inputs, outcome.status, outcome.message);
   } else {
-    line["status"] = outcome.status;
-    line["end"] = kRefusedEnd;
-    line["end_reason"] = kRefusedEnd;
-    line["message"] = outcome.message;
+    out.key("status");
+    out.value(outcome.status);
+    out.key("end");
+    out.plainValue(kRefusedEnd);
+    out.key("end_reason");
+    out.plainValue(kRefusedEnd);
+    out.key("message");
+    out.value(outcome.message);
   }
-  Json inputs = Json::object();
+  out.key("inputs");
+  out.beginObject();
   for (std::size_t k = 0; k < inputColumns.size() && k < c.inputs.size(); ++k) {
     const std::string& text = c.inputs[k];
     const CaseColumn& column = inputColumns[k];
     const std::optional<double> number =
         isNumericColumn(column.kind) ? parseFiniteNumber(text) : std::nullopt;
+    out.key(column.name);
     if (trimBlanks(text).empty()) {
-      inputs[column.name] = nullptr;
+      out.null();
     } else if (number) {
-      inputs[column.name] = *number;
+      out.value(*number + 0.0);  // a zero without a sign, as everywhere
     } else {
-      inputs[column.name] = text;
+      out.value(text);
     }
   }
-  line["inputs"] = std::move(inputs);
-  return documentText(line) + "\n";
+  out.endObject();
+  out.endObject();
+  out.endLine();
+  return out.take();
 }
 
 }  // namespace shipopt

@@ -27,12 +27,13 @@ CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
 // "start" is no case column; read as a ship-data key it counts as a number, which it is.
 std::vector<CaseColumn> sweepInputColumns(const Study& study);
 
-// The CSV header: "row", the study's input columns, then the result columns
-//   status, end, end_reason, message, passes, objective_evaluations, constraint_evaluations,
-//   design_length, design_breadth, design_depth, design_block_coefficient, objective_value,
-//   building_cost, steel_cost, outfit_cost, machinery_cost, max_violation, active, multipliers
-// where `active` lists the active constraints' indices and `multipliers` their multipliers,
-// each separated by blanks.
+// The CSV header: "row", the study's input columns as "inputs.<column>", then the result
+// columns, named as the JSON line names the same values:
+//   status, end, end_reason, message, passes, evaluations.objective, evaluations.constraints,
+//   design.length, design.breadth, design.depth, design.block_coefficient, objective,
+//   building_cost.total, building_cost.steel, building_cost.outfit, building_cost.machinery,
+//   max_violation, g.<id> of each of the fourteen constraints, u.<id> of each
+// where g.<id> is the constraint's value and u.<id> its multiplier in the last subproblem.
 std::string sweepCsvHeader(const std::vector<std::string>& inputColumns);
 // The case's row: its inputs as written, then the outcome; numbers in the fewest digits that
 // read back to the same double, left empty for a refused case and where not finite.

@@ -2,6 +2,7 @@
 #define SHIPOPT_APP_SWEEP_SETTINGS_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ struct SweepSettings {
   std::string problemFile;  // empty: the built-in start and settings
   std::string shipFile;     // empty: the built-in ship
   SubproblemMethod method = SubproblemMethod::kExact;
-  Metric metric = Metric::kIdentity;
+  std::optional<Metric> metric;  // none given: bfgs for exact cases, identity for branching
   Objective objective = Objective::kCostRatio;
   int maxPasses = 0;  // 0: kSweepDefaultPasses
 };

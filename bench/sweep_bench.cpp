@@ -7,6 +7,7 @@
 #include <streambuf>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/sweep.h"
 #include "app/sweep_case.h"
@@ -114,6 +115,90 @@ void BM_TenThousandCaseSweep(benchmark::State& state) { sideBySide(state, 100, s
 void BM_TenThousandCasesWithoutRows(benchmark::State& state) {
   sideBySide(state, 100, casesOnlySeconds);
 }
+
+// The rows of 100 cases, made once beforehand: the time to turn each case's outcome into its
+// CSV row or its JSON line, which a sweep spends once per case beside running it.
+struct MadeCases {
+  Study study;
+  std::vector<Case> cases;
+  std::vector<CaseOutcome> outcomes;
+  std::vector<CaseColumn> columns;
+};
+
+const MadeCases& madeCases() {
+  static const MadeCases made = [] {
+    MadeCases m;
+    StudyBuild build =
+        studyFromGrid({parseGridAxis(kDeadweight).axis, parseGridAxis(kSpeed).axis}, StartSpread{});
+    m.study = std::move(build.study);
+    SweepDefaults defaults;
+    ShipFileCache ships;
+    for (std::size_t row = 0; row < m.study.size(); ++row) {
+      m.cases.push_back(m.study.caseAt(row));
+      m.outcomes.push_back(runCase(m.cases.back(), defaults, ships));
+    }
+    m.columns = sweepInputColumns(m.study);
+    return m;
+  }();
+  return made;
+}
+
+template <class MakeRow>
+void rowsOfCases(benchmark::State& state, MakeRow makeRow) {
+  const MadeCases& made = madeCases();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < made.cases.size(); ++k) {
+      const std::string row = makeRow(made, k);
+      bytes += row.size();
+      benchmark::DoNotOptimize(row.data());
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * made.cases.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+// Compare their times per case ("items_per_second"): a JSON line is to cost at most 1.5 times a
+// CSV row. BM_JsonLinesOverCsvRows times both in each iteration, one after the other, so that a
+// busy machine slows both alike: "json_over_csv" is the ratio of their times.
+void BM_CsvRowsPerCase(benchmark::State& state) {
+  rowsOfCases(state, [](const MadeCases& m, std::size_t k) {
+    return sweepCsvRow(m.cases[k], m.outcomes[k]);
+  });
+}
+void BM_JsonLinesPerCase(benchmark::State& state) {
+  rowsOfCases(state, [](const MadeCases& m, std::size_t k) {
+    return sweepJsonLine(m.cases[k], m.outcomes[k], m.columns);
+  });
+}
+void BM_JsonLinesOverCsvRows(benchmark::State& state) {
+  const MadeCases& made = madeCases();
+  double csvSeconds = 0.0;
+  double jsonSeconds = 0.0;
+  const auto timed = [&](auto makeRow) {
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t k = 0; k < made.cases.size(); ++k) {
+      const std::string row = makeRow(k);
+      benchmark::DoNotOptimize(row.data());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    csvSeconds += timed([&](std::size_t k) { return sweepCsvRow(made.cases[k], made.outcomes[k]); });
+    const double seconds = timed([&](std::size_t k) {
+      return sweepJsonLine(made.cases[k], made.outcomes[k], made.columns);
+    });
+    jsonSeconds += seconds;
+    state.SetIterationTime(seconds);
+  }
+  const double cases = static_cast<double>(state.iterations() * made.cases.size());
+  state.counters["csv_us_per_case"] = csvSeconds / cases * 1e6;
+  state.counters["json_us_per_case"] = jsonSeconds / cases * 1e6;
+  state.counters["json_over_csv"] = jsonSeconds / csvSeconds;
+}
+BENCHMARK(BM_CsvRowsPerCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JsonLinesPerCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JsonLinesOverCsvRows)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // 1, 2, 4 and 8 threads, and every core of the machine.
 void threadCounts(benchmark::internal::Benchmark* b) {

@@ -1,5 +1,7 @@
 #include "format/texts.h"
 
+#include <string>
+
 namespace shipopt {
 
 namespace {
@@ -16,6 +18,17 @@ constexpr char kNoSolutionUtf8[] =
     "\xEC\x97\x86\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4.";
 
 }  // namespace
+
+bool isUtf8Locale(std::string_view locale) {
+  const std::string_view::size_type dot = locale.find('.');
+  std::string_view codeset = dot == std::string_view::npos ? locale : locale.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  std::string lower;
+  for (const char c : codeset) {
+    if (c != '-') lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return lower == "utf8";
+}
 
 std::string_view passHeaderText(Encoding encoding) {
   return encoding == Encoding::kUtf8 ? kPassHeaderUtf8 : kPassHeaderCp949;

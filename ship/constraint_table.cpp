@@ -1,21 +1,29 @@
 #include "ship/constraint_table.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
 
 namespace shipopt {
 
 namespace {
 
 // %.15g, or more digits where that does not read back to the same double, so that a report
-// names a bound exactly as a file may have written it.
+// names a bound exactly as a file may have written it. (to_chars in the general format is
+// printf's %g, without the locale, and many times faster: a sweep names 8 bounds per JSON line.)
 std::string boundText(double value) {
+  constexpr double kExactIntegers = 1e15;  // %.15g writes every whole number below as digits
   char text[40];
-  for (int digits = 15; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    if (std::strtod(text, nullptr) == value) break;
+  if (value == std::trunc(value) && value > 0.0 && value < kExactIntegers) {
+    return std::string(text, std::to_chars(text, text + sizeof text, static_cast<long long>(value)).ptr);
   }
-  return text;
+  char* end = text;
+  for (int digits = 15; digits <= 17; ++digits) {
+    end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr;
+    double back = 0.0;
+    std::from_chars(text, end, back);
+    if (back == value) break;
+  }
+  return std::string(text, end);
 }
 
 struct BoundOf {
@@ -34,10 +42,28 @@ std::array<BoundOf, kDesignVariables> boundsOf(const ShipData& data) {
 
 }  // namespace
 
+const char* constraintId(int j) {
+  static constexpr const char* kIds[kConstraintCount] = {
+      "weight_balance_upper", "weight_balance_lower",    "capacity",
+      "freeboard",            "fullness",                "block_coefficient_limit",
+      "length_lower",         "length_upper",            "breadth_lower",
+      "breadth_upper",        "depth_lower",             "depth_upper",
+      "block_coefficient_lower", "block_coefficient_upper"};
+  return j >= 0 && j < kConstraintCount ? kIds[j] : "unknown";
+}
+
 double maxViolation(const ConstraintValues& g, int m) {
   double result = 0.0;
   for (int j = 0; j < m; ++j) {
     if (result < g[j]) result = g[j];
+  }
+  return result;
+}
+
+double reportedViolation(const ConstraintValues& g, int m) {
+  double result = 0.0;
+  for (int j = 0; j < m; ++j) {
+    if (std::isnan(g[j]) || g[j] > result) result = g[j];  // once NaN, NaN stays
   }
   return result;
 }

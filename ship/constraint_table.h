@@ -32,6 +32,14 @@ constexpr double kActiveTolerance = 1e-6;
 // a number never wins.
 double maxViolation(const ConstraintValues& g, int m);
 
+// Constraint j's name for scripts, which never changes with the data (a bound's value does
+// not enter it): "weight_balance_upper", …, "block_coefficient_upper"; j from 0 to 13.
+const char* constraintId(int j);
+
+// The same for results that a person or a script reads: not a number when any g_j is one, where
+// maxViolation, which the iteration tests, passes over it.
+double reportedViolation(const ConstraintValues& g, int m);
+
 // What constraint j states, for reports: the bounds with the data's values
 // ("length >= 250").
 std::string constraintName(const ShipData& data, int j);

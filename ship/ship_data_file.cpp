@@ -11,6 +11,7 @@
 
 #include "files/input_file.h"
 #include "ship/model_range.h"
+#include "format/closest_name.h"
 #include "ship/ship_data_keys.h"
 #include "ship/toml_nesting.h"
 
@@ -94,7 +95,18 @@ class Reader {
 
   // A misspelt name must not fall back to the built-in value unnoticed.
   void refuseUnknown(const toml::key& key, const toml::node& node, const std::string& name) {
-    refuse(key.source(), node.is_table() ? "unknown table [" + name + "]" : "unknown key " + name);
+    if (node.is_table() && name.find('.') == std::string::npos) {
+      std::vector<std::string> tables;
+      for (const TableKey& table : tableKeys()) tables.push_back("[" + std::string(table.name) + "]");
+      refuse(key.source(), "unknown table [" + name + "]" + didYouMean("[" + name + "]", tables, ""));
+      return;
+    }
+    // As the file writes them: a bound is one key, [lower, upper].
+    std::vector<std::string> keys;
+    for (const NumberKey& number : numberKeys()) keys.push_back(dotted(number.table, number.name));
+    for (const BoundKey& bound : boundKeys()) keys.push_back(dotted(kBoundsTable, bound.name));
+    refuse(key.source(), (node.is_table() ? "unknown table [" + name + "]" : "unknown key " + name) +
+                             didYouMean(name, keys, ""));
   }
 
   void readNumbers(std::string_view table, const toml::table& entries) {

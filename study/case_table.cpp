@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "format/closest_name.h"
 #include "ship/ship_data_file.h"
 #include "study/number_text.h"
 
@@ -48,6 +49,14 @@ std::optional<std::string> wordOrDefault(std::string_view text) {
 bool isShipDataKey(std::string_view key) {
   const std::vector<std::string> keys = shipDataKeys();
   return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+std::vector<std::string> caseColumnNames() {
+  std::vector<std::string> names;
+  for (const NamedColumn& named : kNamedColumns) names.emplace_back(named.name);
+  const std::vector<std::string> keys = shipDataKeys();
+  names.insert(names.end(), keys.begin(), keys.end());
+  return names;
 }
 
 bool caseColumnFor(std::string_view name, const ShipDataKeyCheck& isShipKey, CaseColumn& column) {
@@ -103,7 +112,8 @@ CaseTable caseTableFrom(CsvDocument document, const std::string& name,
     if (columnName.empty()) {
       refuse("a column without a name");
     } else if (!caseColumnFor(columnName, isShipKey, column)) {
-      refuse("unknown column '" + std::string(columnName) + "'");
+      refuse("unknown column '" + std::string(columnName) + "'" +
+             didYouMean(columnName, caseColumnNames()));
     } else if (std::any_of(table.columns.begin(), table.columns.end(),
                            [&](const CaseColumn& c) { return c.name == columnName; })) {
       refuse("column '" + std::string(columnName) + "' given twice");

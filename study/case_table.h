@@ -35,6 +35,8 @@ struct CaseColumn {
 
 // Whether `key` names a ship-data value ("requirements.deadweight").
 bool isShipDataKey(std::string_view key);
+// Every name a column may have: the case's own columns, then the ship-data keys.
+std::vector<std::string> caseColumnNames();
 using ShipDataKeyCheck = std::function<bool(std::string_view)>;
 
 // The column `name` stands for; false for a name that is no study column.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "format/closest_name.h"
 #include "study/number_text.h"
 
 namespace shipopt {
@@ -28,7 +29,7 @@ GridAxisParse parseGridAxis(std::string_view text, const ShipDataKeyCheck& isShi
   if (equals == std::string_view::npos) return refuse("expected KEY=FIRST:LAST:COUNT");
   const std::string_view key = trimBlanks(text.substr(0, equals));
   if (!caseColumnFor(key, isShipKey, parse.axis.column)) {
-    return refuse("unknown key '" + std::string(key) + "'");
+    return refuse("unknown key '" + std::string(key) + "'" + didYouMean(key, caseColumnNames()));
   }
   if (!isNumericColumn(parse.axis.column.kind) ||
       parse.axis.column.kind == CaseColumnKind::kMaxPasses) {

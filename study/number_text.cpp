@@ -47,7 +47,12 @@ std::optional<int> parseCount(std::string_view text) {
 
 std::string formatNumber(double value) {
   char buffer[32];  // the longest shortest form, "-2.2250738585072014e-308", is 24 characters
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  constexpr double kPlainIntegerLimit = 1e15;  // every whole number below has an exact double
+  value += 0.0;                                 // -0 becomes +0; nothing else changes
+  const bool plain = std::fabs(value) < kPlainIntegerLimit && value == std::trunc(value);
+  const auto result =
+      plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+            : std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 

@@ -13,7 +13,9 @@ std::optional<double> parseFiniteNumber(std::string_view text);
 // A whole number from 0 up.
 std::optional<int> parseCount(std::string_view text);
 
-// The shortest text that reads back to the same double, the same on every platform.
+// The shortest text that reads back to the same double, the same on every platform; a whole
+// number below 10^15 without an exponent (110000 and 100000 alike, not 1e+05), and zero
+// without a sign.
 std::string formatNumber(double value);
 
 // `text` without the spaces and tabs around it.

@@ -16,7 +16,7 @@ TEST(CommandLine, NoArgumentsRunsTheClassicProgram) {
   EXPECT_EQ("", line.settings.shipFile);
   EXPECT_EQ("", line.settings.historyPath);
   EXPECT_EQ("", line.settings.plotPath);
-  EXPECT_EQ(Encoding::kCp949, line.settings.encoding);
+  EXPECT_EQ(EncodingChoice::kAuto, line.settings.encoding);
   EXPECT_FALSE(line.settings.report);
 }
 
@@ -31,11 +31,12 @@ TEST(CommandLine, OptionsCombine) {
   EXPECT_EQ("d.txt", line.settings.dumpPath);
   EXPECT_EQ("my.toml", line.settings.shipFile);
   EXPECT_EQ("run.svg", line.settings.plotPath);
-  EXPECT_EQ(Encoding::kUtf8, line.settings.encoding);
+  EXPECT_EQ(EncodingChoice::kUtf8, line.settings.encoding);
   EXPECT_TRUE(line.settings.report);
   EXPECT_EQ(SubproblemMethod::kBranching, parseCommandLine({"--qp=branching"}).settings.method);
   EXPECT_EQ("", parseCommandLine({"--no-dump"}).settings.dumpPath);
-  EXPECT_EQ(Encoding::kCp949, parseCommandLine({"--encoding=cp949"}).settings.encoding);
+  EXPECT_EQ(EncodingChoice::kCp949, parseCommandLine({"--encoding=cp949"}).settings.encoding);
+  EXPECT_EQ(EncodingChoice::kAuto, parseCommandLine({"--encoding=auto"}).settings.encoding);
 }
 
 TEST(CommandLine, MaxPassesTakesAPositiveWholeNumber) {
@@ -57,6 +58,10 @@ TEST(CommandLine, ActionsThatPrintAndExit) {
   EXPECT_EQ(CommandLine::Action::kHelp, parseCommandLine({"--report", "--help"}).action);
   EXPECT_EQ(CommandLine::Action::kHelp, parseCommandLine({"-h"}).action);
   EXPECT_EQ(CommandLine::Action::kVersion, parseCommandLine({"--version"}).action);
+  EXPECT_EQ(CommandLine::Action::kVersion, parseCommandLine({"sweep", "--version"}).action);
+  EXPECT_EQ(CommandLine::Action::kVersion,
+            parseCommandLine({"sweep", "cases.csv", "--jobs=2", "--version"}).action);
+  EXPECT_EQ(CommandLine::Action::kBadUsage, parseCommandLine({"sweep", "--version=2"}).action);
   EXPECT_EQ(CommandLine::Action::kShipTemplate, parseCommandLine({"--ship-template"}).action);
 }
 
@@ -68,8 +73,13 @@ TEST(CommandLine, BadUsageNamesTheArgument) {
   const Case cases[] = {
       {{"ship.txt"}, "unknown argument 'ship.txt'"},
       {{"--frobnicate"}, "unknown argument '--frobnicate'"},
+      {{"--metic=bfgs"}, "unknown argument '--metic=bfgs'; did you mean '--metric'?"},
+      {{"--max-pass", "3"}, "unknown argument '--max-pass'; did you mean '--max-passes'?"},
+      {{"--encodng=utf-8"}, "unknown argument '--encodng=utf-8'; did you mean '--encoding'?"},
+      {{"sweep", "--jbos=2"}, "unknown argument '--jbos=2'; did you mean '--jobs'?"},
+      {{"sweep", "--metic", "bfgs"}, "unknown argument '--metic'; did you mean '--metric'?"},
       {{"--qp=fast"}, "--qp: takes 'branching' or 'exact', not 'fast'"},
-      {{"--encoding=latin-1"}, "--encoding: takes 'cp949' or 'utf-8', not 'latin-1'"},
+      {{"--encoding=latin-1"}, "--encoding: takes 'auto', 'cp949' or 'utf-8', not 'latin-1'"},
       {{"--history="}, "--history: needs a file name"},
       {{"--problem="}, "--problem: needs a file name"},
       {{"--dump="}, "--dump: needs a file name"},
@@ -100,12 +110,70 @@ TEST(CommandLine, BadUsageNamesTheArgument) {
   }
 }
 
+TEST(CommandLine, StartGivesTheProblemWithAllConstraintsAndTheSettingsOptions) {
+  const CommandLine line = parseCommandLine({"--start=250,44.5,2e1,.75", "--gamma=0.25",
+                                             "--direction-tolerance", "1e-8"});
+  ASSERT_EQ(CommandLine::Action::kRun, line.action) << line.error;
+  ASSERT_TRUE(line.settings.problem.has_value());
+  const Problem& p = *line.settings.problem;
+  EXPECT_EQ((Design{250.0, 44.5, 20.0, 0.75}), p.start);
+  EXPECT_EQ(14, p.constraintCount);
+  EXPECT_EQ(1.0, p.settings.penalty);  // the classic file's settings where none is given
+  EXPECT_EQ(0.25, p.settings.gamma);
+  EXPECT_EQ(0.001, p.settings.violationTol);
+  EXPECT_EQ(1e-8, p.settings.directionTol);
+  const CommandLine penalty = parseCommandLine({"--start=264,45,23.2,0.8214", "--penalty=-2",
+                                                "--violation-tolerance=0"});
+  ASSERT_TRUE(penalty.settings.problem.has_value()) << penalty.error;
+  EXPECT_EQ(-2.0, penalty.settings.problem->settings.penalty);
+  EXPECT_EQ(0.0, penalty.settings.problem->settings.violationTol);
+  EXPECT_FALSE(parseCommandLine({}).settings.problem.has_value());
+}
+
+TEST(CommandLine, BadStartsAndSettingsAreBadUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--start=264,45,23.2"}, "--start: takes the four values L,B,D,Cb, not '264,45,23.2'"},
+      {{"--start=264,45,23.2,0.8,1"},
+       "--start: takes the four values L,B,D,Cb, not '264,45,23.2,0.8,1'"},
+      {{"--start=264,45,,0.8"}, "--start: the starting depth '' is not a positive number"},
+      {{"--start=264,0,23.2,0.8"}, "--start: the starting breadth '0' is not a positive number"},
+      {{"--start=-264,45,23.2,0.8"},
+       "--start: the starting length '-264' is not a positive number"},
+      {{"--start=264,45,23.2,nan"},
+       "--start: the starting block coefficient 'nan' is not a positive number"},
+      {{"--start=264,45,23.2,0x1"},
+       "--start: the starting block coefficient '0x1' is not a positive number"},
+      {{"--start=264;45;23.2;0.8"}, "--start: takes the four values L,B,D,Cb, not '264;45;23.2;0.8'"},
+      {{"--start=264,45,23.2,0.8", "--problem=ship.txt"},
+       "--start gives the problem that --problem would read; give one of them"},
+      {{"--start=264,45,23.2,0.8", "--gamma=half"}, "--gamma: 'half' is not a finite number"},
+      {{"--start=264,45,23.2,0.8", "--penalty=1e999"},
+       "--penalty: '1e999' is not a finite number"},
+      {{"--gamma=0.25"},
+       "--gamma belongs to --start's problem; a problem file holds its own settings"},
+      {{"--problem=p.txt", "--violation-tolerance=1e-8"},
+       "--violation-tolerance belongs to --start's problem; a problem file holds its own "
+       "settings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const CommandLine bad = parseCommandLine(c.args);
+    EXPECT_EQ(CommandLine::Action::kBadUsage, bad.action);
+    EXPECT_EQ(c.error, bad.error);
+  }
+}
+
 TEST(CommandLine, HelpListsEveryOptionAndTheExitStatuses) {
   const std::string help = usageText();
   EXPECT_EQ(0u, help.rfind("Usage: shipopt", 0));
   for (const char* option : {"--help", "--qp", "--problem", "--dump", "--no-dump", "--ship",
                              "--ship-template", "--history", "--max-passes", "--report", "--encoding",
-                             "--version"}) {
+                             "--start", "--penalty", "--gamma", "--violation-tolerance",
+                             "--direction-tolerance", "--version"}) {
     EXPECT_NE(std::string::npos, help.find(std::string(option) + " ")) << option;
   }
   EXPECT_NE(std::string::npos, help.find("Exit status: 0 the run finished"));
@@ -125,6 +193,7 @@ TEST(CommandLine, SweepDefaultsToExactSubproblemsOnEveryCoreForTheWholeStudy) {
   EXPECT_EQ(SweepFormat::kCsv, s.format);
   EXPECT_EQ(0, s.starts);
   EXPECT_EQ(0, s.maxPasses);
+  EXPECT_FALSE(s.metric.has_value());  // by each case's method: bfgs for exact ones
   EXPECT_EQ("", s.problemFile);  // the built-in problem, not ./ship.txt
   EXPECT_EQ("", s.outputPath);
   EXPECT_EQ("", s.dumpDir);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "../e2e/run_support.h"
 
@@ -94,7 +95,10 @@ TEST(JsonResult, HoldsTheRunAndItsInputs) {
   ASSERT_EQ(10u, d["constraints"].size());
   const Json& c = d["constraints"];
   EXPECT_EQ(9, c[9]["index"]);
+  EXPECT_EQ("breadth_upper", c[9]["id"]);
+  EXPECT_EQ("weight_balance_upper", c[0]["id"]);
   EXPECT_EQ("breadth <= 45", c[9]["name"]);
+  EXPECT_EQ(0.5, d["max_violation"].get<double>());  // g_4, the largest of the first ten
   EXPECT_EQ(-0.125 * 9, c[9]["value"].get<double>());
   EXPECT_EQ(1.5, c[9]["multiplier"].get<double>());
   EXPECT_EQ(true, c[3]["active"]);
@@ -110,6 +114,21 @@ TEST(JsonResult, HoldsTheRunAndItsInputs) {
   EXPECT_EQ(0.5, d["equalities"][0]["multiplier"].get<double>());
   EXPECT_EQ(Json({8, 9}), d["equalities"][1]["constraints"]);
   EXPECT_EQ(-1.375, d["equalities"][1]["multiplier"].get<double>());
+}
+
+TEST(JsonResult, ZerosHaveNoSign) {
+  OptimizeResult r = handResult();
+  r.constraints.fill(-0.0);
+  r.multipliers.assign(10, -0.0);
+  r.objective = -0.0;
+  r.cost.machinery = -0.0;
+  r.stationarityResidual = -0.0;
+  const std::string text = documentText(resultDocument(r, handInputs(), 0));
+  EXPECT_EQ(std::string::npos, text.find("-0.0")) << text;
+  EXPECT_NE(std::string::npos, text.find("\"max_violation\":0.0,"));
+  const Json d = Json::parse(text);
+  EXPECT_FALSE(std::signbit(d["objective"].get<double>()));
+  EXPECT_FALSE(std::signbit(d["constraints"][3]["multiplier"].get<double>()));
 }
 
 TEST(JsonResult, MissingOrNonFiniteNumbersAreNullAndFileNamesStayText) {
@@ -148,6 +167,42 @@ TEST(JsonResult, MissingOrNonFiniteNumbersAreNullAndFileNamesStayText) {
     ASSERT_EQ(k.equalities, d["equalities"].size());
     for (const Json& e : d["equalities"]) {
       EXPECT_EQ(k.multipliers == 0, e["multiplier"].is_null());
+    }
+  }
+}
+
+// The text written directly is what the JSON library's own dump makes of the same document,
+// byte for byte: its spacing and indentation, its doubles, its escapes and its U+FFFD for bytes
+// that are not UTF-8.
+TEST(JsonResult, TextIsTheLibrarysDumpOfTheSameDocument) {
+  struct Case {
+    const char* name;
+    OptimizeResult result;
+    RunInputs inputs;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"by hand", handResult(), handInputs()});
+  Case odd{"not finite, not UTF-8, escapes, gave up", handResult(), handInputs()};
+  odd.result.design[0] = std::numeric_limits<double>::quiet_NaN();
+  odd.result.objective = -std::numeric_limits<double>::infinity();
+  odd.result.cost.steel = 1e-7;
+  odd.result.cost.outfit = 123456789012345680.0;
+  odd.result.end = RunEnd::kGaveUp;
+  odd.result.matrixCount = 100001;
+  odd.result.message = "tab\there, \"quoted\", back\\slash, \x01, caf\xc3\xa9";
+  odd.inputs.shipName = "ship-\xff\xfe.toml";
+  cases.push_back(odd);
+  Case empty{"no constraints, no multipliers", handResult(), handInputs()};
+  empty.result.constraintCount = 0;
+  empty.result.multipliers.clear();
+  empty.inputs.problem.constraintCount = 0;
+  cases.push_back(empty);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int indent : {-1, 2, 4}) {
+      SCOPED_TRACE(indent);
+      const std::string text = resultText(c.result, c.inputs, 2, indent);
+      EXPECT_EQ(documentText(Json::parse(text), indent), text);
     }
   }
 }

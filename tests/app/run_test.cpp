@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../e2e/run_support.h"
+#include "app/run_report.h"
 
 namespace shipopt {
 
@@ -32,6 +33,23 @@ InProcessRun runIn(const std::string& dir, const std::string& problem, RunSettin
   std::ostringstream err;
   const int status = runShipopt(settings, out, err);
   return {status, out.str(), err.str()};
+}
+
+TEST(RunReport, NamesEachConstraintByIdAndPrintsZerosWithoutASign) {
+  OptimizeResult r;
+  r.constraintCount = kConstraintCount;
+  r.constraints.fill(-0.0);
+  r.multipliers.assign(kConstraintCount, -0.0);
+  r.cost.outfit = -0.0;
+  r.stationarityResidual = -0.0;
+  std::ostringstream out;
+  writeRunReport(r, ShipData{}, "built-in", out);
+  const std::string text = out.str();
+  EXPECT_EQ(std::string::npos, text.find("-0.0")) << text;
+  EXPECT_NE(std::string::npos, text.find("    g[ 0] weight_balance_upper    weight balance"));
+  EXPECT_NE(std::string::npos,
+            text.find("    g[13] block_coefficient_upper block coefficient <= 0.9    "
+                      "               +0.000000e+00  u 0.000000e+00  active\n"));
 }
 
 TEST(Run, GiveUpPrintsOnlyItsMessageAndKeepsTheTableau) {
@@ -150,9 +168,10 @@ TEST(Run, StandardOutputThatFailsStopsTheRunAtOnce) {
                 "shipopt: cannot write standard output: No space left on device\n",
             err.str());
   EXPECT_EQ(10u, device.taken().size());
-  // The header and the one pass whose block failed, not the passes a run would go on to.
+  // The header, the start and the one pass whose block failed, not the passes a run would go
+  // on to.
   const std::string history = readFileBytes(settings.historyPath);
-  EXPECT_EQ(2, std::count(history.begin(), history.end(), '\n'));
+  EXPECT_EQ(3, std::count(history.begin(), history.end(), '\n'));
 }
 
 TEST(Run, APassLimitReachedIsStatusThreeAndAConvergedRunIsNot) {

@@ -1,5 +1,12 @@
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,6 +98,84 @@ TEST(Encoding, Utf8ChangesOnlyTheKoreanTexts) {
   }
 }
 
+// Runs the program in `dir` with a terminal as its standard output, LC_ALL, LC_CTYPE and LANG
+// set as `locale` says (an empty value unsets the variable), and returns what the terminal got.
+std::string runOnTerminal(const std::string& dir, const std::vector<std::string>& args,
+                          const std::vector<std::pair<const char*, std::string>>& locale) {
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    termios mode;
+    tcgetattr(STDOUT_FILENO, &mode);
+    mode.c_oflag &= ~OPOST;  // the bytes as written, without a carriage return before each \n
+    tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
+    for (const auto& [name, value] : locale) {
+      if (!value.empty()) setenv(name, value.c_str(), 1);
+    }
+    std::vector<char*> argv{const_cast<char*>(SHIPOPT_BINARY)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    if (chdir(dir.c_str()) == 0) execv(SHIPOPT_BINARY, argv.data());
+    _exit(127);
+  }
+  std::string shown;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(terminal, buffer, sizeof buffer);
+    if (got > 0) {
+      shown.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // EIO once the program has closed its side
+    }
+  }
+  close(terminal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return shown;
+}
+
+TEST(Encoding, AutoIsUtf8OnlyOnATerminalWhoseLocaleIsUtf8) {
+  const std::string headerUtf8 = "새로운 설계 변수 값";
+  const std::string headerCp949 =
+      "\xBB\xF5\xB7\xCE\xBF\xEE \xBC\xB3\xB0\xE8 \xBA\xAF\xBC\xF6 \xB0\xAA";
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", fixture("reference-start", "ship.txt"));
+  const std::string classic = fixture("reference-start", "stdout");
+  // The terminal shows standard error too: this run stops moving before it converges, and says
+  // so after its report.
+  const std::string stopped = runBinary(dir).err;
+  ASSERT_EQ(0u, stopped.rfind("shipopt: the design stopped moving", 0)) << stopped;
+  const std::string classicShown = classic + stopped;
+  const std::string utf8 = replaceAll(classicShown, headerCp949, headerUtf8);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::pair<const char*, std::string>> locale;
+    const std::string* expected;
+  };
+  const Case cases[] = {
+      {"UTF-8 locale", {}, {{"LANG", "ko_KR.UTF-8"}}, &utf8},
+      {"lower-case codeset", {"--encoding=auto"}, {{"LC_CTYPE", "C.utf8"}}, &utf8},
+      {"LC_ALL before LANG", {}, {{"LC_ALL", "en_GB.UTF-8"}, {"LANG", "ko_KR.EUC-KR"}}, &utf8},
+      {"LC_ALL before LC_CTYPE", {}, {{"LC_ALL", "C"}, {"LC_CTYPE", "C.UTF-8"}}, &classicShown},
+      {"empty LC_ALL is unset", {}, {{"LC_ALL", ""}, {"LC_CTYPE", "C.UTF-8"}}, &utf8},
+      {"Korean locale in CP949", {}, {{"LANG", "ko_KR.CP949"}}, &classicShown},
+      {"no locale", {}, {}, &classicShown},
+      {"asked for CP949", {"--encoding=cp949"}, {{"LANG", "C.UTF-8"}}, &classicShown},
+      {"asked for UTF-8", {"--encoding=utf-8"}, {{"LANG", "C"}}, &utf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(*c.expected, runOnTerminal(dir, c.args, c.locale));
+  }
+  // A file or pipe keeps the classic bytes, whatever the locale.
+  const RunOutcome piped = runBinary(dir, {}, {"export LC_ALL=C.UTF-8 LANG=C.UTF-8;", ""});
+  EXPECT_EQ(classic, piped.out);
+}
+
 TEST(ShipData, RefusedFileIsBadUsageAndCreatesNothing) {
   const std::string dir = makeTemporaryDirectory();
   writeFileBytes(dir + "/ship.txt", fixture("reference-start", "ship.txt"));
@@ -140,8 +225,8 @@ TEST(ShipData, ChangedShipReachesTheReferenceOptimum) {
   EXPECT_NEAR(4.144460013402, values[5], kObjectiveTol);
   // The report names the file and the bounds it sets.
   EXPECT_NE(std::string::npos, run.out.find("  ship data:     ship.toml\n"));
-  EXPECT_NE(std::string::npos, run.out.find("g[ 7] length <= 225 "));
-  EXPECT_NE(std::string::npos, run.out.find("g[ 8] breadth >= 34 "));
+  EXPECT_NE(std::string::npos, run.out.find("g[ 7] length_upper            length <= 225 "));
+  EXPECT_NE(std::string::npos, run.out.find("g[ 8] breadth_lower           breadth >= 34 "));
 }
 
 TEST(ShipData, TheTemplateReadsBackToTheClassicRunOnEverySharedCase) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,8 +67,93 @@ TEST(ExactSubproblems, IdentityRunsKeepEveryByte) {
     const RunOutcome run = runBinary(dir, {"--qp=exact", "--history=history.csv"});
     EXPECT_EQ(std::stoi(readFileBytes(fixture + "/status")), run.status);
     EXPECT_EQ(readFileBytes(fixture + "/stdout"), run.out);
-    EXPECT_EQ(readFileBytes(fixture + "/history.csv"), readFileBytes(dir + "/history.csv"));
+    // The passes as recorded, after the start's row (pass 0, checked on its own below).
+    std::string history = readFileBytes(dir + "/history.csv");
+    const std::string::size_type start = history.find("\n0,") + 1;
+    ASSERT_NE(0u, start);
+    history.erase(start, history.find('\n', start) + 1 - start);
+    EXPECT_EQ(readFileBytes(fixture + "/history.csv"), history);
   }
+}
+
+// Pass 0 is the start, before any step: the design of the problem, its objective and largest
+// violation, Φ = f + R · v, the initial penalty, and nothing for the step, the direction and
+// the subproblem. A run that converges at once ends there too, so its JSON document states the
+// same objective and violation (to round-off), computed on the way out of the iteration.
+TEST(History, PassZeroIsTheStart) {
+  const struct {
+    const char* name;
+    const char* problem;
+    const char* designCells;
+    double penalty;
+  } cases[] = {
+      {"the reference start", "4 14 264 45 23.2 0.8214 1 0.5 100 100", "264,45,23.199999999999999,0.82140000000000002", 1},
+      {"outside the bounds", "4 14 300 45 30 0.95 2.5 0.5 100 100", "300,45,30,0.94999999999999996", 2.5},
+      {"few constraints", "4 3 250 45 20 0.5 1 0.5 100 100", "250,45,20,0.5", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    writeFileBytes(dir + "/ship.txt", c.problem);
+    const RunOutcome run = runBinary(dir, {"--qp=exact", "--history=h.csv", "--format=json"});
+    ASSERT_EQ(0, run.status) << run.err;
+    const nlohmann::json document = nlohmann::json::parse(run.out);
+    ASSERT_EQ(0, document["passes"].get<int>());
+    const std::vector<std::string> rows = lines(readFileBytes(dir + "/h.csv"));
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(0u, rows[1].rfind(std::string("0,") + c.designCells + ",", 0)) << rows[1];
+    EXPECT_EQ(",,,", rows[1].substr(rows[1].size() - 3));
+    const std::vector<double> start = csvNumbers(rows[1]);
+    const double f = document["objective"].get<double>();
+    const double v = document["max_violation"].get<double>();
+    // The document's design is the start moved by the round-off of differences taken in place.
+    constexpr double kRoundOffTol = 1e-12;
+    EXPECT_NEAR(f, start[5], kRoundOffTol * f);
+    EXPECT_NEAR(v, start[6], kRoundOffTol * f);
+    EXPECT_EQ(start[6] * c.penalty + start[5], start[7]);
+    EXPECT_EQ(c.penalty, start[8]);
+  }
+}
+
+// A start on the command line is the problem file of the same numbers with fourteen
+// constraints: the same bytes on standard output and in the dump, from a folder without one.
+TEST(Start, RunsAsTheProblemFileOfTheSameNumbers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> startArgs;
+    std::string problem;
+    std::vector<std::string> runArgs;
+  };
+  const Case cases[] = {
+      {"the classic run", {"--start=264,45,23.2,0.8214"}, problemAt("264 45 23.2 0.8214"), {}},
+      {"settings",
+       {"--start=250,45,20,0.5", "--penalty=2", "--gamma=0.25", "--violation-tolerance=1e-4",
+        "--direction-tolerance=0.01"},
+       "4 14 250 45 20 0.5 2 0.25 1e-4 0.01\n",
+       {"--qp=exact", "--metric=bfgs", "--format=json"}},
+      {"report", {"--start=284,45,26,0.9"}, problemAt("284 45 26 0.9"), {"--qp=exact", "--report"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fileDir = makeTemporaryDirectory();
+    writeFileBytes(fileDir + "/ship.txt", c.problem);
+    const RunOutcome fromFile = runBinary(fileDir, c.runArgs);
+    const std::string startDir = makeTemporaryDirectory();
+    std::vector<std::string> args = c.startArgs;
+    args.insert(args.end(), c.runArgs.begin(), c.runArgs.end());
+    const RunOutcome fromStart = runBinary(startDir, args);
+    EXPECT_EQ(fromFile.status, fromStart.status);
+    EXPECT_EQ(fromFile.out, fromStart.out);
+    EXPECT_EQ(fromFile.err, fromStart.err);
+    EXPECT_EQ(readFileBytes(fileDir + "/output.txt"), readFileBytes(startDir + "/output.txt"));
+  }
+  // Without a start or a problem file, the classic message.
+  const RunOutcome none = runBinary(makeTemporaryDirectory(), {"--penalty=2"});
+  EXPECT_EQ(1, none.status);
+  EXPECT_EQ("", none.out);
+  EXPECT_NE(std::string::npos, none.err.find("--penalty belongs to --start's problem"));
+  const RunOutcome missing = runBinary(makeTemporaryDirectory());
+  EXPECT_EQ("shipopt: cannot open ship.txt: No such file or directory\n", missing.err);
 }
 
 TEST(History, OneFullPrecisionRowPerPass) {
@@ -76,18 +162,19 @@ TEST(History, OneFullPrecisionRowPerPass) {
   const RunOutcome run = runBinary(dir, {"--history=h.csv"});
   EXPECT_EQ(2, run.status);
   const std::vector<std::string> rows = lines(readFileBytes(dir + "/h.csv"));
-  ASSERT_EQ(4u, rows.size());  // header and the three passes before the give-up
+  ASSERT_EQ(5u, rows.size());  // header, the start and the three passes before the give-up
   EXPECT_EQ(
       "pass,length,breadth,depth,block_coefficient,objective,max_violation,descent_function,"
       "penalty,step_size,direction_length,pivots,elastic,metric_restart",
       rows[0]);
-  const std::vector<double> first = csvNumbers(rows[1]);
+  EXPECT_EQ(0u, rows[1].rfind("0,274,45,24,0.69999999999999996,", 0)) << rows[1];
+  const std::vector<double> first = csvNumbers(rows[2]);
   EXPECT_EQ(1, first[0]);
   EXPECT_NEAR(274.03, first[1], 0.005);  // as the pass block prints it: x[0] = 274.03
   EXPECT_NEAR(4.0246, first[7], 0.00005);  // Descent Function = 4.0246
   EXPECT_GT(first[11], 0);
   // %.17g: every value reads back to the same double.
-  const std::string afterPass = rows[1].substr(rows[1].find(',') + 1);
+  const std::string afterPass = rows[2].substr(rows[2].find(',') + 1);
   const std::string field = afterPass.substr(0, afterPass.find(','));
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.17g", std::strtod(field.c_str(), nullptr));
@@ -125,7 +212,7 @@ TEST(Report, FollowsTheNormalOutput) {
   // each of the 25 line-search trials: 1 + 4 · 8 + 25.
   EXPECT_NE(std::string::npos, text.find("  evaluations:   58 objective, 58 constraint vector\n"));
   EXPECT_NE(std::string::npos, text.find("    machinery:   9940560.0000\n"));
-  EXPECT_NE(std::string::npos, text.find("g[ 7] length <= 284"));
+  EXPECT_NE(std::string::npos, text.find("g[ 7] length_upper            length <= 284"));
   // The length sits on its upper bound: marked active. The capacity has room: unmarked.
   const std::string::size_type length = text.find("g[ 7]");
   EXPECT_NE(std::string::npos, text.find("active", length));

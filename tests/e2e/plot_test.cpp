@@ -169,7 +169,8 @@ TEST(RunPicture, APictureThatCannotBeWrittenIsStatusFourAfterTheRunsOutput) {
     EXPECT_EQ(readFileBytes(kFixtures + "/cases/reference-start/stdout"), run.out);
     EXPECT_EQ((std::vector<std::string>{"h.csv", "output.txt", "ship.txt"}), filesIn(dir));
     const std::string history = readFileBytes(dir + "/h.csv");
-    EXPECT_EQ(2, std::count(history.begin(), history.end(), '\n'));  // header and one pass
+    // The header, the start and one pass.
+    EXPECT_EQ(3, std::count(history.begin(), history.end(), '\n'));
   }
 }
 

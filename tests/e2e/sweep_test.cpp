@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,7 +53,8 @@ struct SameCase {
   const char* start;     // the problem file of the run of its own
   const char* settings;
   const char* shipToml;  // its ship data file; empty: the built-in ship
-  std::vector<std::string> options = {"--qp=exact", "--max-passes=10000"};  // as a sweep's
+  // As a sweep's defaults: exact subproblems, the quasi-Newton metric that goes with them.
+  std::vector<std::string> options = {"--qp=exact", "--max-passes=10000", "--metric=bfgs"};
 };
 
 constexpr char kEquivalenceHeader[] =
@@ -66,6 +68,8 @@ const SameCase kSameCases[] = {
      "1 0.5 0.001 0.001", "[requirements]\ndeadweight = 140000.0\n"},
     {"branching with a pass limit", "classic,,,,,0.4,,,branching,40,,,,", "264 45 23.2 0.8214",
      "1 0.4 0.001 0.001", "", {"--qp=branching", "--max-passes=40"}},
+    {"identity asked for", "slow,,,,,,,,,,,,identity,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001",
+     "", {"--qp=exact", "--max-passes=10000"}},
     {"ship file of the case", "tanker,,,0.7,,,,,,,tanker.toml,,,", "264 45 23.2 0.7",
      "1 0.5 0.001 0.001", kTankerToml},
     {"settings", "tight,,24,,5,,1e-4,1e-4,,,,,,", "264 45 24 0.8214", "5 0.5 1e-4 1e-4", ""},
@@ -114,8 +118,41 @@ TEST(Sweep, EachCaseIsTheRunOfItsOwnToTheLastBit) {
     const RunOutcome alone = runBinary(own, args);
     Json fromRun = Json::parse(alone.out);
     EXPECT_EQ(fromRun["status"].get<int>(), alone.status);
-    if (fromRun["ship_data"] == "ship.toml") fromRun["ship_data"] = "built-in";
+    // The hand-written ship.toml holds the deadweight that the case's column sets.
+    if (fromRun["ship_data"] == "ship.toml") {
+      fromRun["ship_data"] = "built-in with requirements.deadweight";
+    }
     EXPECT_EQ(fromRun.dump(), fromSweep.dump());
+  }
+}
+
+// ship_data names the file and each key that a column or a grid axis set, not only the file.
+TEST(Sweep, ShipDataNamesTheKeysACaseChanged) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/t.toml", "[bounds]\nlength = [250.0, 300.0]\n");
+  writeFileBytes(dir + "/cases.csv",
+                 "case,requirements.deadweight,ship,bounds.length.upper\n"
+                 "column,150000,,\nfile and column,,t.toml,290\nfile,,t.toml,\nnone,,,\n");
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{"sweep", "cases.csv", "--format=jsonl"},
+       {"built-in with requirements.deadweight", "t.toml with bounds.length.upper", "t.toml",
+        "built-in"}},
+      {{"sweep", "--grid", "requirements.capacity=170000:180000:2", "--grid",
+        "bounds.depth.upper=26:27:2", "--format=jsonl"},
+       std::vector<std::string>(4, "built-in with requirements.capacity, bounds.depth.upper")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const RunOutcome run = runBinary(dir, c.args);
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::vector<std::string> rows = lines(run.out);
+    ASSERT_EQ(c.names.size(), rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      EXPECT_EQ(c.names[k], Json::parse(rows[k])["ship_data"].get<std::string>());
+    }
   }
 }
 
@@ -187,9 +224,9 @@ TEST(Sweep, ARefusedCaseGetsItsStatusAndMessageInItsRow) {
     if (refused) {
       EXPECT_EQ(0u, field(rows[0], row, "message").find(cases[k].message))
           << field(rows[0], row, "message");
-      EXPECT_EQ("", field(rows[0], row, "design_length"));
+      EXPECT_EQ("", field(rows[0], row, "design.length"));
     } else {
-      EXPECT_NEAR(284.0, std::stod(field(rows[0], row, "design_length")), 1e-3);
+      EXPECT_NEAR(284.0, std::stod(field(rows[0], row, "design.length")), 1e-3);
     }
   }
 }
@@ -348,7 +385,7 @@ TEST(Sweep, DumpsGoWhereAskedAndShipFilesBesideTheStudy) {
   EXPECT_EQ((std::vector<std::string>{"dumps", "study"}), filesIn(dir));
   const std::vector<std::string> rows = lines(plain.out);
   ASSERT_EQ(4u, rows.size());
-  EXPECT_NEAR(290.0, std::stod(field(rows[0], rows[1], "design_length")), 1e-3);
+  EXPECT_NEAR(290.0, std::stod(field(rows[0], rows[1], "design.length")), 1e-3);
 
   const RunOutcome dumped = runBinary(dir, {"sweep", "study/cases.csv", "--dump-dir=dumps"});
   ASSERT_EQ(0, dumped.status) << dumped.err;
@@ -360,6 +397,12 @@ TEST(Sweep, DumpsGoWhereAskedAndShipFilesBesideTheStudy) {
 
 // What a picture needs is checked before any case runs; a study it cannot show is bad usage.
 TEST(Sweep, PlotsOneOrTwoVariedNumbersOrTheStarts) {
+  const std::string studies = makeTemporaryDirectory();
+  const std::string example = std::string(SHIPOPT_FIXTURES) + "/../../examples/study.csv";
+  const std::string text = studies + "/text.csv";
+  writeFileBytes(text, "requirements.deadweight,qp\n150000,exact\n160000,branching\n");
+  const std::string gap = studies + "/gap.csv";
+  writeFileBytes(gap, "case,requirements.deadweight\na,150000\nb,\nc,160000\n");
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -377,7 +420,15 @@ TEST(Sweep, PlotsOneOrTwoVariedNumbersOrTheStarts) {
       {"nothing varies", {}, "shipopt: --plot: no number varies from case to case\n"},
       {"three parameters",
        {"--grid", "gamma=0.4:0.6:2", "--grid", "penalty=1:2:2", "--grid", "length=260:270:2"},
-       "shipopt: --plot draws one or two varied numbers, and 3 vary\n"},
+       "shipopt: --plot draws one or two varied numbers, and 3 vary: gamma, penalty, length\n"},
+      // Empty cells make a column vary too, but the cause is the number of columns, and qp.
+      {"the example study", {example},
+       "shipopt: --plot draws one or two varied numbers, and 4 vary: requirements.deadweight, "
+       "requirements.capacity, length, block_coefficient\n"},
+      {"a text column", {text},
+       "shipopt: --plot draws studies that vary numbers, and column 'qp' varies\n"},
+      {"a number missing", {gap},
+       "shipopt: --plot: column 'requirements.deadweight' has no number in row 1\n"},
       {"starts of many cases",
        {"--grid", "gamma=0.4:0.6:2", "--starts=3"},
        "shipopt: --plot draws the spread starts of one case; this study has 2 cases\n"},
@@ -407,38 +458,70 @@ TEST(Sweep, PlotsOneOrTwoVariedNumbersOrTheStarts) {
   }
 }
 
-// Parsed back, a CSV row and a JSON line of the same case hold the same numbers.
-TEST(Sweep, CsvAndJsonLinesAgree) {
+// Parsed back, a CSV row and a JSON line of the same case hold the same values, each CSV
+// column named by the JSON line's path to it (a dot for each level, "inputs." for the case's
+// cells, g.<id> and u.<id> for a constraint's value and multiplier).
+TEST(Sweep, CsvAndJsonLinesNameEveryFieldAlike) {
   const std::string dir = makeTemporaryDirectory();
-  const std::vector<std::string> study = {"sweep", "--grid", "requirements.deadweight=150000:190000:3"};
-  std::vector<std::string> args = study;
-  const RunOutcome csv = runBinary(dir, args);
-  args.push_back("--format=jsonl");
-  const RunOutcome json = runBinary(dir, args);
-  ASSERT_EQ(0, csv.status) << csv.err;
-  ASSERT_EQ(0, json.status) << json.err;
-  const std::vector<std::string> rows = lines(csv.out);
-  const std::vector<std::string> documents = lines(json.out);
-  ASSERT_EQ(4u, rows.size());
-  ASSERT_EQ(3u, documents.size());
-  for (std::size_t k = 0; k < documents.size(); ++k) {
-    SCOPED_TRACE(k);
-    const Json d = Json::parse(documents[k]);
-    const std::string& row = rows[k + 1];
-    EXPECT_EQ(std::to_string(k), field(rows[0], row, "row"));
-    EXPECT_EQ(d["inputs"]["requirements.deadweight"].get<double>(),
-              std::stod(field(rows[0], row, "requirements.deadweight")));
-    EXPECT_EQ(d["status"].get<int>(), std::stoi(field(rows[0], row, "status")));
-    EXPECT_EQ(d["end_reason"].get<std::string>(), field(rows[0], row, "end_reason"));
-    EXPECT_EQ(d["passes"].get<int>(), std::stoi(field(rows[0], row, "passes")));
-    EXPECT_EQ(d["design"]["depth"].get<double>(), std::stod(field(rows[0], row, "design_depth")));
-    EXPECT_EQ(d["building_cost"]["total"].get<double>(),
-              std::stod(field(rows[0], row, "building_cost")));
-    std::string active;
-    for (const Json& g : d["constraints"]) {
-      if (g["active"].get<bool>()) active += (active.empty() ? "" : " ") + g["index"].dump();
+  // A refused case (the negative deadweight) and one with fewer constraints beside full ones.
+  writeFileBytes(dir + "/cases.csv",
+                 "case,requirements.deadweight,objective\nfull,150000,ratio\n"
+                 "cost,170000,building-cost\nrefused,-5,\n");
+  writeFileBytes(dir + "/few.txt", "4 10\n264 45 23.2 0.8214\n1 0.5 0.001 0.001\n");
+  for (const std::vector<std::string>& study :
+       {std::vector<std::string>{"sweep", "cases.csv"},
+        std::vector<std::string>{"sweep", "cases.csv", "--problem=few.txt"},
+        std::vector<std::string>{"sweep", "--grid", "requirements.deadweight=150000:190000:3"}}) {
+    std::vector<std::string> args = study;
+    const RunOutcome csv = runBinary(dir, args);
+    args.push_back("--format=jsonl");
+    const RunOutcome json = runBinary(dir, args);
+    ASSERT_EQ(0, csv.status) << csv.err;
+    ASSERT_EQ(0, json.status) << json.err;
+    const std::vector<std::string> rows = lines(csv.out);
+    const std::vector<std::string> documents = lines(json.out);
+    ASSERT_EQ(documents.size() + 1, rows.size());
+    const std::vector<std::string> names = fields(rows[0]);
+    EXPECT_EQ(names.size(), std::set<std::string>(names.begin(), names.end()).size());
+    for (std::size_t k = 0; k < documents.size(); ++k) {
+      SCOPED_TRACE(rows[k + 1]);
+      const Json d = Json::parse(documents[k]);
+      // Written directly, the line is the JSON library's own dump of what it holds.
+      EXPECT_EQ(d.dump(-1, ' ', false, Json::error_handler_t::replace), documents[k]);
+      const std::vector<std::string> values = fields(rows[k + 1]);
+      ASSERT_EQ(names.size(), values.size());
+      for (std::size_t c = 0; c < names.size(); ++c) {
+        SCOPED_TRACE(names[c]);
+        const std::string& name = names[c];
+        Json expected;
+        if (name.rfind("inputs.", 0) == 0) {
+          expected = d["inputs"][name.substr(7)];
+        } else if (name.rfind("g.", 0) == 0 || name.rfind("u.", 0) == 0) {
+          for (const Json& g : d.value("constraints", Json::array())) {
+            if (g["id"] == name.substr(2)) expected = g[name[0] == 'g' ? "value" : "multiplier"];
+          }
+        } else {
+          expected = d;
+          for (std::string::size_type from = 0, dot = 0; dot != std::string::npos;
+               from = dot + 1) {
+            dot = name.find('.', from);
+            const std::string key = name.substr(from, dot - from);
+            expected = expected.contains(key) ? expected[key] : Json();
+          }
+        }
+        if (expected.is_number()) {
+          ASSERT_FALSE(values[c].empty());
+          EXPECT_EQ(expected.get<double>(), std::stod(values[c]));
+        } else if (expected.is_string()) {
+          EXPECT_EQ(expected.get<std::string>(), values[c]);
+        } else if (expected.is_boolean()) {
+          EXPECT_EQ(expected.get<bool>() ? "true" : "false", values[c]);
+        } else {
+          EXPECT_TRUE(expected.is_null()) << expected.dump();
+          EXPECT_EQ("", values[c]);
+        }
+      }
     }
-    EXPECT_EQ(active, field(rows[0], row, "active"));
   }
 }
 

@@ -118,7 +118,12 @@ TEST(Verdicts, HistoryAndReportMarkElasticPassesAndMetricRestarts) {
     const std::string lastColumns = ",iterations,elastic,metric_restart";
     ASSERT_LT(lastColumns.size(), rows[0].size());
     EXPECT_EQ(lastColumns, rows[0].substr(rows[0].size() - lastColumns.size()));
-    for (std::size_t pass = 1; pass < rows.size(); ++pass) {
+    // Row 1 is the start, pass 0, which has no direction yet and so no marks.
+    ASSERT_LE(3u, rows.size());
+    EXPECT_EQ("0,", rows[1].substr(0, 2));
+    EXPECT_EQ(",,", rows[1].substr(rows[1].size() - 2));
+    for (std::size_t pass = 1; pass + 1 < rows.size(); ++pass) {
+      const std::string& row = rows[pass + 1];
       const auto marked = [pass](const std::vector<int>& list) {
         for (int p : list) {
           if (static_cast<std::size_t>(p) == pass) return true;
@@ -127,7 +132,8 @@ TEST(Verdicts, HistoryAndReportMarkElasticPassesAndMetricRestarts) {
       };
       const std::string ending = std::string(",") + (marked(c.elastic) ? "1" : "0") + "," +
                                  (marked(c.restarted) ? "1" : "0");
-      EXPECT_EQ(ending, rows[pass].substr(rows[pass].size() - 4)) << "pass " << pass;
+      EXPECT_EQ(std::to_string(pass) + ",", row.substr(0, std::to_string(pass).size() + 1));
+      EXPECT_EQ(ending, row.substr(row.size() - 4)) << "pass " << pass;
     }
   }
 }
@@ -140,7 +146,7 @@ TEST(Verdicts, SweepRowsCarryStatusFiveAndWhetherTheyConverged) {
   const std::vector<std::string> rows = lines(run.out);
   ASSERT_EQ(3u, rows.size());
   EXPECT_EQ(0u,
-            rows[0].find("row,requirements.deadweight,status,end,end_reason,message,converged,"))
+            rows[0].find("row,inputs.requirements.deadweight,status,end,end_reason,message,converged,"))
       << rows[0];
   EXPECT_EQ(0u, rows[1].find("0,170000,0,converged,converged,")) << rows[1];
   EXPECT_NE(std::string::npos, rows[1].find(",true,")) << rows[1];

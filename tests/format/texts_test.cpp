@@ -18,5 +18,19 @@ TEST(Texts, BothEncodingsOfBothTexts) {
             std::string(noSolutionText(Encoding::kCp949)));
 }
 
+TEST(Texts, Utf8LocalesByTheirCodeset) {
+  const struct {
+    const char* locale;
+    bool utf8;
+  } cases[] = {{"C.UTF-8", true},     {"ko_KR.utf8", true},  {"en_GB.UTF-8@euro", true},
+               {"UTF-8", true},       {"C", false},          {"POSIX", false},
+               {"ko_KR.CP949", false}, {"ko_KR.EUC-KR", false}, {"", false},
+               {"en_US", false},      {"en_US.UTF-16", false}, {"utf8@x.latin1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    EXPECT_EQ(c.utf8, isUtf8Locale(c.locale));
+  }
+}
+
 }  // namespace
 }  // namespace shipopt

@@ -42,5 +42,29 @@ TEST(ConstraintTable, BoundNamesCarryTheDataValuesExactly) {
   EXPECT_EQ("block coefficient <= 0.8500000000000001", constraintName(data, 13));
 }
 
+// Large and small bounds as %.15g writes them (more digits only where it does not read back):
+// whole numbers in digits up to 15 of them, an exponent beyond.
+TEST(ConstraintTable, BoundNamesOfLargeAndSmallValues) {
+  const struct {
+    double upper;
+    const char* name;
+  } cases[] = {
+      {100000.0, "length <= 100000"},
+      {999999999999999.0, "length <= 999999999999999"},
+      {1e15, "length <= 1e+15"},
+      {1e20, "length <= 1e+20"},
+      {0.0001, "length <= 0.0001"},
+      {0.00001, "length <= 1e-05"},
+      {0.1 + 0.2, "length <= 0.30000000000000004"},
+      {123456.789, "length <= 123456.789"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShipData data;
+    data.bounds.length = {c.upper / 2, c.upper};
+    EXPECT_EQ(c.name, constraintName(data, 7));
+  }
+}
+
 }  // namespace
 }  // namespace shipopt

@@ -117,7 +117,7 @@ TEST(CaseTable, RefusesAHeaderItCannotMap) {
     std::string text;
     std::string message;
   } cases[] = {
-      {"unknown column", "case,lenght\n", "s.csv:1:6: unknown column 'lenght'"},
+      {"unknown column", "case,lenght\n", "s.csv:1:6: unknown column 'lenght'; did you mean 'length'?"},
       {"unknown ship key", "requirements.speed\n",
        "s.csv:1:1: unknown column 'requirements.speed'"},
       {"repeated column", "gamma,case, gamma\n", "s.csv:1:12: column 'gamma' given twice"},

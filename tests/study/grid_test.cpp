@@ -57,7 +57,7 @@ TEST(Grid, RefusesAxesItCannotRun) {
       {"requirements.deadweight", "--grid requirements.deadweight: expected KEY=FIRST:LAST:COUNT"},
       {"gamma=1:2", "--grid gamma=1:2: expected KEY=FIRST:LAST:COUNT"},
       {"gamma=1:2:3:4", "--grid gamma=1:2:3:4: expected KEY=FIRST:LAST:COUNT"},
-      {"gama=1:2:3", "--grid gama=1:2:3: unknown key 'gama'"},
+      {"gama=1:2:3", "--grid gama=1:2:3: unknown key 'gama'; did you mean 'gamma'?"},
       {"qp=1:2:3", "--grid qp=1:2:3: 'qp' does not take a range of numbers"},
       {"max_passes=1:9:3",
        "--grid max_passes=1:9:3: 'max_passes' does not take a range of numbers"},
@@ -91,6 +91,14 @@ TEST(Grid, PointsRunTheFirstAxisSlowest) {
     SCOPED_TRACE(p);
     EXPECT_EQ(pointTexts(axes, p), expected[p]);
   }
+}
+
+TEST(Grid, WholeValuesAreWrittenOutBesideTheirNeighbours) {
+  // 100000 and 200000 have shorter exponent forms (1e+05, 2e+05) that 110000 has not.
+  const std::vector<GridAxis> axes = {axisOf("requirements.deadweight=100000:200000:11")};
+  EXPECT_EQ(pointTexts(axes, 0), std::vector<std::string>{"100000"});
+  EXPECT_EQ(pointTexts(axes, 1), std::vector<std::string>{"110000"});
+  EXPECT_EQ(pointTexts(axes, 10), std::vector<std::string>{"200000"});
 }
 
 TEST(Grid, ValuesAreWrittenToReadBackExactly) {

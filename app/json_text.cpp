@@ -1,0 +1,117 @@
+#include "app/json_text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace shipopt {
+
+namespace {
+
+constexpr std::size_t kNumberRoom = 32;  // the longest double, "-2.2250738585072014e-308", is 24
+
+}  // namespace
+
+JsonText::JsonText(int indent, std::size_t expectedSize)
+    : indent_(indent), buffer_(new char[expectedSize]), capacity_(expectedSize) {}
+
+void JsonText::grow(std::size_t n) {
+  const std::size_t capacity = std::max(2 * capacity_, size_ + n);
+  std::unique_ptr<char[]> larger(new char[capacity]);
+  std::memcpy(larger.get(), buffer_.get(), size_);
+  buffer_ = std::move(larger);
+  capacity_ = capacity;
+}
+
+void JsonText::lineBreak() {
+  put('\n');
+  const std::size_t spaces = empty_.size() * static_cast<std::size_t>(indent_);
+  std::memset(tail(spaces), ' ', spaces);
+  size_ += spaces;
+}
+
+
+void JsonText::open(char bracket) {
+  nextItem();
+  put(bracket);
+  empty_.push_back(true);
+}
+
+void JsonText::close(char bracket) {
+  const bool wasEmpty = empty_.back();
+  empty_.pop_back();
+  if (!wasEmpty && indent_ >= 0) lineBreak();
+  put(bracket);
+}
+
+void JsonText::beginObject() { open('{'); }
+void JsonText::endObject() { close('}'); }
+void JsonText::beginArray() { open('['); }
+void JsonText::endArray() { close(']'); }
+
+
+void JsonText::key(std::string_view name) {
+  nextItem();
+  quoted(name);
+  --size_;  // the closing quote comes back with the colon
+  putKeyEnd();
+}
+
+void JsonText::quoted(std::string_view text) {
+  // Printable ASCII but the quote and the backslash is written as it is; anything else is
+  // escaped, and checked as UTF-8, by the library's own serializer.
+  bool plain = true;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    plain &= byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\';
+  }
+  if (!plain) {
+    const std::string escaped = nlohmann::json(std::string(text)).dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    put(escaped.data(), escaped.size());
+    return;
+  }
+  put('"');
+  put(text.data(), text.size());
+  put('"');
+}
+
+void JsonText::value(std::string_view text) {
+  nextItem();
+  quoted(text);
+}
+
+void JsonText::value(bool flag) {
+  nextItem();
+  if (flag) {
+    put("true", 4);
+  } else {
+    put("false", 5);
+  }
+}
+
+void JsonText::integer(long long number) {
+  nextItem();
+  char* at = tail(kNumberRoom);
+  size_ = static_cast<std::size_t>(std::to_chars(at, at + kNumberRoom, number).ptr - buffer_.get());
+}
+
+void JsonText::value(double number) {
+  if (!std::isfinite(number)) {
+    null();
+    return;
+  }
+  nextItem();
+  char* at = tail(kNumberRoom);
+  size_ = static_cast<std::size_t>(nlohmann::detail::to_chars(at, at + kNumberRoom, number) -
+                                   buffer_.get());
+}
+
+void JsonText::null() {
+  nextItem();
+  put("null", 4);
+}
+
+}  // namespace shipopt

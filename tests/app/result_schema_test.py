@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Every JSON document and JSON line the program writes validates against docs/result.schema.json.
+
+Run by CTest as `python3 result_schema_test.py SHIPOPT SCHEMA`: runs, in a temporary folder, the
+ends a run can have (converged, gave up, could not continue, pass limit), the objectives, the
+metrics, few constraints and a changed ship, and studies with refused cases, grids and spread
+starts, and validates each document; then checks that the schema refuses documents with a
+field missing, of the wrong type or out of its list, so that it is no schema of anything.
+"""
+import copy
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import jsonschema
+
+shipopt, schema_path = os.path.abspath(sys.argv[1]), sys.argv[2]
+with open(schema_path, encoding="utf-8") as f:
+    schema = json.load(f)
+jsonschema.Draft202012Validator.check_schema(schema)
+validator = jsonschema.Draft202012Validator(schema)
+failures = []
+
+
+def check(label, document):
+    errors = sorted(validator.iter_errors(document), key=lambda e: list(e.path))
+    for error in errors:
+        failures.append(f"{label}: {'/'.join(map(str, error.path))}: {error.message}")
+
+
+def run(folder, args, expected_status):
+    done = subprocess.run([shipopt] + args, cwd=folder, capture_output=True, check=False)
+    if done.returncode != expected_status:
+        failures.append(f"{args}: status {done.returncode}, not {expected_status}: {done.stderr!r}")
+    return done.stdout.decode("utf-8")
+
+
+with tempfile.TemporaryDirectory() as folder:
+    def write(name, text):
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write(text)
+
+    write("reference.txt", "4 14\n264 45 23.2 0.8214\n1 0.5 0.001 0.001\n")
+    write("gives-up.txt", "4 14\n274 45 24 0.7\n1 0.5 0.001 0.001\n")
+    write("few.txt", "4 6\n264 45 23.2 0.8214\n1 0.5 0.001 0.001\n")
+    write("heavy.toml", "[requirements]\ndeadweight = 200000.0\n")
+    write("cases.csv", "case,requirements.deadweight,qp,length\nplain,,,\nheavy,190000,,\n"
+                       "refused,-5,,\nclassic,,branching,\nbad start,,,long\n")
+    runs = [
+        (["--problem=reference.txt", "--qp=exact", "--metric=bfgs"], 0),
+        (["--problem=reference.txt", "--qp=exact", "--objective=building-cost"], 0),
+        (["--problem=reference.txt", "--qp=exact", "--max-passes=2"], 3),
+        (["--problem=gives-up.txt"], 2),
+        (["--problem=few.txt", "--qp=exact"], 3),
+        (["--problem=reference.txt", "--qp=exact", "--ship=heavy.toml"], 3),
+        (["--start=250,45,20,0.5", "--qp=exact", "--metric=bfgs", "--penalty=2"], 0),
+    ]
+    for args, status in runs:
+        check(" ".join(args), json.loads(run(folder, args + ["--format=json", "--no-dump"], status)))
+    studies = [
+        ["sweep", "cases.csv"],
+        ["sweep", "--grid", "requirements.deadweight=150000:190000:3", "--grid",
+         "bounds.length.lower=240:290:2"],
+        ["sweep", "--starts=3", "--seed=2", "--problem=few.txt"],
+    ]
+    lines = 0
+    for args in studies:
+        for number, line in enumerate(run(folder, args + ["--format=jsonl"], 0).splitlines()):
+            check(f"{' '.join(args)} line {number}", json.loads(line))
+            lines += 1
+    if lines != 5 + 6 + 3:
+        failures.append(f"{lines} JSON lines, not the 14 rows of the three studies")
+
+    # The schema refuses what the program must never write.
+    good = json.loads(run(folder, runs[0][0] + ["--format=json"], 0))
+    broken = []
+    for path, value in [(("design",), None), (("design", "length"), "284"),
+                        (("constraints", 0, "id"), "capacity_upper"), (("end",), "finished"),
+                        (("status",), 7), (("evaluations", "objective"), -1),
+                        (("settings", "gamma"), True)]:
+        document = copy.deepcopy(good)
+        parent = document
+        for key in path[:-1]:
+            parent = parent[key]
+        if value is None:
+            del parent[path[-1]]
+        else:
+            parent[path[-1]] = value
+        broken.append((path, document))
+    refused = {"row": 0, "case": None, "status": 1, "end": "refused", "end_reason": "refused",
+               "message": "m", "inputs": {}, "passes": 3}  # a refused case has no run
+    broken.append((("refused with passes",), refused))
+    for path, document in broken:
+        if validator.is_valid(document):
+            failures.append(f"the schema takes a document with {path} broken")
+
+for failure in failures:
+    print(failure)
+print(f"schema: {0 if failures else 1} passed, {1 if failures else 0} failed")
+sys.exit(1 if failures else 0)
