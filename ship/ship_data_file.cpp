@@ -78,6 +78,8 @@ class Reader {
         refuse(node.source(), std::string(name) + " must be a table, not " + kindOf(node));
       } else if (name == kBoundsTable) {
         readBounds(*node.as_table());
+      } else if (name == kModelTable) {
+        readChoices(name, *node.as_table());
       } else {
         readNumbers(name, *node.as_table());
       }
@@ -136,6 +138,25 @@ class Reader {
         continue;
       }
       bound->field(data_) = read;
+    }
+  }
+
+  void readChoices(std::string_view table, const toml::table& entries) {
+    for (const auto& [key, node] : entries) {
+      const ChoiceKey* choice = findChoiceKey(table, key.str());
+      const std::string name = dotted(table, key.str());
+      if (choice == nullptr) {
+        refuseUnknown(key, node, name);
+        continue;
+      }
+      const auto* word = node.as_string();
+      const int index = word == nullptr ? -1 : choiceIndex(*choice, word->get());
+      if (index < 0) {
+        refuse(node.source(), name + " must be " + choiceWords(*choice) + ", not " +
+                                  (word == nullptr ? kindOf(node) : "\"" + word->get() + "\""));
+        continue;
+      }
+      choice->set(data_, index);
     }
   }
 
@@ -229,6 +250,12 @@ std::string shipDataTemplate(const ShipData& data) {
       if (number.table != table.name) continue;
       appendLine(out, std::string(number.name) + " = " + floatText(number.field(copy)),
                  number.comment);
+    }
+    for (const ChoiceKey& choice : choiceKeys()) {
+      if (choice.table != table.name) continue;
+      const std::string_view word = *(choice.words.begin() + choice.get(copy));
+      appendLine(out, std::string(choice.name) + " = \"" + std::string(word) + "\"",
+                 choice.comment);
     }
     if (table.name != kBoundsTable) continue;
     for (const BoundKey& bound : boundKeys()) {

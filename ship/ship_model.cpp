@@ -19,6 +19,16 @@ constexpr double kWatsonCentre = 23.0;
 constexpr double kWatsonFroudeScale = 100.0;
 constexpr double kWatsonWidth = 4.0;
 
+double froudeNumberOf(double speed, double length) {
+  return (speed * kKnotInMetresPerSecond) / std::sqrt(kGravity * length);
+}
+
+double watsonGilfillan(double froudeNumber) {
+  return std::atan((kWatsonCentre - kWatsonFroudeScale * froudeNumber) / kWatsonWidth) *
+             kWatsonSlope +
+         kWatsonBase;
+}
+
 }  // namespace
 
 ShipModel::ShipModel(const ShipData& shipData) : data(shipData) {
@@ -26,7 +36,7 @@ ShipModel::ShipModel(const ShipData& shipData) : data(shipData) {
   const Requirements& req = data.requirements;
   serviceSpeed = req.serviceSpeed;
   waterDensity = req.waterDensity;
-  froudeNumber = (serviceSpeed * kKnotInMetresPerSecond) / std::sqrt(kGravity * ref.length);
+  froudeNumber = froudeNumberOf(serviceSpeed, ref.length);
   requiredDeadweight = req.deadweight;
   requiredCapacity = req.capacity;
   steelCostRate = ref.steelCostRate;
@@ -42,10 +52,9 @@ ShipModel::ShipModel(const ShipData& shipData) : data(shipData) {
       (ref.deadweight + ref.lightship) /
       ((((ref.length * ref.breadth) * ref.draught) * ref.blockCoefficient) * waterDensity);
   draught = req.draught;
-  estimatedBlockCoefficient =
-      std::atan((kWatsonCentre - kWatsonFroudeScale * froudeNumber) / kWatsonWidth) *
-          kWatsonSlope +
-      kWatsonBase;
+  estimatedBlockCoefficient = watsonGilfillan(froudeNumber);
+  referenceDisplacement = ref.deadweight + ref.lightship;
+  speedPowerFactor = std::pow(serviceSpeed / ref.serviceSpeed, kSpeedExponent);
 }
 
 double ShipModel::machineryWeightCoefficient(const Design& x) const {
@@ -70,12 +79,43 @@ double ShipModel::machineryCost() const {
   return (machineryCostRate * machineryWeightPerPower) * data.referenceShip.power;
 }
 
+double ShipModel::displacement(const Design& x) const {
+  return ((((x[3] * waterDensity) * displacementFactor) * draught) * x[0]) * x[1];
+}
+
+double ShipModel::power(const Design& x) const {
+  const double referencePower = data.referenceShip.power;
+  if (data.model.machinery == MachineryLaw::kConstant) return referencePower;
+  return referencePower *
+         (std::pow(displacement(x) / referenceDisplacement, kDisplacementExponent) *
+          speedPowerFactor);
+}
+
+double ShipModel::machineryWeight(const Design& x) const {
+  return machineryWeightPerPower * power(x);
+}
+
+double ShipModel::machineryCost(const Design& x) const {
+  if (data.model.machinery == MachineryLaw::kConstant) return machineryCost();
+  return (machineryCostRate * machineryWeightPerPower) * power(x);
+}
+
+double ShipModel::froudeNumberAt(const Design& x) const {
+  if (data.model.froudeLength == FroudeLength::kReference) return froudeNumber;
+  return froudeNumberOf(serviceSpeed, x[0]);
+}
+
+double ShipModel::blockCoefficientLimit(const Design& x) const {
+  if (data.model.froudeLength == FroudeLength::kReference) return estimatedBlockCoefficient;
+  return watsonGilfillan(froudeNumberAt(x));
+}
+
 double ShipModel::objective(const Design& x) const {
-  return (outfitCost(x) + machineryCost()) / steelCost(x) + 1;
+  return (outfitCost(x) + machineryCost(x)) / steelCost(x) + 1;
 }
 
 CostSplit ShipModel::cost(const Design& x) const {
-  return {steelCost(x), outfitCost(x), machineryCost()};
+  return {steelCost(x), outfitCost(x), machineryCost(x)};
 }
 
 double ShipModel::weightBalance(const Design& x) const {
@@ -87,13 +127,16 @@ double ShipModel::weightBalance(const Design& x) const {
       ((std::pow(length, kSteelExponent) * steelWeightCoefficient) * (breadth + depth) +
        requiredDeadweight) +
       (outfitWeightCoefficient * length) * breadth;
+  // The constant law keeps its own arithmetic: the coefficient taken from the design and
+  // multiplied back, which is 1281 t only up to rounding, and the classic runs depend on it.
   const double machinery =
-      std::pow(serviceSpeed, kSpeedExponent) *
-      (std::pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
-       machineryWeightCoefficient(x));
-  const double displacement =
-      ((((blockCoefficient * waterDensity) * displacementFactor) * draught) * length) * breadth;
-  return (machinery + weights) / displacement - 1;
+      data.model.machinery == MachineryLaw::kConstant
+          ? std::pow(serviceSpeed, kSpeedExponent) *
+                (std::pow(((length * breadth) * draught) * blockCoefficient,
+                          kDisplacementExponent) *
+                 machineryWeightCoefficient(x))
+          : machineryWeight(x);
+  return (machinery + weights) / displacement(x) - 1;
 }
 
 double ShipModel::capacityConstraint(const Design& x) const {
@@ -109,7 +152,7 @@ double ShipModel::fullnessConstraint(const Design& x) const {
 }
 
 double ShipModel::blockCoefficientConstraint(const Design& x) const {
-  return 1 - estimatedBlockCoefficient / x[3];
+  return 1 - blockCoefficientLimit(x) / x[3];
 }
 
 double ShipModel::constraint(int j, const Design& x) const {

@@ -20,6 +20,11 @@ struct CostSplit {
 //   constraints g_j(x) ≤ 0, each a ratio minus 1 (or 1 minus a ratio); see constraint_table.h
 // Weights and costs follow the reference ship by the usual parametric laws:
 //   steel ∝ L^1.6 (B + D), outfit ∝ L B, machinery ∝ (L B T Cb)^(2/3) V^3.
+// Under the built-in laws (ModelLaws{}) the machinery coefficient is taken from the design
+// itself, so the machinery is the reference ship's at every design, and the block-coefficient
+// limit's Froude number is the reference length's. MachineryLaw::kAdmiralty scales the power
+// with the design's displacement and the required speed instead, and FroudeLength::kDesign
+// takes the Froude number at the design's length.
 // A value: built once from the data, never changed by an evaluation, so any number of runs
 // may share one or own a copy.
 struct ShipModel {
@@ -33,7 +38,16 @@ struct ShipModel {
 
   double steelCost(const Design& x) const;
   double outfitCost(const Design& x) const;
-  double machineryCost() const;  // the same at every design: the laws cancel
+  double machineryCost() const;  // under MachineryLaw::kConstant: the laws cancel
+  double machineryCost(const Design& x) const;  // under the data's machinery law
+  // Displacement (t) as the weight balance forms it: factor × ρ × L × B × T × Cb.
+  double displacement(const Design& x) const;
+  // Installed power (the reference ship's unit) and machinery weight (t) under the data's law.
+  double power(const Design& x) const;
+  double machineryWeight(const Design& x) const;
+  // The Froude number and the Watson–Gilfillan block coefficient that constraint 5 uses.
+  double froudeNumberAt(const Design& x) const;
+  double blockCoefficientLimit(const Design& x) const;
   // Machinery weight per (L B T Cb)^(2/3) V^3 at the design.
   double machineryWeightCoefficient(const Design& x) const;
   double weightBalance(const Design& x) const;
@@ -61,6 +75,8 @@ struct ShipModel {
   double estimatedBlockCoefficient;  // Watson–Gilfillan, at froudeNumber
   double serviceSpeed;  // knots
   double waterDensity;  // t/m³
+  double referenceDisplacement;  // t, deadweight + lightship of the reference ship
+  double speedPowerFactor;       // (V / V_ref)^3, the admiralty law's speed term
 };
 
 }  // namespace shipopt
