@@ -40,6 +40,14 @@ nlohmann::ordered_json equalities(const OptimizeResult& result, const ShipData& 
   return list;
 }
 
+nlohmann::ordered_json derivedDocument(const DerivedQuantities& derived) {
+  nlohmann::ordered_json document = nlohmann::ordered_json::object();
+  for (const DerivedQuantityName& quantity : kDerivedQuantityNames) {
+    document[quantity.name] = number(derived.*quantity.field);
+  }
+  return document;
+}
+
 }  // namespace
 
 nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInputs& inputs, int status) {
@@ -72,6 +80,7 @@ nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInp
         {"steel", number(result.cost.steel)},
         {"outfit", number(result.cost.outfit)},
         {"machinery", number(result.cost.machinery)}}},
+      {"derived", derivedDocument(result.derived)},
       {"constraints", constraints},
       {"equalities", equalities(result, inputs.ship)},
       {"stationarity_residual", number(result.stationarityResidual)},

@@ -33,7 +33,16 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
       << "    steel:       " << printed("%.4f", result.cost.steel) << "\n"
       << "    outfit:      " << printed("%.4f", result.cost.outfit) << "\n"
       << "    machinery:   " << printed("%.4f", result.cost.machinery) << "\n"
-      << "  constraints (g <= 0 holds; active within " << printed("%g", kActiveTolerance)
+      << "  derived:\n";
+  for (const DerivedQuantityName& quantity : kDerivedQuantityNames) {
+    const bool ratio = quantity.unit[0] == '\0';
+    char line[120];
+    std::snprintf(line, sizeof line, "    %-22s %s%s%s\n", quantity.name,
+                  printed(ratio ? "%.6f" : "%.4f", result.derived.*quantity.field).c_str(),
+                  ratio ? "" : " ", quantity.unit);
+    out << line;
+  }
+  out << "  constraints (g <= 0 holds; active within " << printed("%g", kActiveTolerance)
       << " of 0;\n    u: the multiplier of the last subproblem, the shadow price):\n";
   const int known = static_cast<int>(result.multipliers.size());
   for (int j = 0; j < result.constraintCount; ++j) {

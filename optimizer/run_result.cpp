@@ -84,6 +84,7 @@ void finishResult(RunEnd end, const std::string& message, int passes,
   result.design = x;
   result.objective = f(x);
   result.cost = f.model->cost(x);
+  result.derived = f.model->derived(x);
   f.model->constraints(x, result.constraints);
   result.constraintCount = m;
   result.multipliers = u;

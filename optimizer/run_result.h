@@ -73,6 +73,7 @@ struct OptimizeResult {
   Design design{};
   double objective = 0.0;
   CostSplit cost;
+  DerivedQuantities derived;
   ConstraintValues constraints{};  // all fourteen; the problem used the first constraintCount
   int constraintCount = 0;
   std::vector<double> multipliers;  // u_j of the last subproblem that gave a direction

@@ -110,6 +110,27 @@ double ShipModel::blockCoefficientLimit(const Design& x) const {
   return watsonGilfillan(froudeNumberAt(x));
 }
 
+DerivedQuantities ShipModel::derived(const Design& x) const {
+  const double length = x[0];
+  const double breadth = x[1];
+  const double depth = x[2];
+  DerivedQuantities d;
+  d.displacement = displacement(x);
+  d.steelWeight = (std::pow(length, kSteelExponent) * steelWeightCoefficient) * (breadth + depth);
+  d.outfitWeight = (outfitWeightCoefficient * length) * breadth;
+  d.machineryWeight = machineryWeight(x);
+  d.lightship = d.steelWeight + d.outfitWeight + d.machineryWeight;
+  d.deadweight = d.displacement - d.lightship;
+  d.capacity = ((capacityCoefficient * length) * breadth) * depth;
+  d.freeboard = depth - draught;
+  d.power = power(x);
+  d.froudeNumber = froudeNumberAt(x);
+  d.lengthBreadthRatio = length / breadth;
+  d.breadthDepthRatio = breadth / depth;
+  d.breadthDraughtRatio = breadth / draught;
+  return d;
+}
+
 double ShipModel::objective(const Design& x) const {
   return (outfitCost(x) + machineryCost(x)) / steelCost(x) + 1;
 }

@@ -14,6 +14,45 @@ struct CostSplit {
   double building() const { return steel + (outfit + machinery); }
 };
 
+// What a design is, beyond its four variables, under the model's laws.
+struct DerivedQuantities {
+  double displacement = 0.0;     // t
+  double lightship = 0.0;        // t, steel + outfit + machinery
+  double steelWeight = 0.0;      // t
+  double outfitWeight = 0.0;     // t
+  double machineryWeight = 0.0;  // t
+  double deadweight = 0.0;       // t it can carry: displacement − lightship
+  double capacity = 0.0;         // m³
+  double freeboard = 0.0;        // m, D − T
+  double power = 0.0;            // in the reference ship's unit
+  double froudeNumber = 0.0;     // the block-coefficient limit's
+  double lengthBreadthRatio = 0.0;
+  double breadthDepthRatio = 0.0;
+  double breadthDraughtRatio = 0.0;
+};
+
+// Each derived quantity under the name and unit the reports give it, in their order.
+struct DerivedQuantityName {
+  const char* name;
+  const char* unit;  // empty for a ratio or a Froude number
+  double DerivedQuantities::*field;
+};
+inline constexpr DerivedQuantityName kDerivedQuantityNames[] = {
+    {"displacement", "t", &DerivedQuantities::displacement},
+    {"lightship", "t", &DerivedQuantities::lightship},
+    {"steel_weight", "t", &DerivedQuantities::steelWeight},
+    {"outfit_weight", "t", &DerivedQuantities::outfitWeight},
+    {"machinery_weight", "t", &DerivedQuantities::machineryWeight},
+    {"deadweight", "t", &DerivedQuantities::deadweight},
+    {"capacity", "m³", &DerivedQuantities::capacity},
+    {"freeboard", "m", &DerivedQuantities::freeboard},
+    {"power", "kW", &DerivedQuantities::power},
+    {"froude_number", "", &DerivedQuantities::froudeNumber},
+    {"length_breadth_ratio", "", &DerivedQuantities::lengthBreadthRatio},
+    {"breadth_depth_ratio", "", &DerivedQuantities::breadthDepthRatio},
+    {"breadth_draught_ratio", "", &DerivedQuantities::breadthDraughtRatio},
+};
+
 // The design problem of a bulk carrier scaled from one reference ship (ShipData):
 //   design x = (L, B, D, Cb): length, breadth, depth (m), block coefficient
 //   objective f(x) = building cost / steel cost
@@ -48,6 +87,7 @@ struct ShipModel {
   // The Froude number and the Watson–Gilfillan block coefficient that constraint 5 uses.
   double froudeNumberAt(const Design& x) const;
   double blockCoefficientLimit(const Design& x) const;
+  DerivedQuantities derived(const Design& x) const;
   // Machinery weight per (L B T Cb)^(2/3) V^3 at the design.
   double machineryWeightCoefficient(const Design& x) const;
   double weightBalance(const Design& x) const;

@@ -227,6 +227,11 @@ TEST(Report, ListsShadowPricesAndTheStationarityResidual) {
   EXPECT_NE(std::string::npos, text.find("-3.475856e-01\n"));
   EXPECT_NE(std::string::npos, text.find("    g[ 0], g[ 1] weight balance"));
   EXPECT_NE(std::string::npos, text.find("+1.179467e+00\n"));
+  // The weight balance holds: the ship carries the required deadweight, no more; the depth
+  // 24.626 is at the least freeboard ratio 6.996 / 23.2, so its freeboard is 24.626 − 17.2.
+  EXPECT_NE(std::string::npos, text.find("    deadweight             160000.0000 t\n"));
+  EXPECT_NE(std::string::npos, text.find("    freeboard              7.4260 m\n"));
+  EXPECT_NE(std::string::npos, text.find("    length_breadth_ratio   5.914423\n"));
   // The capacity has room: its shadow price is 0.
   const std::string::size_type capacity = text.find("g[ 2] capacity");
   const std::string capacityLine = text.substr(capacity, text.find('\n', capacity) - capacity);

@@ -217,6 +217,30 @@ TEST(ShipModel, AdmiraltyMachineryFollowsSpeedAndDisplacement) {
   }
 }
 
+TEST(ShipModel, DerivedQuantitiesOfTheReferenceShip) {
+  // At its own draught and speed the reference ship gives its own figures back: Δ = 150960 +
+  // 18269, the weights of the reference ship, the deadweight Δ − lightship = 169229 − 18264.
+  for (MachineryLaw law : {MachineryLaw::kConstant, MachineryLaw::kAdmiralty}) {
+    SCOPED_TRACE(static_cast<int>(law));
+    ShipData data = admiraltyShip(13.5, 13.5);
+    data.model.machinery = law;
+    const DerivedQuantities d = ShipModel(data).derived({264, 45, 23.2, 0.8214});
+    expectNear(169229, d.displacement, 1e-14, 0);
+    expectNear(15289, d.steelWeight, 1e-14, 0);
+    expectNear(1694, d.outfitWeight, 1e-14, 0);
+    expectNear(1281, d.machineryWeight, 1e-14, 0);
+    expectNear(18264, d.lightship, 1e-14, 0);
+    expectNear(150965, d.deadweight, 1e-12, 0);
+    expectNear(169380, d.capacity, 1e-14, 0);
+    expectNear(23.2 - 16.9, d.freeboard, 1e-14, 0);
+    expectNear(53048.0 / 3, d.power, 1e-14, 0);
+    expectNear(0.1364577673, d.froudeNumber, 1e-9, 0);
+    expectNear(264 / 45.0, d.lengthBreadthRatio, 1e-15, 0);
+    expectNear(45 / 23.2, d.breadthDepthRatio, 1e-15, 0);
+    expectNear(45 / 16.9, d.breadthDraughtRatio, 1e-15, 0);
+  }
+}
+
 TEST(ShipModel, ConstantMachineryIgnoresTheReferenceSpeed) {
   ShipData data;
   data.referenceShip.serviceSpeed = 10.0;
