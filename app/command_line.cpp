@@ -50,6 +50,7 @@ struct Declarations {
   std::string format = "classic";
   std::string metric = "identity";
   std::string objective = "ratio";
+  std::string gradients = "central";
   std::string maxPasses;
   bool version = false;
   bool shipTemplate = false;
@@ -82,6 +83,13 @@ struct Declarations {
                    "scaled by the reference ship's building cost")
         ->type_name("KIND")
         ->check(oneOf(objectiveNames()))
+        ->capture_default_str();
+    app.add_option("--gradients", gradients,
+                   "how derivatives are taken: central differences (the\n"
+                   "classic arithmetic) or exact, by automatic\n"
+                   "differentiation of the model (needs --qp=exact)")
+        ->type_name("METHOD")
+        ->check(oneOf(gradientMethodNames()))
         ->capture_default_str();
     app.add_option("--problem", s.problemFile, "read the problem from FILE")
         ->type_name("FILE")
@@ -180,9 +188,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   settings.method = *subproblemMethodNamed(declared.qp);
   settings.metric = *metricNamed(declared.metric);
   settings.objective = *objectiveNamed(declared.objective);
+  settings.gradients = *gradientMethodNamed(declared.gradients);
   if (settings.metric == Metric::kBfgs && settings.method != SubproblemMethod::kExact) {
     line.action = CommandLine::Action::kBadUsage;
     line.error = "--metric=bfgs needs --qp=exact";
+    return line;
+  }
+  if (settings.gradients == GradientMethod::kExact && settings.method != SubproblemMethod::kExact) {
+    line.action = CommandLine::Action::kBadUsage;
+    line.error = "--gradients=exact needs --qp=exact";
     return line;
   }
   if (declared.format == "json" && settings.report) {

@@ -71,7 +71,8 @@ nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInp
       {"passes", result.passes},
       {"evaluations",
        {{"objective", result.evaluations.objective},
-        {"constraints", result.evaluations.constraints}}},
+        {"constraints", result.evaluations.constraints},
+        {"gradients", result.evaluations.gradients}}},
       {"design", designDocument(result.design)},
       {"objective", number(result.objective)},
       {"objective_kind", objectiveName(o.objective)},
@@ -96,6 +97,7 @@ nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInp
        {{"qp", subproblemMethodName(o.method)},
         {"metric", metricName(o.metric)},
         {"objective", objectiveName(o.objective)},
+        {"gradients", gradientMethodName(o.gradients)},
         {"max_passes", o.maxPasses}}}};
   if (result.end == RunEnd::kGaveUp) document["pivots"] = result.matrixCount;
   return document;

@@ -25,7 +25,8 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
       << "  ship data:     " << shipName << "\n"
       << "  passes:        " << result.passes << "\n"
       << "  evaluations:   " << result.evaluations.objective << " objective, "
-      << result.evaluations.constraints << " constraint vector\n"
+      << result.evaluations.constraints << " constraint vector, " << result.evaluations.gradients
+      << " gradient points\n"
       << "  design:        L " << printed("%.6f", x[0]) << ", B " << printed("%.6f", x[1])
       << ", D " << printed("%.6f", x[2]) << ", Cb " << printed("%.7f", x[3]) << "\n"
       << "  objective:     " << printed("%.10f", result.objective) << "\n"

@@ -24,6 +24,7 @@ struct RunSettings {
   SubproblemMethod method = SubproblemMethod::kBranching;
   Metric metric = Metric::kIdentity;
   Objective objective = Objective::kCostRatio;
+  GradientMethod gradients = GradientMethod::kCentral;
   std::string historyPath;  // empty: no history file
   std::string plotPath;     // empty: no picture; .svg or .png, drawn after the run
   bool report = false;      // print the run report after the normal output

@@ -96,6 +96,7 @@ std::optional<SweepDefaults> defaultsFrom(const SweepSettings& settings, std::st
   defaults.method = settings.method;
   defaults.metric = settings.metric;
   defaults.objective = settings.objective;
+  defaults.gradients = settings.gradients;
   if (settings.maxPasses > 0) defaults.maxPasses = settings.maxPasses;
   defaults.dumpDir = settings.dumpDir;
   return defaults;

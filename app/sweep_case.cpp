@@ -94,16 +94,23 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
   options.method = defaults.method;
   options.metric = defaults.metric;
   options.objective = defaults.objective;
+  options.gradients = defaults.gradients;
   std::string why;
   if (!readWord(c.qp, "qp", subproblemMethodNamed, subproblemMethodNames, options.method, why) ||
       !readWord(c.metric, "metric", metricNamed, metricNames, options.metric, why) ||
       !readWord(c.objective, "objective", objectiveNamed, objectiveNames, options.objective,
-                why)) {
+                why) ||
+      !readWord(c.gradients, "gradients", gradientMethodNamed, gradientMethodNames,
+                options.gradients, why)) {
     return refuse(why);
   }
   // The quasi-Newton metric needs a subproblem solver that takes a general H.
   if (options.metric == Metric::kBfgs && options.method != SubproblemMethod::kExact) {
     return refuse("metric: bfgs needs qp exact");
+  }
+  // The branching search keeps the classic differences (see optimize()).
+  if (options.gradients == GradientMethod::kExact && options.method != SubproblemMethod::kExact) {
+    return refuse("gradients: exact needs qp exact");
   }
   options.maxPasses = defaults.maxPasses;
   if (c.maxPasses) {

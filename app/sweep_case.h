@@ -24,6 +24,7 @@ struct SweepDefaults {
   SubproblemMethod method = SubproblemMethod::kExact;
   Metric metric = Metric::kIdentity;
   Objective objective = Objective::kCostRatio;
+  GradientMethod gradients = GradientMethod::kCentral;
   int maxPasses = kSweepDefaultPasses;
   std::string dumpDir;  // empty: no tableau dumps
 };

@@ -29,6 +29,7 @@ class SweepDeclarations {
   std::string qp_ = "exact";
   std::string metric_ = "identity";
   std::string objective_ = "ratio";
+  std::string gradients_ = "central";
   std::string format_ = "csv";
   std::string shard_ = "0/1";
   std::string jobs_;

@@ -34,6 +34,7 @@ struct SweepSettings {
   SubproblemMethod method = SubproblemMethod::kExact;
   Metric metric = Metric::kIdentity;
   Objective objective = Objective::kCostRatio;
+  GradientMethod gradients = GradientMethod::kCentral;
   int maxPasses = 0;  // 0: kSweepDefaultPasses
 };
 

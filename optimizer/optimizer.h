@@ -19,7 +19,8 @@ namespace shipopt {
 //   x ← x + 10 t d/‖d‖ with t = 1, ½, ¼, … until Φ(trial) ≤ Φ(x) − t·γ‖d‖².
 // Stops when ‖d‖ ≤ ε2 and the violation ≤ ε1, or when a step moves nothing.
 // Gradients are central differences, taken in place: each difference moves the design by
-// x_i + h − 2h + h, whose round-off the iteration carries on with.
+// x_i + h − 2h + h, whose round-off the iteration carries on with; or exact
+// (OptimizeOptions::gradients), which move nothing.
 //
 // One run's whole state, its own copy of the model included, so runs on other threads share
 // nothing with it.
@@ -67,8 +68,8 @@ class Descent {
 };
 
 // One optimisation of `problem` on the ship that `data` describes; prints nothing. Any number
-// may run at once on different threads. The bfgs metric with the branching method is refused
-// (RunEnd::kSubproblemFailed) before any evaluation.
+// may run at once on different threads. The bfgs metric or exact gradients with the branching
+// method are refused (RunEnd::kSubproblemFailed) before any evaluation.
 OptimizeResult optimize(const ShipData& data, const Problem& problem,
                         const OptimizeOptions& options = OptimizeOptions{},
                         RunObserver* observer = nullptr);

@@ -76,7 +76,8 @@ std::string subproblemFailedMessage(SearchStatus status) {
 
 void finishResult(RunEnd end, const std::string& message, int passes,
                   const Evaluations& evaluations, const ObjectiveFunction& f, const Design& x,
-                  int m, const std::vector<double>& u, OptimizeResult& result) {
+                  int m, const std::vector<double>& u, OptimizeResult& result,
+                  GradientMethod gradients) {
   result.end = end;
   result.message = message;
   result.passes = passes;
@@ -88,7 +89,8 @@ void finishResult(RunEnd end, const std::string& message, int passes,
   f.model->constraints(x, result.constraints);
   result.constraintCount = m;
   result.multipliers = u;
-  result.stationarityResidual = stationarityResidual(centralDifferences(f, x), u, m);
+  result.stationarityResidual = stationarityResidual(gradientsAt(gradients, f, x), u, m);
+  ++result.evaluations.gradients;
 }
 
 }  // namespace shipopt

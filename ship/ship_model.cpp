@@ -19,12 +19,20 @@ constexpr double kWatsonCentre = 23.0;
 constexpr double kWatsonFroudeScale = 100.0;
 constexpr double kWatsonWidth = 4.0;
 
-double froudeNumberOf(double speed, double length) {
-  return (speed * kKnotInMetresPerSecond) / std::sqrt(kGravity * length);
+// The functions of the design are written for double and Dual alike: the unqualified pow,
+// sqrt and atan find std's for a double and dual.h's for a Dual.
+using std::atan;
+using std::pow;
+using std::sqrt;
+
+template <class T>
+T froudeNumberOf(double speed, const T& length) {
+  return (speed * kKnotInMetresPerSecond) / sqrt(kGravity * length);
 }
 
-double watsonGilfillan(double froudeNumber) {
-  return std::atan((kWatsonCentre - kWatsonFroudeScale * froudeNumber) / kWatsonWidth) *
+template <class T>
+T watsonGilfillan(const T& froudeNumber) {
+  return atan((kWatsonCentre - kWatsonFroudeScale * froudeNumber) / kWatsonWidth) *
              kWatsonSlope +
          kWatsonBase;
 }
@@ -57,21 +65,23 @@ ShipModel::ShipModel(const ShipData& shipData) : data(shipData) {
   speedPowerFactor = std::pow(serviceSpeed / ref.serviceSpeed, kSpeedExponent);
 }
 
-double ShipModel::machineryWeightCoefficient(const Design& x) const {
-  const double length = x[0];
-  const double breadth = x[1];
-  const double blockCoefficient = x[3];
+template <class T>
+T ShipModel::machineryWeightCoefficient(const DesignOf<T>& x) const {
+  const T& length = x[0];
+  const T& breadth = x[1];
+  const T& blockCoefficient = x[3];
   return (machineryWeightPerPower * data.referenceShip.power) /
-         (std::pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
+         (pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
           std::pow(serviceSpeed, kSpeedExponent));
 }
 
-double ShipModel::steelCost(const Design& x) const {
-  return (std::pow(x[0], kSteelExponent) * (steelCostRate * steelWeightCoefficient)) *
-         (x[1] + x[2]);
+template <class T>
+T ShipModel::steelCost(const DesignOf<T>& x) const {
+  return (pow(x[0], kSteelExponent) * (steelCostRate * steelWeightCoefficient)) * (x[1] + x[2]);
 }
 
-double ShipModel::outfitCost(const Design& x) const {
+template <class T>
+T ShipModel::outfitCost(const DesignOf<T>& x) const {
   return ((outfitCostRate * outfitWeightCoefficient) * x[0]) * x[1];
 }
 
@@ -79,34 +89,39 @@ double ShipModel::machineryCost() const {
   return (machineryCostRate * machineryWeightPerPower) * data.referenceShip.power;
 }
 
-double ShipModel::displacement(const Design& x) const {
+template <class T>
+T ShipModel::displacement(const DesignOf<T>& x) const {
   return ((((x[3] * waterDensity) * displacementFactor) * draught) * x[0]) * x[1];
 }
 
-double ShipModel::power(const Design& x) const {
+template <class T>
+T ShipModel::power(const DesignOf<T>& x) const {
   const double referencePower = data.referenceShip.power;
-  if (data.model.machinery == MachineryLaw::kConstant) return referencePower;
+  if (data.model.machinery == MachineryLaw::kConstant) return T(referencePower);
   return referencePower *
-         (std::pow(displacement(x) / referenceDisplacement, kDisplacementExponent) *
-          speedPowerFactor);
+         (pow(displacement(x) / referenceDisplacement, kDisplacementExponent) * speedPowerFactor);
 }
 
-double ShipModel::machineryWeight(const Design& x) const {
+template <class T>
+T ShipModel::machineryWeight(const DesignOf<T>& x) const {
   return machineryWeightPerPower * power(x);
 }
 
-double ShipModel::machineryCost(const Design& x) const {
-  if (data.model.machinery == MachineryLaw::kConstant) return machineryCost();
+template <class T>
+T ShipModel::machineryCost(const DesignOf<T>& x) const {
+  if (data.model.machinery == MachineryLaw::kConstant) return T(machineryCost());
   return (machineryCostRate * machineryWeightPerPower) * power(x);
 }
 
-double ShipModel::froudeNumberAt(const Design& x) const {
-  if (data.model.froudeLength == FroudeLength::kReference) return froudeNumber;
+template <class T>
+T ShipModel::froudeNumberAt(const DesignOf<T>& x) const {
+  if (data.model.froudeLength == FroudeLength::kReference) return T(froudeNumber);
   return froudeNumberOf(serviceSpeed, x[0]);
 }
 
-double ShipModel::blockCoefficientLimit(const Design& x) const {
-  if (data.model.froudeLength == FroudeLength::kReference) return estimatedBlockCoefficient;
+template <class T>
+T ShipModel::blockCoefficientLimit(const DesignOf<T>& x) const {
+  if (data.model.froudeLength == FroudeLength::kReference) return T(estimatedBlockCoefficient);
   return watsonGilfillan(froudeNumberAt(x));
 }
 
@@ -131,7 +146,8 @@ DerivedQuantities ShipModel::derived(const Design& x) const {
   return d;
 }
 
-double ShipModel::objective(const Design& x) const {
+template <class T>
+T ShipModel::objective(const DesignOf<T>& x) const {
   return (outfitCost(x) + machineryCost(x)) / steelCost(x) + 1;
 }
 
@@ -139,44 +155,54 @@ CostSplit ShipModel::cost(const Design& x) const {
   return {steelCost(x), outfitCost(x), machineryCost(x)};
 }
 
-double ShipModel::weightBalance(const Design& x) const {
-  const double length = x[0];
-  const double breadth = x[1];
-  const double depth = x[2];
-  const double blockCoefficient = x[3];
-  const double weights =
-      ((std::pow(length, kSteelExponent) * steelWeightCoefficient) * (breadth + depth) +
+template <class T>
+T ShipModel::buildingCost(const DesignOf<T>& x) const {
+  return steelCost(x) + (outfitCost(x) + machineryCost(x));
+}
+
+template <class T>
+T ShipModel::weightBalance(const DesignOf<T>& x) const {
+  const T& length = x[0];
+  const T& breadth = x[1];
+  const T& depth = x[2];
+  const T& blockCoefficient = x[3];
+  const T weights =
+      ((pow(length, kSteelExponent) * steelWeightCoefficient) * (breadth + depth) +
        requiredDeadweight) +
       (outfitWeightCoefficient * length) * breadth;
   // The constant law keeps its own arithmetic: the coefficient taken from the design and
   // multiplied back, which is 1281 t only up to rounding, and the classic runs depend on it.
-  const double machinery =
+  const T machinery =
       data.model.machinery == MachineryLaw::kConstant
           ? std::pow(serviceSpeed, kSpeedExponent) *
-                (std::pow(((length * breadth) * draught) * blockCoefficient,
-                          kDisplacementExponent) *
+                (pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
                  machineryWeightCoefficient(x))
           : machineryWeight(x);
   return (machinery + weights) / displacement(x) - 1;
 }
 
-double ShipModel::capacityConstraint(const Design& x) const {
+template <class T>
+T ShipModel::capacityConstraint(const DesignOf<T>& x) const {
   return requiredCapacity / (((capacityCoefficient * x[0]) * x[1]) * x[2]) - 1;
 }
 
-double ShipModel::freeboardConstraint(const Design& x) const {
+template <class T>
+T ShipModel::freeboardConstraint(const DesignOf<T>& x) const {
   return (draught / x[2] + minFreeboardRatio) - 1;
 }
 
-double ShipModel::fullnessConstraint(const Design& x) const {
+template <class T>
+T ShipModel::fullnessConstraint(const DesignOf<T>& x) const {
   return (x[3] / (x[0] / x[1])) / kMaxFullness - 1;
 }
 
-double ShipModel::blockCoefficientConstraint(const Design& x) const {
+template <class T>
+T ShipModel::blockCoefficientConstraint(const DesignOf<T>& x) const {
   return 1 - blockCoefficientLimit(x) / x[3];
 }
 
-double ShipModel::constraint(int j, const Design& x) const {
+template <class T>
+T ShipModel::constraint(int j, const DesignOf<T>& x) const {
   const DesignBounds& b = data.bounds;
   switch (j) {
     case 0:
@@ -208,16 +234,43 @@ double ShipModel::constraint(int j, const Design& x) const {
     case 13:
       return 1 - b.blockCoefficient.upper / x[3];
     default:
-      return 0.0;
+      return T(0.0);
   }
 }
 
-void ShipModel::constraints(const Design& x, ConstraintValues& g) const {
+template <class T>
+void ShipModel::constraints(const DesignOf<T>& x, std::array<T, kConstraintCount>& g) const {
   // The weight balance's two inequalities are one value and its negation, and the balance is
   // the dearest entry: evaluated once.
   g[0] = weightBalance(x);
   g[1] = -g[0];
   for (int j = 2; j < kConstraintCount; ++j) g[j] = constraint(j, x);
 }
+
+// The scalar types the model is evaluated in: values, and values with design derivatives.
+#define SHIPOPT_SHIP_MODEL_INSTANCES(T)                                                       \
+  template T ShipModel::objective(const DesignOf<T>&) const;                                  \
+  template T ShipModel::buildingCost(const DesignOf<T>&) const;                               \
+  template T ShipModel::constraint(int, const DesignOf<T>&) const;                            \
+  template void ShipModel::constraints(const DesignOf<T>&, std::array<T, kConstraintCount>&)  \
+      const;                                                                                  \
+  template T ShipModel::steelCost(const DesignOf<T>&) const;                                  \
+  template T ShipModel::outfitCost(const DesignOf<T>&) const;                                 \
+  template T ShipModel::machineryCost(const DesignOf<T>&) const;                              \
+  template T ShipModel::displacement(const DesignOf<T>&) const;                               \
+  template T ShipModel::power(const DesignOf<T>&) const;                                      \
+  template T ShipModel::machineryWeight(const DesignOf<T>&) const;                            \
+  template T ShipModel::froudeNumberAt(const DesignOf<T>&) const;                             \
+  template T ShipModel::blockCoefficientLimit(const DesignOf<T>&) const;                      \
+  template T ShipModel::machineryWeightCoefficient(const DesignOf<T>&) const;                 \
+  template T ShipModel::weightBalance(const DesignOf<T>&) const;                              \
+  template T ShipModel::capacityConstraint(const DesignOf<T>&) const;                         \
+  template T ShipModel::freeboardConstraint(const DesignOf<T>&) const;                        \
+  template T ShipModel::fullnessConstraint(const DesignOf<T>&) const;                         \
+  template T ShipModel::blockCoefficientConstraint(const DesignOf<T>&) const;
+
+SHIPOPT_SHIP_MODEL_INSTANCES(double)
+SHIPOPT_SHIP_MODEL_INSTANCES(DesignDual)
+#undef SHIPOPT_SHIP_MODEL_INSTANCES
 
 }  // namespace shipopt

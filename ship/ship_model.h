@@ -1,7 +1,10 @@
 #ifndef SHIPOPT_SHIP_SHIP_MODEL_H_
 #define SHIPOPT_SHIP_SHIP_MODEL_H_
 
+#include <array>
+
 #include "ship/constraint_table.h"
+#include "ship/dual.h"
 #include "ship/ship_data.h"
 
 namespace shipopt {
@@ -66,35 +69,63 @@ inline constexpr DerivedQuantityName kDerivedQuantityNames[] = {
 // takes the Froude number at the design's length.
 // A value: built once from the data, never changed by an evaluation, so any number of runs
 // may share one or own a copy.
+//
+// Each evaluation is written once over the design's scalar type T: double for values, and
+// Dual<N> (dual.h) for values with their exact derivatives. Either is instantiated in
+// ship_model.cpp; T defaults to double so that a braced design ({264, 45, 23.2, 0.8214})
+// still names one.
 struct ShipModel {
+  template <class T>
+  using DesignOf = std::array<T, kDesignVariables>;
+
   explicit ShipModel(const ShipData& data = ShipData{});
 
-  double objective(const Design& x) const;
+  template <class T = double>
+  T objective(const DesignOf<T>& x) const;
   CostSplit cost(const Design& x) const;
+  // steel + (outfit + machinery), as CostSplit::building() adds them.
+  template <class T = double>
+  T buildingCost(const DesignOf<T>& x) const;
   // g_j(x) with exactly the arithmetic of the whole vector, so either gives the same bits.
-  double constraint(int j, const Design& x) const;
-  void constraints(const Design& x, ConstraintValues& g) const;
+  template <class T = double>
+  T constraint(int j, const DesignOf<T>& x) const;
+  template <class T = double>
+  void constraints(const DesignOf<T>& x, std::array<T, kConstraintCount>& g) const;
 
-  double steelCost(const Design& x) const;
-  double outfitCost(const Design& x) const;
+  template <class T = double>
+  T steelCost(const DesignOf<T>& x) const;
+  template <class T = double>
+  T outfitCost(const DesignOf<T>& x) const;
   double machineryCost() const;  // under MachineryLaw::kConstant: the laws cancel
-  double machineryCost(const Design& x) const;  // under the data's machinery law
+  template <class T = double>
+  T machineryCost(const DesignOf<T>& x) const;  // under the data's machinery law
   // Displacement (t) as the weight balance forms it: factor × ρ × L × B × T × Cb.
-  double displacement(const Design& x) const;
+  template <class T = double>
+  T displacement(const DesignOf<T>& x) const;
   // Installed power (the reference ship's unit) and machinery weight (t) under the data's law.
-  double power(const Design& x) const;
-  double machineryWeight(const Design& x) const;
+  template <class T = double>
+  T power(const DesignOf<T>& x) const;
+  template <class T = double>
+  T machineryWeight(const DesignOf<T>& x) const;
   // The Froude number and the Watson–Gilfillan block coefficient that constraint 5 uses.
-  double froudeNumberAt(const Design& x) const;
-  double blockCoefficientLimit(const Design& x) const;
+  template <class T = double>
+  T froudeNumberAt(const DesignOf<T>& x) const;
+  template <class T = double>
+  T blockCoefficientLimit(const DesignOf<T>& x) const;
   DerivedQuantities derived(const Design& x) const;
   // Machinery weight per (L B T Cb)^(2/3) V^3 at the design.
-  double machineryWeightCoefficient(const Design& x) const;
-  double weightBalance(const Design& x) const;
-  double capacityConstraint(const Design& x) const;
-  double freeboardConstraint(const Design& x) const;
-  double fullnessConstraint(const Design& x) const;
-  double blockCoefficientConstraint(const Design& x) const;
+  template <class T = double>
+  T machineryWeightCoefficient(const DesignOf<T>& x) const;
+  template <class T = double>
+  T weightBalance(const DesignOf<T>& x) const;
+  template <class T = double>
+  T capacityConstraint(const DesignOf<T>& x) const;
+  template <class T = double>
+  T freeboardConstraint(const DesignOf<T>& x) const;
+  template <class T = double>
+  T fullnessConstraint(const DesignOf<T>& x) const;
+  template <class T = double>
+  T blockCoefficientConstraint(const DesignOf<T>& x) const;
 
   ShipData data;
 
@@ -118,6 +149,9 @@ struct ShipModel {
   double referenceDisplacement;  // t, deadweight + lightship of the reference ship
   double speedPowerFactor;       // (V / V_ref)^3, the admiralty law's speed term
 };
+
+// The derivatives the optimizer takes: with respect to the four design variables.
+using DesignDual = Dual<kDesignVariables>;
 
 }  // namespace shipopt
 

@@ -122,8 +122,10 @@ TEST(Report, FollowsTheNormalOutput) {
   EXPECT_NE(std::string::npos, text.find("  ship data:     built-in\n"));
   EXPECT_NE(std::string::npos, text.find("  passes:        3\n"));
   // Each of f and g at the start, at the 8 difference points of each of 4 directions and at
-  // each of the 25 line-search trials: 1 + 4 · 8 + 25.
-  EXPECT_NE(std::string::npos, text.find("  evaluations:   58 objective, 58 constraint vector\n"));
+  // each of the 25 line-search trials: 1 + 4 · 8 + 25; derivatives at the 4 directions' points
+  // and for the final residual.
+  EXPECT_NE(std::string::npos,
+            text.find("  evaluations:   58 objective, 58 constraint vector, 5 gradient points\n"));
   EXPECT_NE(std::string::npos, text.find("    machinery:   9940560.0000\n"));
   EXPECT_NE(std::string::npos, text.find("g[ 7] length <= 284"));
   // The length sits on its upper bound: marked active. The capacity has room: unmarked.
@@ -161,7 +163,8 @@ TEST(Options, BadValuesAreBadUsage) {
   const std::string dir = makeTemporaryDirectory();
   for (const char* arg : {"--qp=simplex", "--history=", "--report=yes", "--encoding=latin-1",
                           "--problem=", "--dump=", "--ship=", "--no-dump=1", "--ship-template=x",
-                          "--metric=newton", "--objective=cost", "--format=xml"}) {
+                          "--metric=newton", "--objective=cost", "--format=xml",
+                          "--gradients=forward"}) {
     SCOPED_TRACE(arg);
     const RunOutcome run = runBinary(dir, {arg});
     EXPECT_EQ(1, run.status);
@@ -187,9 +190,27 @@ TEST(Options, QuasiNewtonMetricNeedsExactSubproblems) {
   EXPECT_EQ(std::vector<std::string>{"ship.txt"}, filesIn(dir));
 }
 
+// The branching search reproduces the classic run pivot for pivot, ties and all, and those
+// follow the last bits of the classic differences: exact derivatives there are refused.
+TEST(Options, ExactGradientsNeedExactSubproblems) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", problemAt("264 45 23.2 0.8214"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--gradients=exact"},
+        std::vector<std::string>{"--qp=branching", "--gradients=exact", "--format=json"}}) {
+    SCOPED_TRACE(args.back());
+    const RunOutcome run = runBinary(dir, args);
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(0u, run.err.find("shipopt: --gradients=exact needs --qp=exact\n"));
+  }
+  EXPECT_EQ(std::vector<std::string>{"ship.txt"}, filesIn(dir));
+}
+
 TEST(Options, TheDefaultMetricAndObjectiveAreTheClassicIteration) {
   // Byte for byte: the classic run and its tableau dump, and an exact run's history.
-  const std::vector<std::string> explicitDefaults = {"--metric=identity", "--objective=ratio"};
+  const std::vector<std::string> explicitDefaults = {"--metric=identity", "--objective=ratio",
+                                                     "--gradients=central"};
   for (const std::vector<std::string>& base :
        {std::vector<std::string>{}, std::vector<std::string>{"--qp=exact", "--history=h.csv"}}) {
     SCOPED_TRACE(base.empty() ? "branching" : "exact");
