@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ship/ship_data_keys.h"
+
 namespace shipopt {
 
 namespace {
@@ -25,8 +27,8 @@ using std::atan;
 using std::pow;
 using std::sqrt;
 
-template <class T>
-T froudeNumberOf(double speed, const T& length) {
+template <class A, class B>
+auto froudeNumberOf(const A& speed, const B& length) {
   return (speed * kKnotInMetresPerSecond) / sqrt(kGravity * length);
 }
 
@@ -37,95 +39,152 @@ T watsonGilfillan(const T& froudeNumber) {
          kWatsonBase;
 }
 
-}  // namespace
+// A figure of the data as a coefficient of type S: in a DataDual, the seeded figure is the
+// last input.
+template <class S>
+S figureOf(double value, bool seeded);
 
-ShipModel::ShipModel(const ShipData& shipData) : data(shipData) {
-  const ReferenceShip& ref = data.referenceShip;
-  const Requirements& req = data.requirements;
-  serviceSpeed = req.serviceSpeed;
-  waterDensity = req.waterDensity;
-  froudeNumber = froudeNumberOf(serviceSpeed, ref.length);
-  requiredDeadweight = req.deadweight;
-  requiredCapacity = req.capacity;
-  steelCostRate = ref.steelCostRate;
-  steelWeightCoefficient =
-      ref.steelWeight / (std::pow(ref.length, kSteelExponent) * (ref.breadth + ref.depth));
-  outfitCostRate = ref.outfitCostRate;
-  outfitWeightCoefficient = ref.outfitWeight / (ref.length * ref.breadth);
-  machineryCostRate = ref.machineryCostRate;
-  machineryWeightPerPower = ref.machineryWeight / ref.power;
-  capacityCoefficient = ref.capacity / ((ref.length * ref.breadth) * ref.depth);
-  minFreeboardRatio = ref.freeboard / ref.depth;
-  displacementFactor =
-      (ref.deadweight + ref.lightship) /
-      ((((ref.length * ref.breadth) * ref.draught) * ref.blockCoefficient) * waterDensity);
-  draught = req.draught;
-  estimatedBlockCoefficient = watsonGilfillan(froudeNumber);
-  referenceDisplacement = ref.deadweight + ref.lightship;
-  speedPowerFactor = std::pow(serviceSpeed / ref.serviceSpeed, kSpeedExponent);
+template <>
+double figureOf<double>(double value, bool /*seeded*/) {
+  return value;
 }
 
+template <>
+DataDual figureOf<DataDual>(double value, bool seeded) {
+  return seeded ? DataDual::variable(value, kDesignVariables) : DataDual(value);
+}
+
+// Where in `data` the figure of the dotted key is; nullptr for an empty or unknown key.
+const double* seededFigure(ShipData& data, std::string_view key) {
+  const std::size_t dot = key.find('.');
+  if (key.empty() || dot == std::string_view::npos) return nullptr;
+  const std::string_view table = key.substr(0, dot);
+  const std::string_view rest = key.substr(dot + 1);
+  if (const NumberKey* number = findNumberKey(table, rest)) return &number->field(data);
+  const std::size_t end = rest.rfind('.');
+  if (table != kBoundsTable || end == std::string_view::npos) return nullptr;
+  const BoundKey* bound = findBoundKey(rest.substr(0, end));
+  if (bound == nullptr) return nullptr;
+  const std::string_view which = rest.substr(end + 1);
+  if (which == kLowerSuffix) return &bound->field(data).lower;
+  if (which == kUpperSuffix) return &bound->field(data).upper;
+  return nullptr;
+}
+
+}  // namespace
+
+template <class S>
+BasicShipModel<S>::BasicShipModel(const ShipData& shipData, std::string_view seededKey)
+    : data(shipData) {
+  const double* seeded = seededFigure(data, seededKey);
+  const auto in = [seeded](const double& field) { return figureOf<S>(field, &field == seeded); };
+  const ReferenceShip& ref = data.referenceShip;
+  const Requirements& req = data.requirements;
+  const S refLength = in(ref.length);
+  const S refBreadth = in(ref.breadth);
+  const S refDepth = in(ref.depth);
+  const S refDeadweight = in(ref.deadweight);
+  const S refLightship = in(ref.lightship);
+  referencePower = in(ref.power);
+  serviceSpeed = in(req.serviceSpeed);
+  waterDensity = in(req.waterDensity);
+  froudeNumber = froudeNumberOf(serviceSpeed, refLength);
+  requiredDeadweight = in(req.deadweight);
+  requiredCapacity = in(req.capacity);
+  steelCostRate = in(ref.steelCostRate);
+  steelWeightCoefficient =
+      in(ref.steelWeight) / (pow(refLength, kSteelExponent) * (refBreadth + refDepth));
+  outfitCostRate = in(ref.outfitCostRate);
+  outfitWeightCoefficient = in(ref.outfitWeight) / (refLength * refBreadth);
+  machineryCostRate = in(ref.machineryCostRate);
+  machineryWeightPerPower = in(ref.machineryWeight) / referencePower;
+  capacityCoefficient = in(ref.capacity) / ((refLength * refBreadth) * refDepth);
+  minFreeboardRatio = in(ref.freeboard) / refDepth;
+  displacementFactor =
+      (refDeadweight + refLightship) /
+      ((((refLength * refBreadth) * in(ref.draught)) * in(ref.blockCoefficient)) * waterDensity);
+  draught = in(req.draught);
+  estimatedBlockCoefficient = watsonGilfillan(froudeNumber);
+  referenceDisplacement = refDeadweight + refLightship;
+  speedPowerFactor = pow(serviceSpeed / in(ref.serviceSpeed), kSpeedExponent);
+  const DesignBounds& b = data.bounds;
+  const Bound* bounds[] = {&b.length, &b.breadth, &b.depth, &b.blockCoefficient};
+  for (int i = 0; i < kDesignVariables; ++i) {
+    boundValues[2 * i] = in(bounds[i]->lower);
+    boundValues[2 * i + 1] = in(bounds[i]->upper);
+  }
+}
+template <class S>
 template <class T>
-T ShipModel::machineryWeightCoefficient(const DesignOf<T>& x) const {
+T BasicShipModel<S>::machineryWeightCoefficient(const DesignOf<T>& x) const {
   const T& length = x[0];
   const T& breadth = x[1];
   const T& blockCoefficient = x[3];
-  return (machineryWeightPerPower * data.referenceShip.power) /
+  return (machineryWeightPerPower * referencePower) /
          (pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
-          std::pow(serviceSpeed, kSpeedExponent));
+          pow(serviceSpeed, kSpeedExponent));
 }
 
+template <class S>
 template <class T>
-T ShipModel::steelCost(const DesignOf<T>& x) const {
+T BasicShipModel<S>::steelCost(const DesignOf<T>& x) const {
   return (pow(x[0], kSteelExponent) * (steelCostRate * steelWeightCoefficient)) * (x[1] + x[2]);
 }
 
+template <class S>
 template <class T>
-T ShipModel::outfitCost(const DesignOf<T>& x) const {
+T BasicShipModel<S>::outfitCost(const DesignOf<T>& x) const {
   return ((outfitCostRate * outfitWeightCoefficient) * x[0]) * x[1];
 }
 
-double ShipModel::machineryCost() const {
-  return (machineryCostRate * machineryWeightPerPower) * data.referenceShip.power;
+template <class S>
+S BasicShipModel<S>::machineryCost() const {
+  return (machineryCostRate * machineryWeightPerPower) * referencePower;
 }
 
+template <class S>
 template <class T>
-T ShipModel::displacement(const DesignOf<T>& x) const {
+T BasicShipModel<S>::displacement(const DesignOf<T>& x) const {
   return ((((x[3] * waterDensity) * displacementFactor) * draught) * x[0]) * x[1];
 }
 
+template <class S>
 template <class T>
-T ShipModel::power(const DesignOf<T>& x) const {
-  const double referencePower = data.referenceShip.power;
+T BasicShipModel<S>::power(const DesignOf<T>& x) const {
   if (data.model.machinery == MachineryLaw::kConstant) return T(referencePower);
   return referencePower *
          (pow(displacement(x) / referenceDisplacement, kDisplacementExponent) * speedPowerFactor);
 }
 
+template <class S>
 template <class T>
-T ShipModel::machineryWeight(const DesignOf<T>& x) const {
+T BasicShipModel<S>::machineryWeight(const DesignOf<T>& x) const {
   return machineryWeightPerPower * power(x);
 }
 
+template <class S>
 template <class T>
-T ShipModel::machineryCost(const DesignOf<T>& x) const {
+T BasicShipModel<S>::machineryCost(const DesignOf<T>& x) const {
   if (data.model.machinery == MachineryLaw::kConstant) return T(machineryCost());
   return (machineryCostRate * machineryWeightPerPower) * power(x);
 }
 
+template <class S>
 template <class T>
-T ShipModel::froudeNumberAt(const DesignOf<T>& x) const {
+T BasicShipModel<S>::froudeNumberAt(const DesignOf<T>& x) const {
   if (data.model.froudeLength == FroudeLength::kReference) return T(froudeNumber);
   return froudeNumberOf(serviceSpeed, x[0]);
 }
 
+template <class S>
 template <class T>
-T ShipModel::blockCoefficientLimit(const DesignOf<T>& x) const {
+T BasicShipModel<S>::blockCoefficientLimit(const DesignOf<T>& x) const {
   if (data.model.froudeLength == FroudeLength::kReference) return T(estimatedBlockCoefficient);
   return watsonGilfillan(froudeNumberAt(x));
 }
 
-DerivedQuantities ShipModel::derived(const Design& x) const {
+template <>
+DerivedQuantities BasicShipModel<double>::derived(const Design& x) const {
   const double length = x[0];
   const double breadth = x[1];
   const double depth = x[2];
@@ -146,22 +205,26 @@ DerivedQuantities ShipModel::derived(const Design& x) const {
   return d;
 }
 
+template <class S>
 template <class T>
-T ShipModel::objective(const DesignOf<T>& x) const {
+T BasicShipModel<S>::objective(const DesignOf<T>& x) const {
   return (outfitCost(x) + machineryCost(x)) / steelCost(x) + 1;
 }
 
-CostSplit ShipModel::cost(const Design& x) const {
+template <>
+CostSplit BasicShipModel<double>::cost(const Design& x) const {
   return {steelCost(x), outfitCost(x), machineryCost(x)};
 }
 
+template <class S>
 template <class T>
-T ShipModel::buildingCost(const DesignOf<T>& x) const {
+T BasicShipModel<S>::buildingCost(const DesignOf<T>& x) const {
   return steelCost(x) + (outfitCost(x) + machineryCost(x));
 }
 
+template <class S>
 template <class T>
-T ShipModel::weightBalance(const DesignOf<T>& x) const {
+T BasicShipModel<S>::weightBalance(const DesignOf<T>& x) const {
   const T& length = x[0];
   const T& breadth = x[1];
   const T& depth = x[2];
@@ -174,36 +237,41 @@ T ShipModel::weightBalance(const DesignOf<T>& x) const {
   // multiplied back, which is 1281 t only up to rounding, and the classic runs depend on it.
   const T machinery =
       data.model.machinery == MachineryLaw::kConstant
-          ? std::pow(serviceSpeed, kSpeedExponent) *
+          ? pow(serviceSpeed, kSpeedExponent) *
                 (pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
                  machineryWeightCoefficient(x))
           : machineryWeight(x);
   return (machinery + weights) / displacement(x) - 1;
 }
 
+template <class S>
 template <class T>
-T ShipModel::capacityConstraint(const DesignOf<T>& x) const {
+T BasicShipModel<S>::capacityConstraint(const DesignOf<T>& x) const {
   return requiredCapacity / (((capacityCoefficient * x[0]) * x[1]) * x[2]) - 1;
 }
 
+template <class S>
 template <class T>
-T ShipModel::freeboardConstraint(const DesignOf<T>& x) const {
+T BasicShipModel<S>::freeboardConstraint(const DesignOf<T>& x) const {
   return (draught / x[2] + minFreeboardRatio) - 1;
 }
 
+template <class S>
 template <class T>
-T ShipModel::fullnessConstraint(const DesignOf<T>& x) const {
+T BasicShipModel<S>::fullnessConstraint(const DesignOf<T>& x) const {
   return (x[3] / (x[0] / x[1])) / kMaxFullness - 1;
 }
 
+template <class S>
 template <class T>
-T ShipModel::blockCoefficientConstraint(const DesignOf<T>& x) const {
+T BasicShipModel<S>::blockCoefficientConstraint(const DesignOf<T>& x) const {
   return 1 - blockCoefficientLimit(x) / x[3];
 }
 
+template <class S>
 template <class T>
-T ShipModel::constraint(int j, const DesignOf<T>& x) const {
-  const DesignBounds& b = data.bounds;
+T BasicShipModel<S>::constraint(int j, const DesignOf<T>& x) const {
+  const std::array<S, 2 * kDesignVariables>& b = boundValues;
   switch (j) {
     case 0:
       return weightBalance(x);
@@ -218,28 +286,29 @@ T ShipModel::constraint(int j, const DesignOf<T>& x) const {
     case 5:
       return blockCoefficientConstraint(x);
     case 6:
-      return b.length.lower / x[0] - 1;
+      return b[0] / x[0] - 1;
     case 7:
-      return 1 - b.length.upper / x[0];
+      return 1 - b[1] / x[0];
     case 8:
-      return b.breadth.lower / x[1] - 1;
+      return b[2] / x[1] - 1;
     case 9:
-      return 1 - b.breadth.upper / x[1];
+      return 1 - b[3] / x[1];
     case 10:
-      return b.depth.lower / x[2] - 1;
+      return b[4] / x[2] - 1;
     case 11:
-      return 1 - b.depth.upper / x[2];
+      return 1 - b[5] / x[2];
     case 12:
-      return b.blockCoefficient.lower / x[3] - 1;
+      return b[6] / x[3] - 1;
     case 13:
-      return 1 - b.blockCoefficient.upper / x[3];
+      return 1 - b[7] / x[3];
     default:
       return T(0.0);
   }
 }
 
+template <class S>
 template <class T>
-void ShipModel::constraints(const DesignOf<T>& x, std::array<T, kConstraintCount>& g) const {
+void BasicShipModel<S>::constraints(const DesignOf<T>& x, std::array<T, kConstraintCount>& g) const {
   // The weight balance's two inequalities are one value and its negation, and the balance is
   // the dearest entry: evaluated once.
   g[0] = weightBalance(x);
@@ -247,30 +316,36 @@ void ShipModel::constraints(const DesignOf<T>& x, std::array<T, kConstraintCount
   for (int j = 2; j < kConstraintCount; ++j) g[j] = constraint(j, x);
 }
 
-// The scalar types the model is evaluated in: values, and values with design derivatives.
-#define SHIPOPT_SHIP_MODEL_INSTANCES(T)                                                       \
-  template T ShipModel::objective(const DesignOf<T>&) const;                                  \
-  template T ShipModel::buildingCost(const DesignOf<T>&) const;                               \
-  template T ShipModel::constraint(int, const DesignOf<T>&) const;                            \
-  template void ShipModel::constraints(const DesignOf<T>&, std::array<T, kConstraintCount>&)  \
-      const;                                                                                  \
-  template T ShipModel::steelCost(const DesignOf<T>&) const;                                  \
-  template T ShipModel::outfitCost(const DesignOf<T>&) const;                                 \
-  template T ShipModel::machineryCost(const DesignOf<T>&) const;                              \
-  template T ShipModel::displacement(const DesignOf<T>&) const;                               \
-  template T ShipModel::power(const DesignOf<T>&) const;                                      \
-  template T ShipModel::machineryWeight(const DesignOf<T>&) const;                            \
-  template T ShipModel::froudeNumberAt(const DesignOf<T>&) const;                             \
-  template T ShipModel::blockCoefficientLimit(const DesignOf<T>&) const;                      \
-  template T ShipModel::machineryWeightCoefficient(const DesignOf<T>&) const;                 \
-  template T ShipModel::weightBalance(const DesignOf<T>&) const;                              \
-  template T ShipModel::capacityConstraint(const DesignOf<T>&) const;                         \
-  template T ShipModel::freeboardConstraint(const DesignOf<T>&) const;                        \
-  template T ShipModel::fullnessConstraint(const DesignOf<T>&) const;                         \
-  template T ShipModel::blockCoefficientConstraint(const DesignOf<T>&) const;
+// The scalar types the model is evaluated in: values, values with design derivatives, and
+// values with design and data derivatives.
+#define SHIPOPT_SHIP_MODEL_INSTANCES(S, T)                                                    \
+  template T BasicShipModel<S>::objective(const DesignOf<T>&) const;                          \
+  template T BasicShipModel<S>::buildingCost(const DesignOf<T>&) const;                       \
+  template T BasicShipModel<S>::constraint(int, const DesignOf<T>&) const;                    \
+  template void BasicShipModel<S>::constraints(const DesignOf<T>&,                            \
+                                               std::array<T, kConstraintCount>&) const;       \
+  template T BasicShipModel<S>::steelCost(const DesignOf<T>&) const;                          \
+  template T BasicShipModel<S>::outfitCost(const DesignOf<T>&) const;                         \
+  template T BasicShipModel<S>::machineryCost(const DesignOf<T>&) const;                      \
+  template T BasicShipModel<S>::displacement(const DesignOf<T>&) const;                       \
+  template T BasicShipModel<S>::power(const DesignOf<T>&) const;                              \
+  template T BasicShipModel<S>::machineryWeight(const DesignOf<T>&) const;                    \
+  template T BasicShipModel<S>::froudeNumberAt(const DesignOf<T>&) const;                     \
+  template T BasicShipModel<S>::blockCoefficientLimit(const DesignOf<T>&) const;              \
+  template T BasicShipModel<S>::machineryWeightCoefficient(const DesignOf<T>&) const;         \
+  template T BasicShipModel<S>::weightBalance(const DesignOf<T>&) const;                      \
+  template T BasicShipModel<S>::capacityConstraint(const DesignOf<T>&) const;                 \
+  template T BasicShipModel<S>::freeboardConstraint(const DesignOf<T>&) const;                \
+  template T BasicShipModel<S>::fullnessConstraint(const DesignOf<T>&) const;                 \
+  template T BasicShipModel<S>::blockCoefficientConstraint(const DesignOf<T>&) const;
 
-SHIPOPT_SHIP_MODEL_INSTANCES(double)
-SHIPOPT_SHIP_MODEL_INSTANCES(DesignDual)
+template BasicShipModel<double>::BasicShipModel(const ShipData&, std::string_view);
+template double BasicShipModel<double>::machineryCost() const;
+SHIPOPT_SHIP_MODEL_INSTANCES(double, double)
+SHIPOPT_SHIP_MODEL_INSTANCES(double, DesignDual)
+template BasicShipModel<DataDual>::BasicShipModel(const ShipData&, std::string_view);
+template DataDual BasicShipModel<DataDual>::machineryCost() const;
+SHIPOPT_SHIP_MODEL_INSTANCES(DataDual, DataDual)
 #undef SHIPOPT_SHIP_MODEL_INSTANCES
 
 }  // namespace shipopt

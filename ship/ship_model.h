@@ -2,6 +2,7 @@
 #define SHIPOPT_SHIP_SHIP_MODEL_H_
 
 #include <array>
+#include <string_view>
 
 #include "ship/constraint_table.h"
 #include "ship/dual.h"
@@ -71,14 +72,18 @@ inline constexpr DerivedQuantityName kDerivedQuantityNames[] = {
 // may share one or own a copy.
 //
 // Each evaluation is written once over the design's scalar type T: double for values, and
-// Dual<N> (dual.h) for values with their exact derivatives. Either is instantiated in
-// ship_model.cpp; T defaults to double so that a braced design ({264, 45, 23.2, 0.8214})
-// still names one.
-struct ShipModel {
+// Dual<N> (dual.h) for values with their exact derivatives. T defaults to double so that a
+// braced design ({264, 45, 23.2, 0.8214}) still names one. The coefficients are of the type S:
+// double (ShipModel), or a Dual in which one figure of the data is an input too, for the
+// derivatives with respect to that figure; then T is that Dual as well.
+template <class S>
+struct BasicShipModel {
   template <class T>
   using DesignOf = std::array<T, kDesignVariables>;
 
-  explicit ShipModel(const ShipData& data = ShipData{});
+  // `seededKey`, a dotted ship-data key, is the input of S's last derivative; only for a
+  // Dual S, and empty for none.
+  explicit BasicShipModel(const ShipData& data = ShipData{}, std::string_view seededKey = {});
 
   template <class T = double>
   T objective(const DesignOf<T>& x) const;
@@ -96,7 +101,7 @@ struct ShipModel {
   T steelCost(const DesignOf<T>& x) const;
   template <class T = double>
   T outfitCost(const DesignOf<T>& x) const;
-  double machineryCost() const;  // under MachineryLaw::kConstant: the laws cancel
+  S machineryCost() const;  // under MachineryLaw::kConstant: the laws cancel
   template <class T = double>
   T machineryCost(const DesignOf<T>& x) const;  // under the data's machinery law
   // Displacement (t) as the weight balance forms it: factor × ρ × L × B × T × Cb.
@@ -130,28 +135,35 @@ struct ShipModel {
   ShipData data;
 
   // Derived from the data once; each in the order of operations that the results depend on.
-  double draught;  // T of the design; deliberately not the reference draught
-  double steelCostRate;
-  double steelWeightCoefficient;  // steel weight = c · L^1.6 · (B + D)
-  double outfitCostRate;
-  double outfitWeightCoefficient;  // outfit weight = c · L · B
-  double machineryCostRate;
-  double machineryWeightPerPower;
-  double requiredCapacity;     // m³
-  double capacityCoefficient;  // capacity = c · L · B · D
-  double minFreeboardRatio;    // least (D − T) / D
-  double displacementFactor;   // displacement = c · ρ · L · B · T · Cb
-  double requiredDeadweight;   // t
-  double froudeNumber;         // at the service speed and the reference length
-  double estimatedBlockCoefficient;  // Watson–Gilfillan, at froudeNumber
-  double serviceSpeed;  // knots
-  double waterDensity;  // t/m³
-  double referenceDisplacement;  // t, deadweight + lightship of the reference ship
-  double speedPowerFactor;       // (V / V_ref)^3, the admiralty law's speed term
+  S draught;  // T of the design; deliberately not the reference draught
+  S steelCostRate;
+  S steelWeightCoefficient;  // steel weight = c · L^1.6 · (B + D)
+  S outfitCostRate;
+  S outfitWeightCoefficient;  // outfit weight = c · L · B
+  S machineryCostRate;
+  S machineryWeightPerPower;
+  S requiredCapacity;     // m³
+  S capacityCoefficient;  // capacity = c · L · B · D
+  S minFreeboardRatio;    // least (D − T) / D
+  S displacementFactor;   // displacement = c · ρ · L · B · T · Cb
+  S requiredDeadweight;   // t
+  S froudeNumber;         // at the service speed and the reference length
+  S estimatedBlockCoefficient;  // Watson–Gilfillan, at froudeNumber
+  S serviceSpeed;  // knots
+  S waterDensity;  // t/m³
+  S referenceDisplacement;  // t, deadweight + lightship of the reference ship
+  S speedPowerFactor;       // (V / V_ref)^3, the admiralty law's speed term
+  S referencePower;  // the reference ship's
+  // The bounds' values as the bound constraints read them: lower, upper of L, B, D, Cb.
+  std::array<S, 2 * kDesignVariables> boundValues;
 };
+
+using ShipModel = BasicShipModel<double>;
 
 // The derivatives the optimizer takes: with respect to the four design variables.
 using DesignDual = Dual<kDesignVariables>;
+// With respect to the four design variables and one figure of the data, the last.
+using DataDual = Dual<kDesignVariables + 1>;
 
 }  // namespace shipopt
 
