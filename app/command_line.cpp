@@ -129,6 +129,11 @@ struct Declarations {
                  "after the run, print how it ended, the ship data\nin use, the cost split "
                  "and the constraint values")
         ->disable_flag_override();
+    app.add_flag("--sensitivities", s.sensitivities,
+                 "after a converged run, give the derivatives of the\n"
+                 "optimum with respect to every figure of the ship\n"
+                 "data (in --report and the JSON result)")
+        ->disable_flag_override();
     app.add_option("--format", format,
                    "what standard output gets: the classic text, or\n"
                    "one JSON document of the result (not with --report)")

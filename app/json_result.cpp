@@ -40,6 +40,17 @@ nlohmann::ordered_json equalities(const OptimizeResult& result, const ShipData& 
   return list;
 }
 
+nlohmann::ordered_json sensitivitiesDocument(const Sensitivities& sensitivities) {
+  if (!sensitivities.ok()) return nullptr;
+  nlohmann::ordered_json document = nlohmann::ordered_json::object();
+  for (const Sensitivity& s : sensitivities.entries) {
+    document[s.key] = {{"objective", number(s.objective)},
+                       {"building_cost", number(s.buildingCost)},
+                       {"design", designDocument(s.design)}};
+  }
+  return document;
+}
+
 nlohmann::ordered_json derivedDocument(const DerivedQuantities& derived) {
   nlohmann::ordered_json document = nlohmann::ordered_json::object();
   for (const DerivedQuantityName& quantity : kDerivedQuantityNames) {
@@ -100,6 +111,10 @@ nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInp
         {"gradients", gradientMethodName(o.gradients)},
         {"max_passes", o.maxPasses}}}};
   if (result.end == RunEnd::kGaveUp) document["pivots"] = result.matrixCount;
+  if (result.sensitivities) {
+    document["sensitivities"] = sensitivitiesDocument(*result.sensitivities);
+    if (!result.sensitivities->ok()) document["sensitivities_note"] = result.sensitivities->why;
+  }
   return document;
 }
 

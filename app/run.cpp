@@ -192,6 +192,7 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
   options.metric = settings.metric;
   options.objective = settings.objective;
   options.gradients = settings.gradients;
+  options.sensitivities = settings.sensitivities;
   options.searchLimits = settings.limits;
   options.dumpPath = settings.dumpPath;
   options.maxPasses = settings.maxPasses > 0 ? settings.maxPasses

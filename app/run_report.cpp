@@ -1,9 +1,11 @@
 #include "app/run_report.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "ship/constraint_table.h"
+#include "ship/ship_data_file.h"
 
 namespace shipopt {
 
@@ -13,6 +15,23 @@ std::string printed(const char* format, double value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   return text;
+}
+
+// "building cost per t of requirements.deadweight: …", one line a figure.
+void writeSensitivities(const Sensitivities& sensitivities, std::ostream& out) {
+  if (!sensitivities.ok()) {
+    out << "  sensitivities: none: " << sensitivities.why << "\n";
+    return;
+  }
+  out << "  sensitivities (the active set held; the building cost along the optimum):\n";
+  for (const Sensitivity& s : sensitivities.entries) {
+    // "per t of …", "per knot of …"; a rate ("per t") or a ratio is counted in units.
+    const std::string unit = shipDataUnit(s.key);
+    const bool units = unit.empty() || unit.rfind("per ", 0) == 0;
+    const std::string per = units ? "unit" : unit == "knots" ? "knot" : unit;
+    out << "    building cost per " << per << " of " << s.key << ": "
+        << printed("%.6e", s.buildingCost) << "\n";
+  }
 }
 
 }  // namespace
@@ -68,8 +87,9 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
     out << line;
   }
   out << "  stationarity:  |grad f + sum u grad g| / |grad f| = "
-      << printed("%.3e", result.stationarityResidual) << "\n"
-      << std::flush;
+      << printed("%.3e", result.stationarityResidual) << "\n";
+  if (result.sensitivities) writeSensitivities(*result.sensitivities, out);
+  out << std::flush;
 }
 
 }  // namespace shipopt

@@ -28,6 +28,7 @@ struct RunSettings {
   std::string historyPath;  // empty: no history file
   std::string plotPath;     // empty: no picture; .svg or .png, drawn after the run
   bool report = false;      // print the run report after the normal output
+  bool sensitivities = false;  // derivatives of the optimum with respect to the ship data
   int maxPasses = 0;        // 0: the method's default (none, or kExactModeDefaultPasses)
   Encoding encoding = Encoding::kCp949;
   OutputFormat format = OutputFormat::kClassic;

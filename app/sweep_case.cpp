@@ -95,6 +95,7 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
   options.metric = defaults.metric;
   options.objective = defaults.objective;
   options.gradients = defaults.gradients;
+  options.sensitivities = defaults.sensitivities;
   std::string why;
   if (!readWord(c.qp, "qp", subproblemMethodNamed, subproblemMethodNames, options.method, why) ||
       !readWord(c.metric, "metric", metricNamed, metricNames, options.metric, why) ||

@@ -25,6 +25,7 @@ struct SweepDefaults {
   Metric metric = Metric::kIdentity;
   Objective objective = Objective::kCostRatio;
   GradientMethod gradients = GradientMethod::kCentral;
+  bool sensitivities = false;
   int maxPasses = kSweepDefaultPasses;
   std::string dumpDir;  // empty: no tableau dumps
 };

@@ -109,6 +109,10 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
       ->type_name("METHOD")
       ->check(oneOf(gradientMethodNames()))
       ->capture_default_str();
+  app.add_flag("--sensitivities", s.sensitivities,
+               "give every converged case's derivatives of the optimum\n"
+               "with respect to the ship data")
+      ->disable_flag_override();
   app.add_option("--max-passes", maxPasses_,
                  "end an unconverged case after N passes (default\n10000, for either method)")
       ->type_name("N")

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/json_result.h"
 #include "app/run.h"
 #include "ship/constraint_table.h"
+#include "ship/ship_data_file.h"
 #include "study/case_table.h"
 #include "study/csv_writer.h"
 #include "study/number_text.h"
@@ -79,14 +81,35 @@ std::vector<CaseColumn> sweepInputColumns(const Study& study) {
   return columns;
 }
 
-std::string sweepCsvHeader(const std::vector<std::string>& inputColumns) {
+std::string sweepCsvHeader(const std::vector<std::string>& inputColumns, bool sensitivities) {
   std::vector<std::string> names{"row"};
   names.insert(names.end(), inputColumns.begin(), inputColumns.end());
   names.insert(names.end(), std::begin(kResultColumns), std::end(kResultColumns));
+  if (sensitivities) {
+    const std::vector<std::string> keys = shipDataKeys();
+    for (const std::string& key : keys) names.push_back("d_objective." + key);
+    for (const std::string& key : keys) names.push_back("d_building_cost." + key);
+  }
   return csvLine(names);
 }
 
-std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome) {
+namespace {
+
+// The case's sensitivity fields, as many as the header names, empty where it has none.
+void appendSensitivities(const CaseOutcome& outcome, std::vector<std::string>& fields) {
+  const std::size_t count = shipDataKeys().size();
+  const std::optional<Sensitivities>& s = outcome.result.sensitivities;
+  if (!outcome.setup.ok || !s || !s->ok() || s->entries.size() != count) {
+    fields.resize(fields.size() + 2 * count);
+    return;
+  }
+  for (const Sensitivity& entry : s->entries) fields.push_back(numberField(entry.objective));
+  for (const Sensitivity& entry : s->entries) fields.push_back(numberField(entry.buildingCost));
+}
+
+}  // namespace
+
+std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome, bool sensitivities) {
   std::vector<std::string> fields{std::to_string(c.row)};
   fields.insert(fields.end(), c.inputs.begin(), c.inputs.end());
   fields.push_back(std::to_string(outcome.status));
@@ -95,6 +118,7 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome) {
     fields.push_back(kRefusedEnd);
     fields.push_back(outcome.message);
     fields.resize(fields.size() + std::size(kResultColumns) - kRefusalColumns);
+    if (sensitivities) appendSensitivities(outcome, fields);
     return csvLine(fields);
   }
   const OptimizeResult& r = outcome.result;
@@ -126,6 +150,7 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome) {
   fields.push_back(numberField(violation));
   fields.push_back(active);
   fields.push_back(multipliers);
+  if (sensitivities) appendSensitivities(outcome, fields);
   return csvLine(fields);
 }
 

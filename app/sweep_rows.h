@@ -33,10 +33,13 @@ std::vector<CaseColumn> sweepInputColumns(const Study& study);
 //   building_cost, steel_cost, outfit_cost, machinery_cost, max_violation, active, multipliers
 // where `active` lists the active constraints' indices and `multipliers` their multipliers,
 // each separated by blanks.
-std::string sweepCsvHeader(const std::vector<std::string>& inputColumns);
+// With `sensitivities`, then d_objective.<key> and d_building_cost.<key> of every ship-data
+// key, empty for a case without them.
+std::string sweepCsvHeader(const std::vector<std::string>& inputColumns,
+                           bool sensitivities = false);
 // The case's row: its inputs as written, then the outcome; numbers in the fewest digits that
 // read back to the same double, left empty for a refused case and where not finite.
-std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome);
+std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome, bool sensitivities = false);
 
 // The case's JSON line: "row", "case" (the label, or null), the run's result document (for a
 // refused case only status, end, end_reason and message), then "inputs", an object of the

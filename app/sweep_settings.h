@@ -35,6 +35,7 @@ struct SweepSettings {
   Metric metric = Metric::kIdentity;
   Objective objective = Objective::kCostRatio;
   GradientMethod gradients = GradientMethod::kCentral;
+  bool sensitivities = false;  // each case's, in its JSON line or its CSV row's own columns
   int maxPasses = 0;  // 0: kSweepDefaultPasses
 };
 

@@ -7,6 +7,7 @@
 #include "optimizer/gradients.h"
 #include "optimizer/line_search.h"
 #include "optimizer/quasi_newton_descent.h"
+#include "optimizer/sensitivities.h"
 
 namespace shipopt {
 
@@ -248,6 +249,14 @@ OptimizeResult refusedRun(const Problem& problem, const char* message) {
   return refused;
 }
 
+OptimizeResult withSensitivities(const ShipData& data, const OptimizeOptions& options,
+                                OptimizeResult result) {
+  if (options.sensitivities) {
+    result.sensitivities = sensitivitiesAt(data, options.objective, result);
+  }
+  return result;
+}
+
 }  // namespace
 
 OptimizeResult optimize(const ShipData& data, const Problem& problem,
@@ -263,10 +272,10 @@ OptimizeResult optimize(const ShipData& data, const Problem& problem,
       return refusedRun(problem, "the bfgs metric needs the exact subproblem method");
     }
     QuasiNewtonDescent descent(data, problem, options, observer);
-    return descent.run();
+    return withSensitivities(data, options, descent.run());
   }
   Descent descent(data, problem, options, observer);
-  return descent.run();
+  return withSensitivities(data, options, descent.run());
 }
 
 }  // namespace shipopt

@@ -44,6 +44,9 @@ struct OptimizeOptions {
   Objective objective = Objective::kCostRatio;
   // kExact needs SubproblemMethod::kExact: optimize() refuses it with the branching search.
   GradientMethod gradients = GradientMethod::kCentral;
+  // After the run, the optimum's derivatives with respect to every figure of the ship data
+  // (OptimizeResult::sensitivities).
+  bool sensitivities = false;
   // An unconverged iteration stops (RunEnd::kPassLimit) after this many passes; 0 means no
   // limit. The classic method has none; a caller that must end (exact mode, harnesses) sets
   // one.

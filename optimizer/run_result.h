@@ -2,10 +2,12 @@
 #define SHIPOPT_OPTIMIZER_RUN_RESULT_H_
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "optimizer/options.h"
+#include "optimizer/sensitivities.h"
 #include "qp/qp_subproblem.h"
 #include "ship/constraint_table.h"
 #include "ship/ship_model.h"
@@ -89,6 +91,9 @@ struct OptimizeResult {
   double stationarityResidual = std::numeric_limits<double>::quiet_NaN();
   Evaluations evaluations;  // made by the iteration (and the final residual's gradients)
   std::vector<PassRecord> history;  // one record per accepted pass
+  // Only when OptimizeOptions::sensitivities asked for them; without entries (and saying why)
+  // for a run that did not converge.
+  std::optional<Sensitivities> sensitivities;
 };
 
 struct ObjectiveFunction;

@@ -281,27 +281,9 @@ std::vector<std::string> shipDataKeys() {
 }
 
 bool setShipDataValue(ShipData& data, std::string_view key, double value, std::string& why) {
-  const std::size_t dot = key.find('.');
-  if (dot != std::string_view::npos) {
-    const std::string_view table = key.substr(0, dot);
-    const std::string_view rest = key.substr(dot + 1);
-    if (const NumberKey* number = findNumberKey(table, rest)) {
-      number->field(data) = value;
-      return true;
-    }
-    const std::size_t end = rest.rfind('.');
-    if (table == kBoundsTable && end != std::string_view::npos) {
-      const BoundKey* bound = findBoundKey(rest.substr(0, end));
-      const std::string_view which = rest.substr(end + 1);
-      if (bound != nullptr && which == kLowerSuffix) {
-        bound->field(data).lower = value;
-        return true;
-      }
-      if (bound != nullptr && which == kUpperSuffix) {
-        bound->field(data).upper = value;
-        return true;
-      }
-    }
+  if (double* figure = figureAt(data, key)) {
+    *figure = value;
+    return true;
   }
   why = "unknown ship data key '" + std::string(key) + "'";
   return false;

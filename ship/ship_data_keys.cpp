@@ -137,6 +137,22 @@ std::string choiceWords(const ChoiceKey& key) {
   return text;
 }
 
+double* figureAt(ShipData& data, std::string_view key) {
+  const std::size_t dot = key.find('.');
+  if (dot == std::string_view::npos) return nullptr;
+  const std::string_view table = key.substr(0, dot);
+  const std::string_view rest = key.substr(dot + 1);
+  if (const NumberKey* number = findNumberKey(table, rest)) return &number->field(data);
+  const std::size_t end = rest.rfind('.');
+  if (table != kBoundsTable || end == std::string_view::npos) return nullptr;
+  const BoundKey* bound = findBoundKey(rest.substr(0, end));
+  if (bound == nullptr) return nullptr;
+  const std::string_view which = rest.substr(end + 1);
+  if (which == kLowerSuffix) return &bound->field(data).lower;
+  if (which == kUpperSuffix) return &bound->field(data).upper;
+  return nullptr;
+}
+
 bool isShipDataTable(std::string_view name) {
   for (const TableKey& key : kTables) {
     if (key.name == name) return true;

@@ -74,6 +74,9 @@ int choiceIndex(const ChoiceKey& key, std::string_view word);
 // "\"constant\" or \"admiralty\"": the words a value may be, for messages.
 std::string choiceWords(const ChoiceKey& key);
 bool isShipDataTable(std::string_view name);
+// The figure of `data` that a dotted key ("requirements.deadweight", "bounds.length.upper")
+// names, or nullptr for a key that names none.
+double* figureAt(ShipData& data, std::string_view key);
 
 // The shortest decimal text that reads back to the same double.
 std::string roundTripText(double value);

@@ -54,29 +54,12 @@ DataDual figureOf<DataDual>(double value, bool seeded) {
   return seeded ? DataDual::variable(value, kDesignVariables) : DataDual(value);
 }
 
-// Where in `data` the figure of the dotted key is; nullptr for an empty or unknown key.
-const double* seededFigure(ShipData& data, std::string_view key) {
-  const std::size_t dot = key.find('.');
-  if (key.empty() || dot == std::string_view::npos) return nullptr;
-  const std::string_view table = key.substr(0, dot);
-  const std::string_view rest = key.substr(dot + 1);
-  if (const NumberKey* number = findNumberKey(table, rest)) return &number->field(data);
-  const std::size_t end = rest.rfind('.');
-  if (table != kBoundsTable || end == std::string_view::npos) return nullptr;
-  const BoundKey* bound = findBoundKey(rest.substr(0, end));
-  if (bound == nullptr) return nullptr;
-  const std::string_view which = rest.substr(end + 1);
-  if (which == kLowerSuffix) return &bound->field(data).lower;
-  if (which == kUpperSuffix) return &bound->field(data).upper;
-  return nullptr;
-}
-
 }  // namespace
 
 template <class S>
 BasicShipModel<S>::BasicShipModel(const ShipData& shipData, std::string_view seededKey)
     : data(shipData) {
-  const double* seeded = seededFigure(data, seededKey);
+  const double* seeded = seededKey.empty() ? nullptr : figureAt(data, seededKey);
   const auto in = [seeded](const double& field) { return figureOf<S>(field, &field == seeded); };
   const ReferenceShip& ref = data.referenceShip;
   const Requirements& req = data.requirements;
@@ -308,7 +291,8 @@ T BasicShipModel<S>::constraint(int j, const DesignOf<T>& x) const {
 
 template <class S>
 template <class T>
-void BasicShipModel<S>::constraints(const DesignOf<T>& x, std::array<T, kConstraintCount>& g) const {
+void BasicShipModel<S>::constraints(const DesignOf<T>& x,
+                                    std::array<T, kConstraintCount>& g) const {
   // The weight balance's two inequalities are one value and its negation, and the balance is
   // the dearest entry: evaluated once.
   g[0] = weightBalance(x);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "run_support.h"
+#include "ship/ship_data_file.h"
 
 namespace shipopt {
 
@@ -276,4 +278,61 @@ TEST(JsonOutput, CarriesTheMetricAndTheObjectiveKind) {
 
 }  // namespace
 
+}  // namespace shipopt
+
+namespace shipopt {
+namespace {
+
+// At the optimum (284, 45, 26, 0.8023889) three of the sensitivities follow by hand: a cost
+// rate moves no constraint and the design sits on a vertex, so the building cost grows by
+// the weight it prices (1281 t of machinery; the steel weight 17889.414 t of the report); a
+// metre more of allowed length is taken whole, and the building cost, which does not depend
+// on Cb, grows by ∂C/∂L = 1.6 S / L + outfit cost / L = 1.6 · 17402821.98 / 284 +
+// 36913184 / 284 = 228020.1 per metre.
+TEST(Sensitivities, FollowTheHandDerivationAndAreNoneWithoutConvergence) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", "4 14\n264 45 23.2 0.8214\n1 0.5 1e-10 1e-10\n");
+  const std::vector<std::string> base = {"--qp=exact", "--metric=bfgs", "--gradients=exact",
+                                         "--sensitivities"};
+  std::vector<std::string> json = base;
+  json.push_back("--format=json");
+  const RunOutcome run = runBinary(dir, json);
+  ASSERT_EQ(0, run.status) << run.err;
+  const nlohmann::json d = nlohmann::json::parse(run.out);
+  const nlohmann::json& s = d["sensitivities"];
+  ASSERT_EQ(shipDataKeys().size(), s.size());
+  EXPECT_NEAR(1281.0, s["reference_ship.machinery_cost_rate"]["building_cost"].get<double>(),
+              1e-6);
+  EXPECT_NEAR(17889.414, s["reference_ship.steel_cost_rate"]["building_cost"].get<double>(),
+              1e-3);
+  EXPECT_NEAR(0.0, s["reference_ship.steel_cost_rate"]["design"]["length"].get<double>(), 1e-9);
+  EXPECT_NEAR(228020.1, s["bounds.length.upper"]["building_cost"].get<double>(), 0.1);
+  EXPECT_NEAR(1.0, s["bounds.length.upper"]["design"]["length"].get<double>(), 1e-9);
+  EXPECT_FALSE(d.contains("sensitivities_note"));
+
+  std::vector<std::string> report = base;
+  report.push_back("--report");
+  const RunOutcome reported = runBinary(dir, report);
+  EXPECT_NE(std::string::npos,
+            reported.out.find("    building cost per unit of reference_ship.machinery_cost_rate: "
+                              "1.281000e+03\n"));
+  EXPECT_NE(std::string::npos,
+            reported.out.find("    building cost per m of bounds.length.upper: 2.280201e+05\n"));
+
+  // One pass does not converge: no sensitivities, and a word why.
+  json.push_back("--max-passes=1");
+  const RunOutcome cut = runBinary(dir, json);
+  EXPECT_EQ(3, cut.status);
+  const nlohmann::json c = nlohmann::json::parse(cut.out);
+  EXPECT_TRUE(c["sensitivities"].is_null());
+  EXPECT_EQ("the run did not converge", c["sensitivities_note"]);
+  report.push_back("--max-passes=1");
+  EXPECT_NE(std::string::npos, runBinary(dir, report).out.find(
+                                   "  sensitivities: none: the run did not converge\n"));
+  // Without the option the document has no such field.
+  EXPECT_FALSE(nlohmann::json::parse(runBinary(dir, {"--qp=exact", "--format=json"}).out)
+                   .contains("sensitivities"));
+}
+
+}  // namespace
 }  // namespace shipopt

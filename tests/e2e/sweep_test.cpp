@@ -448,4 +448,46 @@ TEST(Sweep, CsvAndJsonLinesAgree) {
   }
 }
 
+// With --sensitivities every row gains d_objective.<key> and d_building_cost.<key>, the same
+// numbers as the JSON line's, and a case that failed has them empty. 190000 t is more than
+// the built-in bounds can carry: it cannot converge.
+TEST(Sweep, SensitivitiesAreColumnsOfTheirOwnAndAgreeWithJsonLines) {
+  const std::string dir = makeTemporaryDirectory();
+  std::vector<std::string> args = {"sweep",           "--grid",
+                                   "requirements.deadweight=150000:190000:3",
+                                   "--metric=bfgs",   "--gradients=exact",
+                                   "--sensitivities"};
+  const RunOutcome csv = runBinary(dir, args);
+  args.push_back("--format=jsonl");
+  const RunOutcome json = runBinary(dir, args);
+  ASSERT_EQ(0, csv.status) << csv.err;
+  const std::vector<std::string> rows = lines(csv.out);
+  const std::vector<std::string> documents = lines(json.out);
+  ASSERT_EQ(4u, rows.size());
+  ASSERT_EQ(3u, documents.size());
+  for (std::size_t k = 0; k < documents.size(); ++k) {
+    SCOPED_TRACE(k);
+    const Json d = Json::parse(documents[k]);
+    const std::string& row = rows[k + 1];
+    for (const char* key : {"requirements.deadweight", "reference_ship.machinery_cost_rate",
+                            "bounds.depth.upper"}) {
+      const std::string objective = field(rows[0], row, std::string("d_objective.") + key);
+      const std::string cost = field(rows[0], row, std::string("d_building_cost.") + key);
+      if (d["end_reason"] != "converged") {
+        EXPECT_EQ("", objective);
+        EXPECT_EQ("", cost);
+        EXPECT_TRUE(d["sensitivities"].is_null());
+        continue;
+      }
+      EXPECT_EQ(d["sensitivities"][key]["objective"].get<double>(), std::stod(objective));
+      EXPECT_EQ(d["sensitivities"][key]["building_cost"].get<double>(), std::stod(cost));
+    }
+    if (d["end_reason"] == "converged") {
+      const std::string rate = "d_building_cost.reference_ship.machinery_cost_rate";
+      EXPECT_NEAR(1281.0, std::stod(field(rows[0], row, rate)), 1e-6);
+    }
+  }
+  EXPECT_NE("converged", Json::parse(documents[2])["end_reason"]);
+}
+
 }  // namespace shipopt

@@ -34,7 +34,8 @@ TEST(ExactGradients, EqualTheHandDerivatives) {
     // Objective A / S + 1 with S = r_s s L^1.6 (B + D) and A = r_o o L B + machinery cost M:
     // ∂/∂L = (r_o o B + ∂M/∂L) / S − 1.6 (A / S) / L, ∂/∂D = −(A / S) / (B + D), and M follows
     // the displacement Δ ∝ L B Cb as Δ^(2/3) under the admiralty law, not at all otherwise.
-    const double S = model.steelCostRate * model.steelWeightCoefficient * std::pow(L, 1.6) * (B + D);
+    const double S =
+        model.steelCostRate * model.steelWeightCoefficient * std::pow(L, 1.6) * (B + D);
     const double M = model.cost(x).machinery;
     const double A = model.outfitCostRate * model.outfitWeightCoefficient * L * B + M;
     const double mShare = law == MachineryLaw::kAdmiralty ? 2.0 / 3 : 0.0;  // ∂ ln M / ∂ ln Δ
