@@ -90,6 +90,7 @@ BasicShipModel<S>::BasicShipModel(const ShipData& shipData, std::string_view see
   estimatedBlockCoefficient = watsonGilfillan(froudeNumber);
   referenceDisplacement = refDeadweight + refLightship;
   speedPowerFactor = pow(serviceSpeed / in(ref.serviceSpeed), kSpeedExponent);
+  speedCubed = pow(serviceSpeed, kSpeedExponent);
   const DesignBounds& b = data.bounds;
   const Bound* bounds[] = {&b.length, &b.breadth, &b.depth, &b.blockCoefficient};
   for (int i = 0; i < kDesignVariables; ++i) {
@@ -105,7 +106,7 @@ T BasicShipModel<S>::machineryWeightCoefficient(const DesignOf<T>& x) const {
   const T& blockCoefficient = x[3];
   return (machineryWeightPerPower * referencePower) /
          (pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
-          pow(serviceSpeed, kSpeedExponent));
+          speedCubed);
 }
 
 template <class S>
@@ -216,14 +217,18 @@ T BasicShipModel<S>::weightBalance(const DesignOf<T>& x) const {
       ((pow(length, kSteelExponent) * steelWeightCoefficient) * (breadth + depth) +
        requiredDeadweight) +
       (outfitWeightCoefficient * length) * breadth;
+  if (data.model.machinery != MachineryLaw::kConstant) {
+    return (machineryWeight(x) + weights) / displacement(x) - 1;
+  }
   // The constant law keeps its own arithmetic: the coefficient taken from the design and
   // multiplied back, which is 1281 t only up to rounding, and the classic runs depend on it.
+  // Each power is taken once: the volume term and the speed's cube are the same numbers in
+  // the coefficient as beside it.
+  const T volumeTerm =
+      pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent);
   const T machinery =
-      data.model.machinery == MachineryLaw::kConstant
-          ? pow(serviceSpeed, kSpeedExponent) *
-                (pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
-                 machineryWeightCoefficient(x))
-          : machineryWeight(x);
+      speedCubed *
+      (volumeTerm * ((machineryWeightPerPower * referencePower) / (volumeTerm * speedCubed)));
   return (machinery + weights) / displacement(x) - 1;
 }
 

@@ -153,6 +153,7 @@ struct BasicShipModel {
   S waterDensity;  // t/m³
   S referenceDisplacement;  // t, deadweight + lightship of the reference ship
   S speedPowerFactor;       // (V / V_ref)^3, the admiralty law's speed term
+  S speedCubed;             // V^3, of the constant law's machinery coefficient
   S referencePower;  // the reference ship's
   // The bounds' values as the bound constraints read them: lower, upper of L, B, D, Cb.
   std::array<S, 2 * kDesignVariables> boundValues;
