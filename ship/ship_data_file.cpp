@@ -307,13 +307,15 @@ std::string shipDataUnit(std::string_view key) {
 
 std::string shipDataProblem(const ShipData& data) {
   ShipData copy = data;
+  // Checked once a case in a sweep: the names are made only for a figure that is refused.
   for (const NumberKey& number : numberKeys()) {
-    std::string why = valueProblem(dotted(number.table, number.name), number.field(copy));
-    if (!why.empty()) return why;
+    if (isFigure(number.field(copy))) continue;
+    return valueProblem(dotted(number.table, number.name), number.field(copy));
   }
   for (const BoundKey& bound : boundKeys()) {
-    const std::string name = dotted(kBoundsTable, bound.name);
     const Bound& pair = bound.field(copy);
+    if (isFigure(pair.lower) && isFigure(pair.upper) && pair.lower <= pair.upper) continue;
+    const std::string name = dotted(kBoundsTable, bound.name);
     std::string why = valueProblem(dotted(name, kLowerSuffix), pair.lower);
     if (why.empty()) why = valueProblem(dotted(name, kUpperSuffix), pair.upper);
     if (why.empty()) why = boundOrderProblem(bound.name, pair);

@@ -168,6 +168,11 @@ std::string roundTripText(double value) {
   return std::string(text, end.ptr);
 }
 
+bool isFigure(double value) {
+  // Every figure is a size, a weight, a rate or a bound of a positive design value.
+  return std::isfinite(value) && value > 0;
+}
+
 std::string valueProblem(std::string_view key, double value) {
   if (!std::isfinite(value)) {
     return std::string(key) + " must be finite, not " + roundTripText(value);

@@ -81,6 +81,8 @@ double* figureAt(ShipData& data, std::string_view key);
 // The shortest decimal text that reads back to the same double.
 std::string roundTripText(double value);
 
+// Whether `value` can be a figure: finite and positive.
+bool isFigure(double value);
 // Why `value` cannot be the figure named `key` (not finite, not positive), or empty.
 std::string valueProblem(std::string_view key, double value);
 // Why `bound` cannot bound the variable of bounds.`name`, or empty. Checks the order only:
