@@ -111,6 +111,7 @@ struct Declarations {
   std::string format = "classic";
   std::string metric = "identity";
   std::string objective = "ratio";
+  std::string gradients = "central";
   std::string maxPasses;
   std::string start;
   std::string settingTexts[4];  // --penalty, --gamma, --violation-tolerance, --direction-tolerance
@@ -145,6 +146,13 @@ struct Declarations {
                    "scaled by the reference ship's building cost")
         ->type_name("KIND")
         ->check(oneOf(objectiveNames()))
+        ->capture_default_str();
+    app.add_option("--gradients", gradients,
+                   "how derivatives are taken: central differences (the\n"
+                   "classic arithmetic) or exact, by automatic\n"
+                   "differentiation of the model (needs --qp=exact)")
+        ->type_name("METHOD")
+        ->check(oneOf(gradientMethodNames()))
         ->capture_default_str();
     app.add_option("--problem", s.problemFile, "read the problem from FILE")
         ->type_name("FILE")
@@ -191,6 +199,11 @@ struct Declarations {
     app.add_flag("--report", s.report,
                  "after the run, print how it ended, the ship data\nin use, the cost split "
                  "and the constraint values")
+        ->disable_flag_override();
+    app.add_flag("--sensitivities", s.sensitivities,
+                 "after a converged run, give the derivatives of the\n"
+                 "optimum with respect to every figure of the ship\n"
+                 "data (in --report and the JSON result)")
         ->disable_flag_override();
     app.add_option("--format", format,
                    "what standard output gets: the classic text, or\n"
@@ -288,9 +301,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& given) {
   settings.method = *subproblemMethodNamed(declared.qp);
   settings.metric = *metricNamed(declared.metric);
   settings.objective = *objectiveNamed(declared.objective);
+  settings.gradients = *gradientMethodNamed(declared.gradients);
   if (settings.metric == Metric::kBfgs && settings.method != SubproblemMethod::kExact) {
     line.action = CommandLine::Action::kBadUsage;
     line.error = "--metric=bfgs needs --qp=exact";
+    return line;
+  }
+  if (settings.gradients == GradientMethod::kExact && settings.method != SubproblemMethod::kExact) {
+    line.action = CommandLine::Action::kBadUsage;
+    line.error = "--gradients=exact needs --qp=exact";
     return line;
   }
   if (declared.format == "json" && settings.report) {

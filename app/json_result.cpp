@@ -70,6 +70,35 @@ void passesWhere(JsonText& out, const OptimizeResult& result, Marked marked) {
   out.endArray();
 }
 
+void sensitivitiesDocument(JsonText& out, const Sensitivities& sensitivities) {
+  if (!sensitivities.ok()) {
+    out.null();
+    return;
+  }
+  out.beginObject();
+  for (const Sensitivity& s : sensitivities.entries) {
+    out.key(s.key);
+    out.beginObject();
+    out.key("objective");
+    number(out, s.objective);
+    out.key("building_cost");
+    number(out, s.buildingCost);
+    out.key("design");
+    design(out, s.design);
+    out.endObject();
+  }
+  out.endObject();
+}
+
+void derivedDocument(JsonText& out, const DerivedQuantities& derived) {
+  out.beginObject();
+  for (const DerivedQuantityName& quantity : kDerivedQuantityNames) {
+    out.key(quantity.name);
+    number(out, derived.*quantity.field);
+  }
+  out.endObject();
+}
+
 }  // namespace
 
 void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInputs& inputs,
@@ -97,6 +126,8 @@ void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInp
   out.value(result.evaluations.objective);
   out.key("constraints");
   out.value(result.evaluations.constraints);
+  out.key("gradients");
+  out.value(result.evaluations.gradients);
   out.endObject();
   out.key("design");
   design(out, result.design);
@@ -115,6 +146,8 @@ void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInp
   out.key("machinery");
   number(out, result.cost.machinery);
   out.endObject();
+  out.key("derived");
+  derivedDocument(out, result.derived);
   out.key("max_violation");
   number(out, reportedViolation(result.constraints, result.constraintCount));
   out.key("constraints");
@@ -169,6 +202,8 @@ void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInp
   out.plainValue(metricName(o.metric));
   out.key("objective");
   out.plainValue(objectiveName(o.objective));
+  out.key("gradients");
+  out.plainValue(gradientMethodName(o.gradients));
   out.key("max_passes");
   out.value(o.maxPasses);
   out.endObject();
@@ -198,6 +233,14 @@ void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInp
       out.endObject();
     }
     out.endArray();
+  }
+  if (result.sensitivities) {
+    out.key("sensitivities");
+    sensitivitiesDocument(out, *result.sensitivities);
+    if (!result.sensitivities->ok()) {
+      out.key("sensitivities_note");
+      out.value(result.sensitivities->why);
+    }
   }
 }
 

@@ -8,6 +8,7 @@ namespace {
 constexpr SubproblemMethod kMethods[] = {SubproblemMethod::kBranching, SubproblemMethod::kExact};
 constexpr Metric kMetrics[] = {Metric::kIdentity, Metric::kBfgs};
 constexpr Objective kObjectives[] = {Objective::kCostRatio, Objective::kBuildingCost};
+constexpr GradientMethod kGradientMethods[] = {GradientMethod::kCentral, GradientMethod::kExact};
 
 template <class Value, std::size_t N>
 std::vector<std::string> namesOf(const Value (&values)[N], const char* (*name)(Value)) {
@@ -32,6 +33,9 @@ std::vector<std::string> subproblemMethodNames() {
 }
 std::vector<std::string> metricNames() { return namesOf(kMetrics, metricName); }
 std::vector<std::string> objectiveNames() { return namesOf(kObjectives, objectiveName); }
+std::vector<std::string> gradientMethodNames() {
+  return namesOf(kGradientMethods, gradientMethodName);
+}
 
 std::optional<SubproblemMethod> subproblemMethodNamed(std::string_view name) {
   return valueNamed(kMethods, subproblemMethodName, name);
@@ -41,6 +45,10 @@ std::optional<Metric> metricNamed(std::string_view name) {
 }
 std::optional<Objective> objectiveNamed(std::string_view name) {
   return valueNamed(kObjectives, objectiveName, name);
+}
+
+std::optional<GradientMethod> gradientMethodNamed(std::string_view name) {
+  return valueNamed(kGradientMethods, gradientMethodName, name);
 }
 
 std::string nameList(const std::vector<std::string>& names) {

@@ -15,10 +15,12 @@ namespace shipopt {
 std::vector<std::string> subproblemMethodNames();
 std::vector<std::string> metricNames();
 std::vector<std::string> objectiveNames();
+std::vector<std::string> gradientMethodNames();
 
 std::optional<SubproblemMethod> subproblemMethodNamed(std::string_view name);
 std::optional<Metric> metricNamed(std::string_view name);
 std::optional<Objective> objectiveNamed(std::string_view name);
+std::optional<GradientMethod> gradientMethodNamed(std::string_view name);
 
 // "'a', 'b' or 'c'", for messages.
 std::string nameList(const std::vector<std::string>& names);

@@ -231,6 +231,8 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
   options.method = settings.method;
   options.metric = settings.metric;
   options.objective = settings.objective;
+  options.gradients = settings.gradients;
+  options.sensitivities = settings.sensitivities;
   options.searchLimits = settings.limits;
   options.dumpPath = settings.dumpPath;
   options.maxPasses = settings.maxPasses > 0 ? settings.maxPasses
@@ -288,17 +290,20 @@ int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::os
     case CommandLine::Action::kHelp:
     case CommandLine::Action::kSweepHelp:
     case CommandLine::Action::kVersion:
-    case CommandLine::Action::kShipTemplate:
-      // A text longer than the stream's buffer fails while it is written, not at the flush.
+    case CommandLine::Action::kShipTemplate: {
+      // A text longer than the stream's buffer fails in the insertion itself, and the flush
+      // of a failed stream sets no errno: the insertion's is the one to report.
       errno = 0;
       out << (line.action == CommandLine::Action::kHelp        ? usageText()
               : line.action == CommandLine::Action::kSweepHelp ? sweepUsageText()
               : line.action == CommandLine::Action::kVersion   ? std::string(kVersionText)
                                                                : shipDataTemplate());
-      if (const int error = flushError(out, out.good() ? 0 : errno)) {
+      const int insertError = out.good() ? 0 : errno;
+      if (const int error = flushError(out, insertError)) {
         return cannotWrite(err, "standard output", error);
       }
       return kExitFinished;
+    }
     case CommandLine::Action::kBadUsage:
       err << kProgramPrefix << printableText(line.error) << '\n'
           << "Run 'shipopt " << (line.inSweep ? "sweep " : "") << "--help' for the options.\n";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ship/constraint_table.h"
+#include "ship/ship_data_file.h"
 
 namespace shipopt {
 
@@ -31,6 +32,23 @@ std::string passList(const char* label, const char* what, const OptimizeResult& 
   return std::string(label) + what + (count == 1 ? "pass " : "passes ") + numbers + "\n";
 }
 
+// "building cost per t of requirements.deadweight: …", one line a figure.
+void writeSensitivities(const Sensitivities& sensitivities, std::ostream& out) {
+  if (!sensitivities.ok()) {
+    out << "  sensitivities: none: " << sensitivities.why << "\n";
+    return;
+  }
+  out << "  sensitivities (the active set held; the building cost along the optimum):\n";
+  for (const Sensitivity& s : sensitivities.entries) {
+    // "per t of …", "per knot of …"; a rate ("per t") or a ratio is counted in units.
+    const std::string unit = shipDataUnit(s.key);
+    const bool units = unit.empty() || unit.rfind("per ", 0) == 0;
+    const std::string per = units ? "unit" : unit == "knots" ? "knot" : unit;
+    out << "    building cost per " << per << " of " << s.key << ": "
+        << printed("%.6e", s.buildingCost) << "\n";
+  }
+}
+
 }  // namespace
 
 void writeRunReport(const OptimizeResult& result, const ShipData& ship,
@@ -44,7 +62,8 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
       << passList("  metric:        ", "restarted at ", result,
                   [](const PassRecord& r) { return r.metricRestarted; })
       << "  evaluations:   " << result.evaluations.objective << " objective, "
-      << result.evaluations.constraints << " constraint vector\n"
+      << result.evaluations.constraints << " constraint vector, " << result.evaluations.gradients
+      << " gradient points\n"
       << "  design:        L " << printed("%.6f", x[0]) << ", B " << printed("%.6f", x[1])
       << ", D " << printed("%.6f", x[2]) << ", Cb " << printed("%.7f", x[3]) << "\n"
       << "  objective:     " << printed("%.10f", result.objective) << "\n"
@@ -52,7 +71,16 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
       << "    steel:       " << printed("%.4f", result.cost.steel) << "\n"
       << "    outfit:      " << printed("%.4f", result.cost.outfit) << "\n"
       << "    machinery:   " << printed("%.4f", result.cost.machinery) << "\n"
-      << "  constraints (g <= 0 holds; active within " << printed("%g", kActiveTolerance)
+      << "  derived:\n";
+  for (const DerivedQuantityName& quantity : kDerivedQuantityNames) {
+    const bool ratio = quantity.unit[0] == '\0';
+    char line[120];
+    std::snprintf(line, sizeof line, "    %-22s %s%s%s\n", quantity.name,
+                  printed(ratio ? "%.6f" : "%.4f", result.derived.*quantity.field).c_str(),
+                  ratio ? "" : " ", quantity.unit);
+    out << line;
+  }
+  out << "  constraints (g <= 0 holds; active within " << printed("%g", kActiveTolerance)
       << " of 0;\n    u: the multiplier of the last subproblem, the shadow price):\n";
   const int known = static_cast<int>(result.multipliers.size());
   for (int j = 0; j < result.constraintCount; ++j) {
@@ -78,8 +106,9 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
     out << line;
   }
   out << "  stationarity:  |grad f + sum u grad g| / |grad f| = "
-      << printed("%.3e", result.stationarityResidual) << "\n"
-      << std::flush;
+      << printed("%.3e", result.stationarityResidual) << "\n";
+  if (result.sensitivities) writeSensitivities(*result.sensitivities, out);
+  out << std::flush;
 }
 
 }  // namespace shipopt

@@ -40,9 +40,11 @@ struct RunSettings {
   SubproblemMethod method = SubproblemMethod::kBranching;
   Metric metric = Metric::kIdentity;
   Objective objective = Objective::kCostRatio;
+  GradientMethod gradients = GradientMethod::kCentral;
   std::string historyPath;  // empty: no history file
   std::string plotPath;     // empty: no picture; .svg or .png, drawn after the run
   bool report = false;      // print the run report after the normal output
+  bool sensitivities = false;  // derivatives of the optimum with respect to the ship data
   int maxPasses = 0;        // 0: the method's default (none, or kExactModeDefaultPasses)
   EncodingChoice encoding = EncodingChoice::kAuto;
   OutputFormat format = OutputFormat::kClassic;

@@ -99,6 +99,8 @@ std::optional<SweepDefaults> defaultsFrom(const SweepSettings& settings, std::st
   defaults.method = settings.method;
   defaults.metric = settings.metric;
   defaults.objective = settings.objective;
+  defaults.gradients = settings.gradients;
+  defaults.sensitivities = settings.sensitivities;
   if (settings.maxPasses > 0) defaults.maxPasses = settings.maxPasses;
   defaults.dumpDir = settings.dumpDir;
   return defaults;
@@ -257,7 +259,7 @@ int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err
   };
 
   const bool csv = settings.format == SweepFormat::kCsv;
-  bool written = !csv || write(sweepCsvHeader(study.inputColumns()));
+  bool written = !csv || write(sweepCsvHeader(study.inputColumns(), settings.sensitivities));
   StudyRunOptions options;
   options.threads = static_cast<int>(settings.jobs > 0 ? settings.jobs : defaultJobs());
   options.shard = settings.shard;
@@ -272,7 +274,8 @@ int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err
         study, options, [&](const Case& c) { return runCase(c, *defaults, ships); },
         [&](const Case& c, const CaseOutcome& outcome) {
           if (figure) figure->record(c, outcome);
-          return csv ? sweepCsvRow(c, outcome) : sweepJsonLine(c, outcome, columns);
+          return csv ? sweepCsvRow(c, outcome, settings.sensitivities)
+                     : sweepJsonLine(c, outcome, columns);
         },
         write);
     written = !summary.outputFailed;

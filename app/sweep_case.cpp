@@ -93,6 +93,8 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
   OptimizeOptions& options = setup.options;
   options.method = defaults.method;
   options.objective = defaults.objective;
+  options.gradients = defaults.gradients;
+  options.sensitivities = defaults.sensitivities;
   std::string why;
   if (!readWord(c.qp, "qp", subproblemMethodNamed, subproblemMethodNames, options.method, why)) {
     return refuse(why);
@@ -101,12 +103,18 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
       options.method == SubproblemMethod::kExact ? Metric::kBfgs : Metric::kIdentity);
   if (!readWord(c.metric, "metric", metricNamed, metricNames, options.metric, why) ||
       !readWord(c.objective, "objective", objectiveNamed, objectiveNames, options.objective,
-                why)) {
+                why) ||
+      !readWord(c.gradients, "gradients", gradientMethodNamed, gradientMethodNames,
+                options.gradients, why)) {
     return refuse(why);
   }
   // The quasi-Newton metric needs a subproblem solver that takes a general H.
   if (options.metric == Metric::kBfgs && options.method != SubproblemMethod::kExact) {
     return refuse("metric: bfgs needs qp exact");
+  }
+  // The branching search keeps the classic differences (see optimize()).
+  if (options.gradients == GradientMethod::kExact && options.method != SubproblemMethod::kExact) {
+    return refuse("gradients: exact needs qp exact");
   }
   options.maxPasses = defaults.maxPasses;
   if (c.maxPasses) {

@@ -26,6 +26,8 @@ struct SweepDefaults {
   // hundreds, for each exact case, and the identity for a branching one, which takes no other.
   std::optional<Metric> metric;
   Objective objective = Objective::kCostRatio;
+  GradientMethod gradients = GradientMethod::kCentral;
+  bool sensitivities = false;
   int maxPasses = kSweepDefaultPasses;
   std::string dumpDir;  // empty: no tableau dumps
 };

@@ -17,8 +17,9 @@ constexpr char kSweepHelp[] = "run many cases, one result row each";
 std::string footer() {
   return "A case is a row of CASES.csv, a point of the --grid axes, or the built-in case; its\n"
          "columns (case, length, breadth, depth, block_coefficient, penalty, gamma,\n"
-         "violation_tolerance, direction_tolerance, qp, metric, objective, max_passes, ship,\n"
-         "and any ship-data key such as requirements.deadweight) override the options above.\n"
+         "violation_tolerance, direction_tolerance, qp, metric, objective, gradients,\n"
+         "max_passes, ship, and any ship-data key such as requirements.deadweight) override\n"
+         "the options above.\n"
          "\n"
          "Examples:\n"
          "  shipopt sweep cases.csv --output=results.csv\n"
@@ -106,6 +107,14 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
       ->type_name("OBJECTIVE")
       ->check(oneOf(objectiveNames()))
       ->capture_default_str();
+  app.add_option("--gradients", gradients_, "how every case takes its derivatives")
+      ->type_name("METHOD")
+      ->check(oneOf(gradientMethodNames()))
+      ->capture_default_str();
+  app.add_flag("--sensitivities", s.sensitivities,
+               "give every converged case's derivatives of the optimum\n"
+               "with respect to the ship data")
+      ->disable_flag_override();
   app.add_option("--max-passes", maxPasses_,
                  "end an unconverged case after N passes (default\n10000, for either method)")
       ->type_name("N")
@@ -121,9 +130,14 @@ std::string SweepDeclarations::finish() const {
   if (metric_ == metricName(Metric::kBfgs) && qp_ != subproblemMethodName(SubproblemMethod::kExact)) {
     return "--metric=bfgs needs --qp=exact";
   }
+  if (gradients_ == gradientMethodName(GradientMethod::kExact) &&
+      qp_ != subproblemMethodName(SubproblemMethod::kExact)) {
+    return "--gradients=exact needs --qp=exact";
+  }
   s.method = *subproblemMethodNamed(qp_);
   if (!metric_.empty()) s.metric = *metricNamed(metric_);
   s.objective = *objectiveNamed(objective_);
+  s.gradients = *gradientMethodNamed(gradients_);
   s.format = format_ == "jsonl" ? SweepFormat::kJsonLines : SweepFormat::kCsv;
   if (!maxPasses_.empty()) s.maxPasses = positiveCount(maxPasses_);
   if (!jobs_.empty()) s.jobs = positiveCount(jobs_);

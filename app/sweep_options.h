@@ -31,6 +31,7 @@ class SweepDeclarations {
   std::string qp_ = "exact";
   std::string metric_;  // empty: by each case's method
   std::string objective_ = "ratio";
+  std::string gradients_ = "central";
   std::string format_ = "csv";
   std::string shard_ = "0/1";
   std::string jobs_;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/json_result.h"
 #include "app/json_text.h"
 #include "app/run.h"
 #include "ship/constraint_table.h"
+#include "ship/ship_data_file.h"
 #include "study/case_table.h"
 #include "study/csv_writer.h"
 #include "study/number_text.h"
@@ -27,6 +29,7 @@ constexpr const char* kResultColumns[] = {
     "passes",
     "evaluations.objective",
     "evaluations.constraints",
+    "evaluations.gradients",
     "design.length",
     "design.breadth",
     "design.depth",
@@ -83,17 +86,38 @@ std::vector<CaseColumn> sweepInputColumns(const Study& study) {
   return columns;
 }
 
-std::string sweepCsvHeader(const std::vector<std::string>& inputColumns) {
+std::string sweepCsvHeader(const std::vector<std::string>& inputColumns, bool sensitivities) {
   std::vector<std::string> names{"row"};
   for (const std::string& input : inputColumns) names.push_back(kInputPrefix + input);
   names.insert(names.end(), std::begin(kResultColumns), std::end(kResultColumns));
   for (const char* quantity : {"g.", "u."}) {
     for (int j = 0; j < kConstraintCount; ++j) names.push_back(quantity + std::string(constraintId(j)));
   }
+  if (sensitivities) {
+    const std::vector<std::string> keys = shipDataKeys();
+    for (const std::string& key : keys) names.push_back("d_objective." + key);
+    for (const std::string& key : keys) names.push_back("d_building_cost." + key);
+  }
   return csvLine(names);
 }
 
-std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome) {
+namespace {
+
+// The case's sensitivity fields, as many as the header names, empty where it has none.
+void appendSensitivities(const CaseOutcome& outcome, std::vector<std::string>& fields) {
+  const std::size_t count = shipDataKeys().size();
+  const std::optional<Sensitivities>& s = outcome.result.sensitivities;
+  if (!outcome.setup.ok || !s || !s->ok() || s->entries.size() != count) {
+    fields.resize(fields.size() + 2 * count);
+    return;
+  }
+  for (const Sensitivity& entry : s->entries) fields.push_back(numberField(entry.objective));
+  for (const Sensitivity& entry : s->entries) fields.push_back(numberField(entry.buildingCost));
+}
+
+}  // namespace
+
+std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome, bool sensitivities) {
   std::vector<std::string> fields{std::to_string(c.row)};
   fields.insert(fields.end(), c.inputs.begin(), c.inputs.end());
   fields.push_back(std::to_string(outcome.status));
@@ -102,6 +126,7 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome) {
     fields.push_back(kRefusedEnd);
     fields.push_back(outcome.message);
     fields.resize(fields.size() + kAllResultColumns - kRefusalColumns);
+    if (sensitivities) appendSensitivities(outcome, fields);
     return csvLine(fields);
   }
   const OptimizeResult& r = outcome.result;
@@ -112,6 +137,7 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome) {
   fields.push_back(std::to_string(r.passes));
   fields.push_back(std::to_string(r.evaluations.objective));
   fields.push_back(std::to_string(r.evaluations.constraints));
+  fields.push_back(std::to_string(r.evaluations.gradients));
   for (double x : r.design) fields.push_back(numberField(x));
   fields.push_back(numberField(r.objective));
   fields.push_back(numberField(r.cost.building()));
@@ -128,6 +154,7 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome) {
   for (int j = 0; j < kConstraintCount; ++j) {
     fields.push_back(j < known ? numberField(r.multipliers[j]) : "");
   }
+  if (sensitivities) appendSensitivities(outcome, fields);
   return csvLine(fields);
 }
 

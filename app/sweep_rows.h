@@ -29,15 +29,19 @@ std::vector<CaseColumn> sweepInputColumns(const Study& study);
 
 // The CSV header: "row", the study's input columns as "inputs.<column>", then the result
 // columns, named as the JSON line names the same values:
-//   status, end, end_reason, message, passes, evaluations.objective, evaluations.constraints,
-//   design.length, design.breadth, design.depth, design.block_coefficient, objective,
-//   building_cost.total, building_cost.steel, building_cost.outfit, building_cost.machinery,
-//   max_violation, g.<id> of each of the fourteen constraints, u.<id> of each
+//   status, end, end_reason, message, converged, passes, evaluations.objective,
+//   evaluations.constraints, evaluations.gradients, design.length, design.breadth, design.depth,
+//   design.block_coefficient, objective, building_cost.total, building_cost.steel,
+//   building_cost.outfit, building_cost.machinery, max_violation, g.<id> of each of the
+//   fourteen constraints, u.<id> of each
 // where g.<id> is the constraint's value and u.<id> its multiplier in the last subproblem.
-std::string sweepCsvHeader(const std::vector<std::string>& inputColumns);
+// With `sensitivities`, then d_objective.<key> and d_building_cost.<key> of every ship-data
+// key, empty for a case without them.
+std::string sweepCsvHeader(const std::vector<std::string>& inputColumns,
+                           bool sensitivities = false);
 // The case's row: its inputs as written, then the outcome; numbers in the fewest digits that
 // read back to the same double, left empty for a refused case and where not finite.
-std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome);
+std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome, bool sensitivities = false);
 
 // The case's JSON line: "row", "case" (the label, or null), the run's result document (for a
 // refused case only status, end, end_reason and message), then "inputs", an object of the

@@ -35,6 +35,8 @@ struct SweepSettings {
   SubproblemMethod method = SubproblemMethod::kExact;
   std::optional<Metric> metric;  // none given: bfgs for exact cases, identity for branching
   Objective objective = Objective::kCostRatio;
+  GradientMethod gradients = GradientMethod::kCentral;
+  bool sensitivities = false;  // each case's, in its JSON line or its CSV row's own columns
   int maxPasses = 0;  // 0: kSweepDefaultPasses
 };
 

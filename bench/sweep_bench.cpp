@@ -207,6 +207,23 @@ void threadCounts(benchmark::internal::Benchmark* b) {
   if (cores > 0 && cores != 1 && cores != 2 && cores != 4 && cores != 8) b->Arg(cores);
   b->UseManualTime()->Unit(benchmark::kMillisecond);
 }
+// A 20 000-case quasi-Newton sweep (100 grid points × 200 starts) on one thread, with central
+// (range(0) = 0) or exact derivatives.
+void BM_TwentyThousandCaseSweep(benchmark::State& state) {
+  SweepSettings settings = study(200, 1);
+  settings.gradients = state.range(0) == 0 ? GradientMethod::kCentral : GradientMethod::kExact;
+  for (auto _ : state) state.SetIterationTime(sweepSeconds(settings, state));
+  state.counters["cases_per_s"] = benchmark::Counter(
+      static_cast<double>(kGridPoints) * 200 * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TwentyThousandCaseSweep)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("exact")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_ThousandCaseSweep)->Apply(threadCounts);
 BENCHMARK(BM_ThousandCasesWithoutRows)->Apply(threadCounts);
 BENCHMARK(BM_TenThousandCaseSweep)->Apply(threadCounts);

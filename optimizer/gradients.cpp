@@ -34,6 +34,21 @@ Gradients centralDifferences(const ObjectiveFunction& f, const Design& x) {
   return result;
 }
 
+Gradients exactGradients(const ObjectiveFunction& f, const Design& x) {
+  ShipModel::DesignOf<DesignDual> seeded;
+  for (int i = 0; i < kDesignVariables; ++i) seeded[i] = DesignDual::variable(x[i], i);
+  std::array<DesignDual, kConstraintCount> g;
+  f.model->constraints(seeded, g);
+  Gradients result;
+  result.objective = f(seeded).d;
+  for (int j = 0; j < kConstraintCount; ++j) result.constraints[j] = g[j].d;
+  return result;
+}
+
+Gradients gradientsAt(GradientMethod method, const ObjectiveFunction& f, const Design& x) {
+  return method == GradientMethod::kExact ? exactGradients(f, x) : centralDifferences(f, x);
+}
+
 Design lagrangianGradient(const Gradients& gradients, const std::vector<double>& u, int m) {
   Design result = gradients.objective;
   for (int i = 0; i < kDesignVariables; ++i) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "optimizer/objective_function.h"
+#include "optimizer/options.h"
 #include "ship/constraint_table.h"
 
 namespace shipopt {
@@ -18,6 +19,11 @@ struct Gradients {
 };
 
 Gradients centralDifferences(const ObjectiveFunction& f, const Design& x);
+// ∇f and every ∇g_j at x from one evaluation of the model in dual numbers: exact up to the
+// rounding of the model's own arithmetic, and no step to choose.
+Gradients exactGradients(const ObjectiveFunction& f, const Design& x);
+// Either, as `method` says.
+Gradients gradientsAt(GradientMethod method, const ObjectiveFunction& f, const Design& x);
 
 // ‖v‖, summed in index order.
 double euclideanLength(const Design& v);

@@ -9,9 +9,4 @@ ObjectiveFunction::ObjectiveFunction(const ShipModel& shipModel, Objective objec
       shipModel.cost({ref.length, ref.breadth, ref.depth, ref.blockCoefficient}).building();
 }
 
-double ObjectiveFunction::operator()(const Design& x) const {
-  if (kind == Objective::kBuildingCost) return model->cost(x).building() / referenceCost;
-  return model->objective(x);
-}
-
 }  // namespace shipopt

@@ -14,7 +14,12 @@ namespace shipopt {
 struct ObjectiveFunction {
   ObjectiveFunction(const ShipModel& model, Objective kind);
 
-  double operator()(const Design& x) const;
+  // For a double or a DesignDual design (ship_model.h), as the model is.
+  template <class T = double>
+  T operator()(const ShipModel::DesignOf<T>& x) const {
+    if (kind == Objective::kBuildingCost) return model->buildingCost(x) / referenceCost;
+    return model->objective(x);
+  }
 
   const ShipModel* model;
   Objective kind;

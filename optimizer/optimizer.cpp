@@ -8,6 +8,7 @@
 #include "optimizer/infeasibility.h"
 #include "optimizer/line_search.h"
 #include "optimizer/quasi_newton_descent.h"
+#include "optimizer/sensitivities.h"
 
 namespace shipopt {
 
@@ -89,11 +90,22 @@ void Descent::buildSubproblem(QpSubproblem& subproblem) {
     subproblem.onInitialTableau = [observer](const Tableau& t) { observer->onInitialTableau(t); };
   }
 
+  for (int j = 0; j < m; ++j) subproblem.conRhs[j] = -constraintValues_[j];
+  ++evaluations_.gradients;
+  if (options_.gradients == GradientMethod::kExact) {
+    // All at once, and the design does not move: there are no steps to take in place.
+    const Gradients exact = exactGradients(objective_, design_);
+    for (int i = 0; i < n; ++i) {
+      for (int c = 0; c < n; ++c) subproblem.hessian[i][c] = i == c ? 1.0 : 0.0;
+      for (int j = 0; j < m; ++j) subproblem.conGrad[i][j] = exact.constraints[j][i];
+      subproblem.negObjGrad[i] = -exact.objective[i];
+    }
+    return;
+  }
   // The points x ± h eᵢ; every constraint's difference evaluates its own, moved by the
   // round-off of the one before, but they count as these 2n.
   evaluations_.objective += 2 * n;
   if (m > 0) evaluations_.constraints += 2 * n;
-  for (int j = 0; j < m; ++j) subproblem.conRhs[j] = -constraintValues_[j];
   for (int i = 0; i < n; ++i) {
     for (int c = 0; c < n; ++c) subproblem.hessian[i][c] = i == c ? 1.0 : 0.0;
     for (int j = 0; j < m; ++j) subproblem.conGrad[i][j] = constraintGradient(i, j);
@@ -239,26 +251,49 @@ OptimizeResult Descent::run() {
 
   result.matrixCount = matrixCount;
   finishResult(end, message, passes, evaluations_, objective_, design_, numCons_, multipliers_,
-               result);
+               result, options_.gradients);
   return result;
 }
 
+namespace {
+
+// A run refused before any evaluation: its options do not go together.
+OptimizeResult refusedRun(const Problem& problem, const char* message) {
+  OptimizeResult refused;
+  refused.end = RunEnd::kSubproblemFailed;
+  refused.message = message;
+  refused.design = problem.start;
+  refused.constraintCount = problem.constraintCount;
+  return refused;
+}
+
+OptimizeResult withSensitivities(const ShipData& data, const OptimizeOptions& options,
+                                OptimizeResult result) {
+  if (options.sensitivities) {
+    result.sensitivities = sensitivitiesAt(data, options.objective, result);
+  }
+  return result;
+}
+
+}  // namespace
+
 OptimizeResult optimize(const ShipData& data, const Problem& problem,
                         const OptimizeOptions& options, RunObserver* observer) {
+  // The branching search is there to give the classic run, pivot for pivot, and its ties
+  // follow the last bits of the classic differences.
+  if (options.gradients == GradientMethod::kExact &&
+      options.method != SubproblemMethod::kExact) {
+    return refusedRun(problem, "exact gradients need the exact subproblem method");
+  }
   if (options.metric == Metric::kBfgs) {
     if (options.method != SubproblemMethod::kExact) {
-      OptimizeResult refused;
-      refused.end = RunEnd::kSubproblemFailed;
-      refused.message = "the bfgs metric needs the exact subproblem method";
-      refused.design = problem.start;
-      refused.constraintCount = problem.constraintCount;
-      return refused;
+      return refusedRun(problem, "the bfgs metric needs the exact subproblem method");
     }
     QuasiNewtonDescent descent(data, problem, options, observer);
-    return descent.run();
+    return withSensitivities(data, options, descent.run());
   }
   Descent descent(data, problem, options, observer);
-  return descent.run();
+  return withSensitivities(data, options, descent.run());
 }
 
 }  // namespace shipopt

@@ -22,7 +22,8 @@ namespace shipopt {
 // elastic subproblem (QpSubproblem::solveElastic); such a pass whose direction is short by ε2
 // ends the run at a point of least violation (RunEnd::kInfeasible).
 // Gradients are central differences, taken in place: each difference moves the design by
-// x_i + h − 2h + h, whose round-off the iteration carries on with.
+// x_i + h − 2h + h, whose round-off the iteration carries on with; or exact
+// (OptimizeOptions::gradients), which move nothing.
 //
 // One run's whole state, its own copy of the model included, so runs on other threads share
 // nothing with it.
@@ -75,8 +76,8 @@ class Descent {
 };
 
 // One optimisation of `problem` on the ship that `data` describes; prints nothing. Any number
-// may run at once on different threads. The bfgs metric with the branching method is refused
-// (RunEnd::kSubproblemFailed) before any evaluation.
+// may run at once on different threads. The bfgs metric or exact gradients with the branching
+// method are refused (RunEnd::kSubproblemFailed) before any evaluation.
 OptimizeResult optimize(const ShipData& data, const Problem& problem,
                         const OptimizeOptions& options = OptimizeOptions{},
                         RunObserver* observer = nullptr);

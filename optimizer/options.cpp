@@ -26,4 +26,8 @@ const char* objectiveName(Objective objective) {
   return "unknown";
 }
 
+const char* gradientMethodName(GradientMethod method) {
+  return method == GradientMethod::kExact ? "exact" : "central";
+}
+
 }  // namespace shipopt

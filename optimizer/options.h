@@ -26,15 +26,27 @@ enum class Objective {
   kBuildingCost,  // building cost / the reference ship's building cost
 };
 
+// How the derivatives of the objective and the constraints are taken.
+enum class GradientMethod {
+  kCentral,  // central differences, (v(x + h eᵢ) − v(x − h eᵢ)) / 2h: the classic arithmetic
+  kExact,    // forward-mode automatic differentiation of the model itself; one point each
+};
+
 // The names the command line and the JSON result give them.
 const char* subproblemMethodName(SubproblemMethod method);  // "branching", "exact"
 const char* metricName(Metric metric);                      // "identity", "bfgs"
 const char* objectiveName(Objective objective);             // "ratio", "building-cost"
+const char* gradientMethodName(GradientMethod method);      // "central", "exact"
 
 struct OptimizeOptions {
   SubproblemMethod method = SubproblemMethod::kBranching;
   Metric metric = Metric::kIdentity;
   Objective objective = Objective::kCostRatio;
+  // kExact needs SubproblemMethod::kExact: optimize() refuses it with the branching search.
+  GradientMethod gradients = GradientMethod::kCentral;
+  // After the run, the optimum's derivatives with respect to every figure of the ship data
+  // (OptimizeResult::sensitivities).
+  bool sensitivities = false;
   // An unconverged iteration stops (RunEnd::kPassLimit) after this many passes; 0 means no
   // limit. The classic method has none; a caller that must end (exact mode, harnesses) sets
   // one.

@@ -27,6 +27,8 @@ double QuasiNewtonDescent::evaluate(const Design& x, ConstraintValues& g) {
 }
 
 Gradients QuasiNewtonDescent::differences(const Design& x) {
+  ++evaluations_.gradients;
+  if (options_.gradients == GradientMethod::kExact) return exactGradients(objective_, x);
   evaluations_.objective += 2 * kDesignVariables;
   evaluations_.constraints += 2 * kDesignVariables;
   return centralDifferences(objective_, x);
@@ -199,7 +201,8 @@ OptimizeResult QuasiNewtonDescent::run() {
     }
   }
 
-  finishResult(end, message, passes, evaluations_, objective_, x, m, u, result);
+  finishResult(end, message, passes, evaluations_, objective_, x, m, u, result,
+               options_.gradients);
   return result;
 }
 

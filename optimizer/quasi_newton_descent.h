@@ -25,7 +25,7 @@ namespace shipopt {
 // written as a ratio (1 − 284/L) stops a little short of it. There is no movement rule: near
 // the optimum a Newton step is legitimately tiny; the pass limit still holds.
 // Gradients are central differences on copies of x (gradients.h), so x carries no round-off
-// from them.
+// from them, or exact (OptimizeOptions::gradients).
 class QuasiNewtonDescent {
  public:
   QuasiNewtonDescent(const ShipData& data, const Problem& problem, const OptimizeOptions& options,
@@ -37,6 +37,8 @@ class QuasiNewtonDescent {
  private:
   // f and g at x, counted as one point each.
   double evaluate(const Design& x, ConstraintValues& g);
+  // ∇f and ∇g at x by the options' method, counted as one gradient point (and, for central
+  // differences, as their 2n value points).
   Gradients differences(const Design& x);
   // Φ = R · max(0, g_j) + f, formed as the identity iteration forms it.
   double descentFunction(double f, const ConstraintValues& g, double penalty) const;

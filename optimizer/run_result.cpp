@@ -98,7 +98,8 @@ std::string stalledMessage(double maxViolation, double directionLength) {
 
 void finishResult(RunEnd end, const std::string& message, int passes,
                   const Evaluations& evaluations, const ObjectiveFunction& f, const Design& x,
-                  int m, const std::vector<double>& u, OptimizeResult& result) {
+                  int m, const std::vector<double>& u, OptimizeResult& result,
+                  GradientMethod gradients) {
   result.end = end;
   result.converged = result.converged || end == RunEnd::kConverged;
   result.message = message;
@@ -107,10 +108,12 @@ void finishResult(RunEnd end, const std::string& message, int passes,
   result.design = x;
   result.objective = f(x);
   result.cost = f.model->cost(x);
+  result.derived = f.model->derived(x);
   f.model->constraints(x, result.constraints);
   result.constraintCount = m;
   result.multipliers = u;
-  result.stationarityResidual = stationarityResidual(centralDifferences(f, x), u, m);
+  result.stationarityResidual = stationarityResidual(gradientsAt(gradients, f, x), u, m);
+  ++result.evaluations.gradients;
   const CostSplit& cost = result.cost;
   const bool finite = std::isfinite(result.objective) && std::isfinite(cost.steel) &&
                       std::isfinite(cost.outfit) && std::isfinite(cost.machinery) &&

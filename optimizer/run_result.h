@@ -2,9 +2,12 @@
 #define SHIPOPT_OPTIMIZER_RUN_RESULT_H_
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "optimizer/options.h"
+#include "optimizer/sensitivities.h"
 #include "qp/qp_subproblem.h"
 #include "ship/constraint_table.h"
 #include "ship/ship_model.h"
@@ -69,9 +72,14 @@ struct PassRecord {
 // iteration comes back to (the accepted trial, or the design moved only by the round-off of
 // differences taken in place) is not counted again; the entries of one difference point count
 // as one vector even where each is evaluated on its own.
+// `gradients` counts the points at which derivatives were taken, the final stationarity
+// residual's included: with exact gradients, one dual evaluation each, which the two value
+// counts leave out; with central differences, one per set of 2n difference points, which
+// the value counts hold (all but the residual's, as they always have).
 struct Evaluations {
   long objective = 0;
   long constraints = 0;
+  long gradients = 0;
 };
 
 struct OptimizeResult {
@@ -87,27 +95,33 @@ struct OptimizeResult {
   Design design{};
   double objective = 0.0;
   CostSplit cost;
+  DerivedQuantities derived;
   ConstraintValues constraints{};  // all fourteen; the problem used the first constraintCount
   int constraintCount = 0;
   std::vector<double> multipliers;  // u_j of the last subproblem that gave a direction
   // ‖∇f + Σ u_j ∇g_j‖ / ‖∇f‖ at the final design, with the multipliers above and the
-  // gradients by central differences; NaN when there are no multipliers.
+  // gradients the run takes (central differences or exact); NaN when there are no
+  // multipliers.
   double stationarityResidual = std::numeric_limits<double>::quiet_NaN();
-  Evaluations evaluations;          // made by the iteration (not the final values above)
+  Evaluations evaluations;  // made by the iteration (and the final residual's gradients)
   std::vector<PassRecord> history;  // one record per accepted pass
+  // Only when OptimizeOptions::sensitivities asked for them; without entries (and saying why)
+  // for a run that did not converge.
+  std::optional<Sensitivities> sensitivities;
 };
 
 struct ObjectiveFunction;
 
 // The end of a run written once, after its loop: how it ended, and the values at the final
 // design x: the objective f, cost split, constraints, the multipliers u of the last
-// subproblem and the stationarity residual for the problem's m constraints (by differences of
-// its own, not counted in the evaluations). A run that converged or stalled at a design
+// subproblem and the stationarity residual for the problem's m constraints (by gradients of
+// its own, counted in evaluations.gradients only). A run that converged or stalled at a design
 // whose objective or cost is not a finite number ends as kNotFinite instead: such a result
 // is no answer, however the iteration came to it.
 void finishResult(RunEnd end, const std::string& message, int passes,
                   const Evaluations& evaluations, const ObjectiveFunction& f, const Design& x,
-                  int m, const std::vector<double>& u, OptimizeResult& result);
+                  int m, const std::vector<double>& u, OptimizeResult& result,
+                  GradientMethod gradients = GradientMethod::kCentral);
 
 }  // namespace shipopt
 

@@ -13,6 +13,7 @@ struct ReferenceShip {
   double deadweight = 150960.0;            // t
   double lightship = 18269.0;              // t
   double power = 17682.666666666668;       // kW; the double nearest to 53048 / 3
+  double serviceSpeed = 13.5;              // knots, the speed at which it needs `power`
   double freeboard = 6.996;                // m, least freeboard at the reference depth
   double capacity = 169380.0;              // m³
   double steelWeight = 15289.0;            // t
@@ -45,11 +46,30 @@ struct DesignBounds {
   Bound blockCoefficient{0.5, 0.9};
 };
 
+// How the machinery follows the design.
+enum class MachineryLaw {
+  kConstant,   // the reference ship's machinery weight and cost at every design
+  kAdmiralty,  // power = P_ref (Δ / Δ_ref)^(2/3) (V / V_ref)^3, weight = weight per power × P
+};
+
+// Which length the Froude number of the block-coefficient limit is taken at.
+enum class FroudeLength {
+  kReference,  // the reference ship's: the limit is one number for every design
+  kDesign,     // the design's own: a longer ship may be fuller
+};
+
+// The laws the model scales the reference ship by; the defaults are the built-in model.
+struct ModelLaws {
+  MachineryLaw machinery = MachineryLaw::kConstant;
+  FroudeLength froudeLength = FroudeLength::kReference;
+};
+
 // Everything the ship problem is built from; the defaults are the built-in ship.
 struct ShipData {
   ReferenceShip referenceShip;
   Requirements requirements;
   DesignBounds bounds;
+  ModelLaws model;
 };
 
 }  // namespace shipopt

@@ -82,6 +82,8 @@ class Reader {
         refuse(node.source(), std::string(name) + " must be a table, not " + kindOf(node));
       } else if (name == kBoundsTable) {
         readBounds(*node.as_table());
+      } else if (name == kModelTable) {
+        readChoices(name, *node.as_table());
       } else {
         readNumbers(name, *node.as_table());
       }
@@ -154,6 +156,25 @@ class Reader {
       bound->field(data_) = read;
       places_[dotted(name, kLowerSuffix)] = (*pair)[0].source().begin;
       places_[dotted(name, kUpperSuffix)] = (*pair)[1].source().begin;
+    }
+  }
+
+  void readChoices(std::string_view table, const toml::table& entries) {
+    for (const auto& [key, node] : entries) {
+      const ChoiceKey* choice = findChoiceKey(table, key.str());
+      const std::string name = dotted(table, key.str());
+      if (choice == nullptr) {
+        refuseUnknown(key, node, name);
+        continue;
+      }
+      const auto* word = node.as_string();
+      const int index = word == nullptr ? -1 : choiceIndex(*choice, word->get());
+      if (index < 0) {
+        refuse(node.source(), name + " must be " + choiceWords(*choice) + ", not " +
+                                  (word == nullptr ? kindOf(node) : "\"" + word->get() + "\""));
+        continue;
+      }
+      choice->set(data_, index);
     }
   }
 
@@ -268,6 +289,12 @@ std::string shipDataTemplate(const ShipData& data) {
       appendLine(out, std::string(number.name) + " = " + floatText(number.field(copy)),
                  number.comment);
     }
+    for (const ChoiceKey& choice : choiceKeys()) {
+      if (choice.table != table.name) continue;
+      const std::string_view word = *(choice.words.begin() + choice.get(copy));
+      appendLine(out, std::string(choice.name) + " = \"" + std::string(word) + "\"",
+                 choice.comment);
+    }
     if (table.name != kBoundsTable) continue;
     for (const BoundKey& bound : boundKeys()) {
       const Bound& pair = bound.field(copy);
@@ -292,27 +319,9 @@ std::vector<std::string> shipDataKeys() {
 }
 
 bool setShipDataValue(ShipData& data, std::string_view key, double value, std::string& why) {
-  const std::size_t dot = key.find('.');
-  if (dot != std::string_view::npos) {
-    const std::string_view table = key.substr(0, dot);
-    const std::string_view rest = key.substr(dot + 1);
-    if (const NumberKey* number = findNumberKey(table, rest)) {
-      number->field(data) = value;
-      return true;
-    }
-    const std::size_t end = rest.rfind('.');
-    if (table == kBoundsTable && end != std::string_view::npos) {
-      const BoundKey* bound = findBoundKey(rest.substr(0, end));
-      const std::string_view which = rest.substr(end + 1);
-      if (bound != nullptr && which == kLowerSuffix) {
-        bound->field(data).lower = value;
-        return true;
-      }
-      if (bound != nullptr && which == kUpperSuffix) {
-        bound->field(data).upper = value;
-        return true;
-      }
-    }
+  if (double* figure = figureAt(data, key)) {
+    *figure = value;
+    return true;
   }
   why = "unknown ship data key '" + std::string(key) + "'";
   return false;
@@ -336,13 +345,15 @@ std::string shipDataUnit(std::string_view key) {
 
 std::string shipDataProblem(const ShipData& data) {
   ShipData copy = data;
+  // Checked once a case in a sweep: the names are made only for a figure that is refused.
   for (const NumberKey& number : numberKeys()) {
-    std::string why = valueProblem(dotted(number.table, number.name), number.field(copy));
-    if (!why.empty()) return why;
+    if (isFigure(number.field(copy))) continue;
+    return valueProblem(dotted(number.table, number.name), number.field(copy));
   }
   for (const BoundKey& bound : boundKeys()) {
-    const std::string name = dotted(kBoundsTable, bound.name);
     const Bound& pair = bound.field(copy);
+    if (isFigure(pair.lower) && isFigure(pair.upper) && pair.lower <= pair.upper) continue;
+    const std::string name = dotted(kBoundsTable, bound.name);
     std::string why = valueProblem(dotted(name, kLowerSuffix), pair.lower);
     if (why.empty()) why = valueProblem(dotted(name, kUpperSuffix), pair.upper);
     if (why.empty()) why = boundOrderProblem(bound.name, pair);

@@ -11,6 +11,7 @@ constexpr TableKey kTables[] = {
     {kReferenceShipTable, "the ship whose weights and costs the laws scale from"},
     {kRequirementsTable, "what the owner asks of the new ship"},
     {kBoundsTable, "[lower, upper] of each design variable"},
+    {kModelTable, "the laws that scale the reference ship to the design"},
 };
 
 constexpr NumberKey kNumbers[] = {
@@ -30,6 +31,8 @@ constexpr NumberKey kNumbers[] = {
      [](ShipData& d) -> double& { return d.referenceShip.lightship; }},
     {kReferenceShipTable, "power", "kW",
      [](ShipData& d) -> double& { return d.referenceShip.power; }},
+    {kReferenceShipTable, "service_speed", "knots, the speed of that power",
+     [](ShipData& d) -> double& { return d.referenceShip.serviceSpeed; }},
     {kReferenceShipTable, "freeboard", "m, least freeboard at the reference depth",
      [](ShipData& d) -> double& { return d.referenceShip.freeboard; }},
     {kReferenceShipTable, "capacity", "m³",
@@ -66,15 +69,33 @@ constexpr BoundKey kBounds[] = {
 };
 
 template <class Key, std::size_t N>
-KeyList<Key> listOf(const Key (&keys)[N]) {
+constexpr KeyList<Key> listOf(const Key (&keys)[N]) {
   return {std::begin(keys), std::end(keys)};
 }
+
+// In the order of MachineryLaw and FroudeLength.
+constexpr std::string_view kMachineryWords[] = {"constant", "admiralty"};
+constexpr std::string_view kFroudeLengthWords[] = {"reference", "design"};
+
+constexpr ChoiceKey kChoices[] = {
+    {kModelTable, "machinery",
+     "\"constant\" or \"admiralty\" (power ∝ displacement^(2/3) · speed³)",
+     listOf(kMachineryWords),
+     [](const ShipData& d) { return static_cast<int>(d.model.machinery); },
+     [](ShipData& d, int i) { d.model.machinery = static_cast<MachineryLaw>(i); }},
+    {kModelTable, "froude_length",
+     "\"reference\" or \"design\": the length of the Cb limit's Froude number",
+     listOf(kFroudeLengthWords),
+     [](const ShipData& d) { return static_cast<int>(d.model.froudeLength); },
+     [](ShipData& d, int i) { d.model.froudeLength = static_cast<FroudeLength>(i); }},
+};
 
 }  // namespace
 
 KeyList<TableKey> tableKeys() { return listOf(kTables); }
 KeyList<NumberKey> numberKeys() { return listOf(kNumbers); }
 KeyList<BoundKey> boundKeys() { return listOf(kBounds); }
+KeyList<ChoiceKey> choiceKeys() { return listOf(kChoices); }
 
 const NumberKey* findNumberKey(std::string_view table, std::string_view name) {
   for (const NumberKey& key : kNumbers) {
@@ -87,6 +108,48 @@ const BoundKey* findBoundKey(std::string_view name) {
   for (const BoundKey& key : kBounds) {
     if (key.name == name) return &key;
   }
+  return nullptr;
+}
+
+const ChoiceKey* findChoiceKey(std::string_view table, std::string_view name) {
+  for (const ChoiceKey& key : kChoices) {
+    if (key.table == table && key.name == name) return &key;
+  }
+  return nullptr;
+}
+
+int choiceIndex(const ChoiceKey& key, std::string_view word) {
+  int index = 0;
+  for (std::string_view known : key.words) {
+    if (known == word) return index;
+    ++index;
+  }
+  return -1;
+}
+
+std::string choiceWords(const ChoiceKey& key) {
+  std::string text;
+  const std::string_view* last = key.words.end() - 1;
+  for (const std::string_view* word = key.words.begin(); word != key.words.end(); ++word) {
+    if (word != key.words.begin()) text += word == last ? " or " : ", ";
+    text += "\"" + std::string(*word) + "\"";
+  }
+  return text;
+}
+
+double* figureAt(ShipData& data, std::string_view key) {
+  const std::size_t dot = key.find('.');
+  if (dot == std::string_view::npos) return nullptr;
+  const std::string_view table = key.substr(0, dot);
+  const std::string_view rest = key.substr(dot + 1);
+  if (const NumberKey* number = findNumberKey(table, rest)) return &number->field(data);
+  const std::size_t end = rest.rfind('.');
+  if (table != kBoundsTable || end == std::string_view::npos) return nullptr;
+  const BoundKey* bound = findBoundKey(rest.substr(0, end));
+  if (bound == nullptr) return nullptr;
+  const std::string_view which = rest.substr(end + 1);
+  if (which == kLowerSuffix) return &bound->field(data).lower;
+  if (which == kUpperSuffix) return &bound->field(data).upper;
   return nullptr;
 }
 
@@ -103,6 +166,11 @@ std::string roundTripText(double value) {
   char text[32];
   const std::to_chars_result end = std::to_chars(std::begin(text), std::end(text), value);
   return std::string(text, end.ptr);
+}
+
+bool isFigure(double value) {
+  // Every figure is a size, a weight, a rate or a bound of a positive design value.
+  return std::isfinite(value) && value > 0;
 }
 
 std::string valueProblem(std::string_view key, double value) {

@@ -35,6 +35,7 @@ struct TableKey {
 inline constexpr std::string_view kReferenceShipTable = "reference_ship";
 inline constexpr std::string_view kRequirementsTable = "requirements";
 inline constexpr std::string_view kBoundsTable = "bounds";
+inline constexpr std::string_view kModelTable = "model";
 inline constexpr std::string_view kLowerSuffix = "lower";
 inline constexpr std::string_view kUpperSuffix = "upper";
 
@@ -47,18 +48,41 @@ struct KeyList {
   const Key* end() const { return last; }
 };
 
-// Each in the template's order: the tables, the numbers table by table, the bounds.
+// A word of [model] that picks one of a law's forms: "table.name" in dotted form. The words
+// are in the order of the law's enumerators, so a form is its word's index.
+struct ChoiceKey {
+  std::string_view table;
+  std::string_view name;
+  std::string_view comment;
+  KeyList<std::string_view> words;
+  int (*get)(const ShipData&);
+  void (*set)(ShipData&, int);
+};
+
+// Each in the template's order: the tables, the numbers table by table, the bounds, the
+// choices.
 KeyList<TableKey> tableKeys();
 KeyList<NumberKey> numberKeys();
 KeyList<BoundKey> boundKeys();
+KeyList<ChoiceKey> choiceKeys();
 
 const NumberKey* findNumberKey(std::string_view table, std::string_view name);
 const BoundKey* findBoundKey(std::string_view name);
+const ChoiceKey* findChoiceKey(std::string_view table, std::string_view name);
+// The index of `word` among the key's words, or -1.
+int choiceIndex(const ChoiceKey& key, std::string_view word);
+// "\"constant\" or \"admiralty\"": the words a value may be, for messages.
+std::string choiceWords(const ChoiceKey& key);
 bool isShipDataTable(std::string_view name);
+// The figure of `data` that a dotted key ("requirements.deadweight", "bounds.length.upper")
+// names, or nullptr for a key that names none.
+double* figureAt(ShipData& data, std::string_view key);
 
 // The shortest decimal text that reads back to the same double.
 std::string roundTripText(double value);
 
+// Whether `value` can be a figure: finite and positive.
+bool isFigure(double value);
 // Why `value` cannot be the figure named `key` (not finite, not positive), or empty.
 std::string valueProblem(std::string_view key, double value);
 // Why `bound` cannot bound the variable of bounds.`name`, or empty. Checks the order only:

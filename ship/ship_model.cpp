@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ship/ship_data_keys.h"
+
 namespace shipopt {
 
 namespace {
@@ -19,116 +21,245 @@ constexpr double kWatsonCentre = 23.0;
 constexpr double kWatsonFroudeScale = 100.0;
 constexpr double kWatsonWidth = 4.0;
 
+// The functions of the design are written for double and Dual alike: the unqualified pow,
+// sqrt and atan find std's for a double and dual.h's for a Dual.
+using std::atan;
+using std::pow;
+using std::sqrt;
+
+template <class A, class B>
+auto froudeNumberOf(const A& speed, const B& length) {
+  return (speed * kKnotInMetresPerSecond) / sqrt(kGravity * length);
+}
+
+template <class T>
+T watsonGilfillan(const T& froudeNumber) {
+  return atan((kWatsonCentre - kWatsonFroudeScale * froudeNumber) / kWatsonWidth) *
+             kWatsonSlope +
+         kWatsonBase;
+}
+
+// A figure of the data as a coefficient of type S: in a DataDual, the seeded figure is the
+// last input.
+template <class S>
+S figureOf(double value, bool seeded);
+
+template <>
+double figureOf<double>(double value, bool /*seeded*/) {
+  return value;
+}
+
+template <>
+DataDual figureOf<DataDual>(double value, bool seeded) {
+  return seeded ? DataDual::variable(value, kDesignVariables) : DataDual(value);
+}
+
 }  // namespace
 
-ShipModel::ShipModel(const ShipData& shipData) : data(shipData) {
+template <class S>
+BasicShipModel<S>::BasicShipModel(const ShipData& shipData, std::string_view seededKey)
+    : data(shipData) {
+  const double* seeded = seededKey.empty() ? nullptr : figureAt(data, seededKey);
+  const auto in = [seeded](const double& field) { return figureOf<S>(field, &field == seeded); };
   const ReferenceShip& ref = data.referenceShip;
   const Requirements& req = data.requirements;
-  serviceSpeed = req.serviceSpeed;
-  waterDensity = req.waterDensity;
-  froudeNumber = (serviceSpeed * kKnotInMetresPerSecond) / std::sqrt(kGravity * ref.length);
-  requiredDeadweight = req.deadweight;
-  requiredCapacity = req.capacity;
-  steelCostRate = ref.steelCostRate;
+  const S refLength = in(ref.length);
+  const S refBreadth = in(ref.breadth);
+  const S refDepth = in(ref.depth);
+  const S refDeadweight = in(ref.deadweight);
+  const S refLightship = in(ref.lightship);
+  referencePower = in(ref.power);
+  serviceSpeed = in(req.serviceSpeed);
+  waterDensity = in(req.waterDensity);
+  froudeNumber = froudeNumberOf(serviceSpeed, refLength);
+  requiredDeadweight = in(req.deadweight);
+  requiredCapacity = in(req.capacity);
+  steelCostRate = in(ref.steelCostRate);
   steelWeightCoefficient =
-      ref.steelWeight / (std::pow(ref.length, kSteelExponent) * (ref.breadth + ref.depth));
-  outfitCostRate = ref.outfitCostRate;
-  outfitWeightCoefficient = ref.outfitWeight / (ref.length * ref.breadth);
-  machineryCostRate = ref.machineryCostRate;
-  machineryWeightPerPower = ref.machineryWeight / ref.power;
-  capacityCoefficient = ref.capacity / ((ref.length * ref.breadth) * ref.depth);
-  minFreeboardRatio = ref.freeboard / ref.depth;
+      in(ref.steelWeight) / (pow(refLength, kSteelExponent) * (refBreadth + refDepth));
+  outfitCostRate = in(ref.outfitCostRate);
+  outfitWeightCoefficient = in(ref.outfitWeight) / (refLength * refBreadth);
+  machineryCostRate = in(ref.machineryCostRate);
+  machineryWeightPerPower = in(ref.machineryWeight) / referencePower;
+  capacityCoefficient = in(ref.capacity) / ((refLength * refBreadth) * refDepth);
+  minFreeboardRatio = in(ref.freeboard) / refDepth;
   displacementFactor =
-      (ref.deadweight + ref.lightship) /
-      ((((ref.length * ref.breadth) * ref.draught) * ref.blockCoefficient) * waterDensity);
-  draught = req.draught;
-  estimatedBlockCoefficient =
-      std::atan((kWatsonCentre - kWatsonFroudeScale * froudeNumber) / kWatsonWidth) *
-          kWatsonSlope +
-      kWatsonBase;
+      (refDeadweight + refLightship) /
+      ((((refLength * refBreadth) * in(ref.draught)) * in(ref.blockCoefficient)) * waterDensity);
+  draught = in(req.draught);
+  estimatedBlockCoefficient = watsonGilfillan(froudeNumber);
+  referenceDisplacement = refDeadweight + refLightship;
+  speedPowerFactor = pow(serviceSpeed / in(ref.serviceSpeed), kSpeedExponent);
+  speedCubed = pow(serviceSpeed, kSpeedExponent);
+  const DesignBounds& b = data.bounds;
+  const Bound* bounds[] = {&b.length, &b.breadth, &b.depth, &b.blockCoefficient};
+  for (int i = 0; i < kDesignVariables; ++i) {
+    boundValues[2 * i] = in(bounds[i]->lower);
+    boundValues[2 * i + 1] = in(bounds[i]->upper);
+  }
+}
+template <class S>
+template <class T>
+T BasicShipModel<S>::machineryWeightCoefficient(const DesignOf<T>& x) const {
+  const T& length = x[0];
+  const T& breadth = x[1];
+  const T& blockCoefficient = x[3];
+  return (machineryWeightPerPower * referencePower) /
+         (pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
+          speedCubed);
 }
 
-double ShipModel::machineryWeightCoefficient(const Design& x) const {
-  const double length = x[0];
-  const double breadth = x[1];
-  const double blockCoefficient = x[3];
-  return (machineryWeightPerPower * data.referenceShip.power) /
-         (std::pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
-          std::pow(serviceSpeed, kSpeedExponent));
+template <class S>
+template <class T>
+T BasicShipModel<S>::steelCost(const DesignOf<T>& x) const {
+  return (pow(x[0], kSteelExponent) * (steelCostRate * steelWeightCoefficient)) * (x[1] + x[2]);
 }
 
-double ShipModel::steelCost(const Design& x) const {
-  return (std::pow(x[0], kSteelExponent) * (steelCostRate * steelWeightCoefficient)) *
-         (x[1] + x[2]);
-}
-
-double ShipModel::outfitCost(const Design& x) const {
+template <class S>
+template <class T>
+T BasicShipModel<S>::outfitCost(const DesignOf<T>& x) const {
   return ((outfitCostRate * outfitWeightCoefficient) * x[0]) * x[1];
 }
 
-double ShipModel::machineryCost() const {
-  return (machineryCostRate * machineryWeightPerPower) * data.referenceShip.power;
+template <class S>
+S BasicShipModel<S>::machineryCost() const {
+  return (machineryCostRate * machineryWeightPerPower) * referencePower;
 }
 
-double ShipModel::objective(const Design& x) const {
-  return (outfitCost(x) + machineryCost()) / steelCost(x) + 1;
+template <class S>
+template <class T>
+T BasicShipModel<S>::displacement(const DesignOf<T>& x) const {
+  return ((((x[3] * waterDensity) * displacementFactor) * draught) * x[0]) * x[1];
 }
 
-CostSplit ShipModel::cost(const Design& x) const {
-  return {steelCost(x), outfitCost(x), machineryCost()};
+template <class S>
+template <class T>
+T BasicShipModel<S>::power(const DesignOf<T>& x) const {
+  if (data.model.machinery == MachineryLaw::kConstant) return T(referencePower);
+  return referencePower *
+         (pow(displacement(x) / referenceDisplacement, kDisplacementExponent) * speedPowerFactor);
 }
 
-double ShipModel::steelWeight(const Design& x) const {
-  return (std::pow(x[0], kSteelExponent) * steelWeightCoefficient) * (x[1] + x[2]);
+template <class S>
+template <class T>
+T BasicShipModel<S>::machineryWeight(const DesignOf<T>& x) const {
+  return machineryWeightPerPower * power(x);
 }
 
-double ShipModel::outfitWeight(const Design& x) const {
-  return (outfitWeightCoefficient * x[0]) * x[1];
+template <class S>
+template <class T>
+T BasicShipModel<S>::machineryCost(const DesignOf<T>& x) const {
+  if (data.model.machinery == MachineryLaw::kConstant) return T(machineryCost());
+  return (machineryCostRate * machineryWeightPerPower) * power(x);
 }
 
-double ShipModel::machineryWeight(const Design& x) const {
+template <class S>
+template <class T>
+T BasicShipModel<S>::froudeNumberAt(const DesignOf<T>& x) const {
+  if (data.model.froudeLength == FroudeLength::kReference) return T(froudeNumber);
+  return froudeNumberOf(serviceSpeed, x[0]);
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::blockCoefficientLimit(const DesignOf<T>& x) const {
+  if (data.model.froudeLength == FroudeLength::kReference) return T(estimatedBlockCoefficient);
+  return watsonGilfillan(froudeNumberAt(x));
+}
+
+template <>
+DerivedQuantities BasicShipModel<double>::derived(const Design& x) const {
   const double length = x[0];
   const double breadth = x[1];
-  const double blockCoefficient = x[3];
-  return std::pow(serviceSpeed, kSpeedExponent) *
-         (std::pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
-          machineryWeightCoefficient(x));
+  const double depth = x[2];
+  DerivedQuantities d;
+  d.displacement = displacement(x);
+  d.steelWeight = (std::pow(length, kSteelExponent) * steelWeightCoefficient) * (breadth + depth);
+  d.outfitWeight = (outfitWeightCoefficient * length) * breadth;
+  d.machineryWeight = machineryWeight(x);
+  d.lightship = d.steelWeight + d.outfitWeight + d.machineryWeight;
+  d.deadweight = d.displacement - d.lightship;
+  d.capacity = ((capacityCoefficient * length) * breadth) * depth;
+  d.freeboard = depth - draught;
+  d.power = power(x);
+  d.froudeNumber = froudeNumberAt(x);
+  d.lengthBreadthRatio = length / breadth;
+  d.breadthDepthRatio = breadth / depth;
+  d.breadthDraughtRatio = breadth / draught;
+  return d;
 }
 
-double ShipModel::displacement(const Design& x) const {
-  const double length = x[0];
-  const double breadth = x[1];
-  const double blockCoefficient = x[3];
-  return ((((blockCoefficient * waterDensity) * displacementFactor) * draught) * length) * breadth;
+template <class S>
+template <class T>
+T BasicShipModel<S>::objective(const DesignOf<T>& x) const {
+  return (outfitCost(x) + machineryCost(x)) / steelCost(x) + 1;
 }
 
-double ShipModel::capacity(const Design& x) const {
-  return ((capacityCoefficient * x[0]) * x[1]) * x[2];
+template <>
+CostSplit BasicShipModel<double>::cost(const Design& x) const {
+  return {steelCost(x), outfitCost(x), machineryCost(x)};
 }
 
-double ShipModel::weightBalance(const Design& x) const {
-  const double weights = (steelWeight(x) + requiredDeadweight) + outfitWeight(x);
-  return (machineryWeight(x) + weights) / displacement(x) - 1;
+template <class S>
+template <class T>
+T BasicShipModel<S>::buildingCost(const DesignOf<T>& x) const {
+  return steelCost(x) + (outfitCost(x) + machineryCost(x));
 }
 
-double ShipModel::capacityConstraint(const Design& x) const {
-  return requiredCapacity / capacity(x) - 1;
+template <class S>
+template <class T>
+T BasicShipModel<S>::weightBalance(const DesignOf<T>& x) const {
+  const T& length = x[0];
+  const T& breadth = x[1];
+  const T& depth = x[2];
+  const T& blockCoefficient = x[3];
+  const T weights =
+      ((pow(length, kSteelExponent) * steelWeightCoefficient) * (breadth + depth) +
+       requiredDeadweight) +
+      (outfitWeightCoefficient * length) * breadth;
+  if (data.model.machinery != MachineryLaw::kConstant) {
+    return (machineryWeight(x) + weights) / displacement(x) - 1;
+  }
+  // The constant law keeps its own arithmetic: the coefficient taken from the design and
+  // multiplied back, which is 1281 t only up to rounding, and the classic runs depend on it.
+  // Each power is taken once: the volume term and the speed's cube are the same numbers in
+  // the coefficient as beside it.
+  const T volumeTerm =
+      pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent);
+  const T machinery =
+      speedCubed *
+      (volumeTerm * ((machineryWeightPerPower * referencePower) / (volumeTerm * speedCubed)));
+  return (machinery + weights) / displacement(x) - 1;
 }
 
-double ShipModel::freeboardConstraint(const Design& x) const {
+template <class S>
+template <class T>
+T BasicShipModel<S>::capacityConstraint(const DesignOf<T>& x) const {
+  return requiredCapacity / (((capacityCoefficient * x[0]) * x[1]) * x[2]) - 1;
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::freeboardConstraint(const DesignOf<T>& x) const {
   return (draught / x[2] + minFreeboardRatio) - 1;
 }
 
-double ShipModel::fullnessConstraint(const Design& x) const {
+template <class S>
+template <class T>
+T BasicShipModel<S>::fullnessConstraint(const DesignOf<T>& x) const {
   return (x[3] / (x[0] / x[1])) / kMaxFullness - 1;
 }
 
-double ShipModel::blockCoefficientConstraint(const Design& x) const {
-  return 1 - estimatedBlockCoefficient / x[3];
+template <class S>
+template <class T>
+T BasicShipModel<S>::blockCoefficientConstraint(const DesignOf<T>& x) const {
+  return 1 - blockCoefficientLimit(x) / x[3];
 }
 
-double ShipModel::constraint(int j, const Design& x) const {
-  const DesignBounds& b = data.bounds;
+template <class S>
+template <class T>
+T BasicShipModel<S>::constraint(int j, const DesignOf<T>& x) const {
+  const std::array<S, 2 * kDesignVariables>& b = boundValues;
   switch (j) {
     case 0:
       return weightBalance(x);
@@ -143,32 +274,67 @@ double ShipModel::constraint(int j, const Design& x) const {
     case 5:
       return blockCoefficientConstraint(x);
     case 6:
-      return b.length.lower / x[0] - 1;
+      return b[0] / x[0] - 1;
     case 7:
-      return 1 - b.length.upper / x[0];
+      return 1 - b[1] / x[0];
     case 8:
-      return b.breadth.lower / x[1] - 1;
+      return b[2] / x[1] - 1;
     case 9:
-      return 1 - b.breadth.upper / x[1];
+      return 1 - b[3] / x[1];
     case 10:
-      return b.depth.lower / x[2] - 1;
+      return b[4] / x[2] - 1;
     case 11:
-      return 1 - b.depth.upper / x[2];
+      return 1 - b[5] / x[2];
     case 12:
-      return b.blockCoefficient.lower / x[3] - 1;
+      return b[6] / x[3] - 1;
     case 13:
-      return 1 - b.blockCoefficient.upper / x[3];
+      return 1 - b[7] / x[3];
     default:
-      return 0.0;
+      return T(0.0);
   }
 }
 
-void ShipModel::constraints(const Design& x, ConstraintValues& g) const {
+template <class S>
+template <class T>
+void BasicShipModel<S>::constraints(const DesignOf<T>& x,
+                                    std::array<T, kConstraintCount>& g) const {
   // The weight balance's two inequalities are one value and its negation, and the balance is
   // the dearest entry: evaluated once.
   g[0] = weightBalance(x);
   g[1] = -g[0];
   for (int j = 2; j < kConstraintCount; ++j) g[j] = constraint(j, x);
 }
+
+// The scalar types the model is evaluated in: values, values with design derivatives, and
+// values with design and data derivatives.
+#define SHIPOPT_SHIP_MODEL_INSTANCES(S, T)                                                    \
+  template T BasicShipModel<S>::objective(const DesignOf<T>&) const;                          \
+  template T BasicShipModel<S>::buildingCost(const DesignOf<T>&) const;                       \
+  template T BasicShipModel<S>::constraint(int, const DesignOf<T>&) const;                    \
+  template void BasicShipModel<S>::constraints(const DesignOf<T>&,                            \
+                                               std::array<T, kConstraintCount>&) const;       \
+  template T BasicShipModel<S>::steelCost(const DesignOf<T>&) const;                          \
+  template T BasicShipModel<S>::outfitCost(const DesignOf<T>&) const;                         \
+  template T BasicShipModel<S>::machineryCost(const DesignOf<T>&) const;                      \
+  template T BasicShipModel<S>::displacement(const DesignOf<T>&) const;                       \
+  template T BasicShipModel<S>::power(const DesignOf<T>&) const;                              \
+  template T BasicShipModel<S>::machineryWeight(const DesignOf<T>&) const;                    \
+  template T BasicShipModel<S>::froudeNumberAt(const DesignOf<T>&) const;                     \
+  template T BasicShipModel<S>::blockCoefficientLimit(const DesignOf<T>&) const;              \
+  template T BasicShipModel<S>::machineryWeightCoefficient(const DesignOf<T>&) const;         \
+  template T BasicShipModel<S>::weightBalance(const DesignOf<T>&) const;                      \
+  template T BasicShipModel<S>::capacityConstraint(const DesignOf<T>&) const;                 \
+  template T BasicShipModel<S>::freeboardConstraint(const DesignOf<T>&) const;                \
+  template T BasicShipModel<S>::fullnessConstraint(const DesignOf<T>&) const;                 \
+  template T BasicShipModel<S>::blockCoefficientConstraint(const DesignOf<T>&) const;
+
+template BasicShipModel<double>::BasicShipModel(const ShipData&, std::string_view);
+template double BasicShipModel<double>::machineryCost() const;
+SHIPOPT_SHIP_MODEL_INSTANCES(double, double)
+SHIPOPT_SHIP_MODEL_INSTANCES(double, DesignDual)
+template BasicShipModel<DataDual>::BasicShipModel(const ShipData&, std::string_view);
+template DataDual BasicShipModel<DataDual>::machineryCost() const;
+SHIPOPT_SHIP_MODEL_INSTANCES(DataDual, DataDual)
+#undef SHIPOPT_SHIP_MODEL_INSTANCES
 
 }  // namespace shipopt

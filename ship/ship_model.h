@@ -1,7 +1,11 @@
 #ifndef SHIPOPT_SHIP_SHIP_MODEL_H_
 #define SHIPOPT_SHIP_SHIP_MODEL_H_
 
+#include <array>
+#include <string_view>
+
 #include "ship/constraint_table.h"
+#include "ship/dual.h"
 #include "ship/ship_data.h"
 
 namespace shipopt {
@@ -14,61 +18,153 @@ struct CostSplit {
   double building() const { return steel + (outfit + machinery); }
 };
 
+// What a design is, beyond its four variables, under the model's laws.
+struct DerivedQuantities {
+  double displacement = 0.0;     // t
+  double lightship = 0.0;        // t, steel + outfit + machinery
+  double steelWeight = 0.0;      // t
+  double outfitWeight = 0.0;     // t
+  double machineryWeight = 0.0;  // t
+  double deadweight = 0.0;       // t it can carry: displacement − lightship
+  double capacity = 0.0;         // m³
+  double freeboard = 0.0;        // m, D − T
+  double power = 0.0;            // in the reference ship's unit
+  double froudeNumber = 0.0;     // the block-coefficient limit's
+  double lengthBreadthRatio = 0.0;
+  double breadthDepthRatio = 0.0;
+  double breadthDraughtRatio = 0.0;
+};
+
+// Each derived quantity under the name and unit the reports give it, in their order.
+struct DerivedQuantityName {
+  const char* name;
+  const char* unit;  // empty for a ratio or a Froude number
+  double DerivedQuantities::*field;
+};
+inline constexpr DerivedQuantityName kDerivedQuantityNames[] = {
+    {"displacement", "t", &DerivedQuantities::displacement},
+    {"lightship", "t", &DerivedQuantities::lightship},
+    {"steel_weight", "t", &DerivedQuantities::steelWeight},
+    {"outfit_weight", "t", &DerivedQuantities::outfitWeight},
+    {"machinery_weight", "t", &DerivedQuantities::machineryWeight},
+    {"deadweight", "t", &DerivedQuantities::deadweight},
+    {"capacity", "m³", &DerivedQuantities::capacity},
+    {"freeboard", "m", &DerivedQuantities::freeboard},
+    {"power", "kW", &DerivedQuantities::power},
+    {"froude_number", "", &DerivedQuantities::froudeNumber},
+    {"length_breadth_ratio", "", &DerivedQuantities::lengthBreadthRatio},
+    {"breadth_depth_ratio", "", &DerivedQuantities::breadthDepthRatio},
+    {"breadth_draught_ratio", "", &DerivedQuantities::breadthDraughtRatio},
+};
+
 // The design problem of a bulk carrier scaled from one reference ship (ShipData):
 //   design x = (L, B, D, Cb): length, breadth, depth (m), block coefficient
 //   objective f(x) = building cost / steel cost
 //   constraints g_j(x) ≤ 0, each a ratio minus 1 (or 1 minus a ratio); see constraint_table.h
 // Weights and costs follow the reference ship by the usual parametric laws:
 //   steel ∝ L^1.6 (B + D), outfit ∝ L B, machinery ∝ (L B T Cb)^(2/3) V^3.
+// Under the built-in laws (ModelLaws{}) the machinery coefficient is taken from the design
+// itself, so the machinery is the reference ship's at every design, and the block-coefficient
+// limit's Froude number is the reference length's. MachineryLaw::kAdmiralty scales the power
+// with the design's displacement and the required speed instead, and FroudeLength::kDesign
+// takes the Froude number at the design's length.
 // A value: built once from the data, never changed by an evaluation, so any number of runs
 // may share one or own a copy.
-struct ShipModel {
-  explicit ShipModel(const ShipData& data = ShipData{});
+//
+// Each evaluation is written once over the design's scalar type T: double for values, and
+// Dual<N> (dual.h) for values with their exact derivatives. T defaults to double so that a
+// braced design ({264, 45, 23.2, 0.8214}) still names one. The coefficients are of the type S:
+// double (ShipModel), or a Dual in which one figure of the data is an input too, for the
+// derivatives with respect to that figure; then T is that Dual as well.
+template <class S>
+struct BasicShipModel {
+  template <class T>
+  using DesignOf = std::array<T, kDesignVariables>;
 
-  double objective(const Design& x) const;
+  // `seededKey`, a dotted ship-data key, is the input of S's last derivative; only for a
+  // Dual S, and empty for none.
+  explicit BasicShipModel(const ShipData& data = ShipData{}, std::string_view seededKey = {});
+
+  template <class T = double>
+  T objective(const DesignOf<T>& x) const;
   CostSplit cost(const Design& x) const;
+  // steel + (outfit + machinery), as CostSplit::building() adds them.
+  template <class T = double>
+  T buildingCost(const DesignOf<T>& x) const;
   // g_j(x) with exactly the arithmetic of the whole vector, so either gives the same bits.
-  double constraint(int j, const Design& x) const;
-  void constraints(const Design& x, ConstraintValues& g) const;
+  template <class T = double>
+  T constraint(int j, const DesignOf<T>& x) const;
+  template <class T = double>
+  void constraints(const DesignOf<T>& x, std::array<T, kConstraintCount>& g) const;
 
-  double steelCost(const Design& x) const;
-  double outfitCost(const Design& x) const;
-  double machineryCost() const;  // the same at every design: the laws cancel
+  template <class T = double>
+  T steelCost(const DesignOf<T>& x) const;
+  template <class T = double>
+  T outfitCost(const DesignOf<T>& x) const;
+  S machineryCost() const;  // under MachineryLaw::kConstant: the laws cancel
+  template <class T = double>
+  T machineryCost(const DesignOf<T>& x) const;  // under the data's machinery law
+  // Displacement (t) as the weight balance forms it: factor × ρ × L × B × T × Cb.
+  template <class T = double>
+  T displacement(const DesignOf<T>& x) const;
+  // Installed power (the reference ship's unit) and machinery weight (t) under the data's law.
+  template <class T = double>
+  T power(const DesignOf<T>& x) const;
+  template <class T = double>
+  T machineryWeight(const DesignOf<T>& x) const;
+  // The Froude number and the Watson–Gilfillan block coefficient that constraint 5 uses.
+  template <class T = double>
+  T froudeNumberAt(const DesignOf<T>& x) const;
+  template <class T = double>
+  T blockCoefficientLimit(const DesignOf<T>& x) const;
+  DerivedQuantities derived(const Design& x) const;
   // Machinery weight per (L B T Cb)^(2/3) V^3 at the design.
-  double machineryWeightCoefficient(const Design& x) const;
-  // The weights of the design (t) and its capacity (m³), the terms of the weight balance and
-  // of the capacity constraint.
-  double steelWeight(const Design& x) const;
-  double outfitWeight(const Design& x) const;
-  double machineryWeight(const Design& x) const;
-  double displacement(const Design& x) const;
-  double capacity(const Design& x) const;
-  double weightBalance(const Design& x) const;
-  double capacityConstraint(const Design& x) const;
-  double freeboardConstraint(const Design& x) const;
-  double fullnessConstraint(const Design& x) const;
-  double blockCoefficientConstraint(const Design& x) const;
+  template <class T = double>
+  T machineryWeightCoefficient(const DesignOf<T>& x) const;
+  template <class T = double>
+  T weightBalance(const DesignOf<T>& x) const;
+  template <class T = double>
+  T capacityConstraint(const DesignOf<T>& x) const;
+  template <class T = double>
+  T freeboardConstraint(const DesignOf<T>& x) const;
+  template <class T = double>
+  T fullnessConstraint(const DesignOf<T>& x) const;
+  template <class T = double>
+  T blockCoefficientConstraint(const DesignOf<T>& x) const;
 
   ShipData data;
 
   // Derived from the data once; each in the order of operations that the results depend on.
-  double draught;  // T of the design; deliberately not the reference draught
-  double steelCostRate;
-  double steelWeightCoefficient;  // steel weight = c · L^1.6 · (B + D)
-  double outfitCostRate;
-  double outfitWeightCoefficient;  // outfit weight = c · L · B
-  double machineryCostRate;
-  double machineryWeightPerPower;
-  double requiredCapacity;     // m³
-  double capacityCoefficient;  // capacity = c · L · B · D
-  double minFreeboardRatio;    // least (D − T) / D
-  double displacementFactor;   // displacement = c · ρ · L · B · T · Cb
-  double requiredDeadweight;   // t
-  double froudeNumber;         // at the service speed and the reference length
-  double estimatedBlockCoefficient;  // Watson–Gilfillan, at froudeNumber
-  double serviceSpeed;  // knots
-  double waterDensity;  // t/m³
+  S draught;  // T of the design; deliberately not the reference draught
+  S steelCostRate;
+  S steelWeightCoefficient;  // steel weight = c · L^1.6 · (B + D)
+  S outfitCostRate;
+  S outfitWeightCoefficient;  // outfit weight = c · L · B
+  S machineryCostRate;
+  S machineryWeightPerPower;
+  S requiredCapacity;     // m³
+  S capacityCoefficient;  // capacity = c · L · B · D
+  S minFreeboardRatio;    // least (D − T) / D
+  S displacementFactor;   // displacement = c · ρ · L · B · T · Cb
+  S requiredDeadweight;   // t
+  S froudeNumber;         // at the service speed and the reference length
+  S estimatedBlockCoefficient;  // Watson–Gilfillan, at froudeNumber
+  S serviceSpeed;  // knots
+  S waterDensity;  // t/m³
+  S referenceDisplacement;  // t, deadweight + lightship of the reference ship
+  S speedPowerFactor;       // (V / V_ref)^3, the admiralty law's speed term
+  S speedCubed;             // V^3, of the constant law's machinery coefficient
+  S referencePower;  // the reference ship's
+  // The bounds' values as the bound constraints read them: lower, upper of L, B, D, Cb.
+  std::array<S, 2 * kDesignVariables> boundValues;
 };
+
+using ShipModel = BasicShipModel<double>;
+
+// The derivatives the optimizer takes: with respect to the four design variables.
+using DesignDual = Dual<kDesignVariables>;
+// With respect to the four design variables and one figure of the data, the last.
+using DataDual = Dual<kDesignVariables + 1>;
 
 }  // namespace shipopt
 

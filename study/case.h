@@ -34,6 +34,7 @@ struct Case {
   std::optional<std::string> qp;  // method names, checked where they are turned into options
   std::optional<std::string> metric;
   std::optional<std::string> objective;
+  std::optional<std::string> gradients;
   std::optional<int> maxPasses;
   std::optional<std::string> shipFile;
   std::vector<ShipDataSetting> shipData;  // in column order, applied after the ship file

@@ -29,6 +29,7 @@ constexpr NamedColumn kNamedColumns[] = {
     {"qp", CaseColumnKind::kQp, 0},
     {"metric", CaseColumnKind::kMetric, 0},
     {"objective", CaseColumnKind::kObjective, 0},
+    {"gradients", CaseColumnKind::kGradients, 0},
     {"max_passes", CaseColumnKind::kMaxPasses, 0},
     {"ship", CaseColumnKind::kShipFile, 0},
 };
@@ -87,6 +88,7 @@ bool isNumericColumn(CaseColumnKind kind) {
     case CaseColumnKind::kQp:
     case CaseColumnKind::kMetric:
     case CaseColumnKind::kObjective:
+    case CaseColumnKind::kGradients:
     case CaseColumnKind::kShipFile:
       return false;
   }
@@ -177,6 +179,9 @@ Case caseFromFields(const std::vector<CaseColumn>& columns, const std::vector<Cs
         break;
       case CaseColumnKind::kObjective:
         result.objective = wordOrDefault(field.text);
+        break;
+      case CaseColumnKind::kGradients:
+        result.gradients = wordOrDefault(field.text);
         break;
       case CaseColumnKind::kMaxPasses:
         result.maxPasses = parseCount(field.text);

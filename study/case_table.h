@@ -22,6 +22,7 @@ enum class CaseColumnKind {
   kQp,
   kMetric,
   kObjective,
+  kGradients,
   kMaxPasses,
   kShipFile,  // ship
   kShipData,  // table.key

@@ -31,6 +31,7 @@ OptimizeResult handResult() {
   r.multipliers = {0.75, 0.25, 0, 0, 0, 0, 0, 0, 0.125, 1.5};
   r.evaluations = {37, 41};
   r.stationarityResidual = 2.5e-9;
+  r.derived = {1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5, 11.5, 12.5, 13.5};
   return r;
 }
 
@@ -91,6 +92,15 @@ TEST(JsonResult, HoldsTheRunAndItsInputs) {
   EXPECT_EQ("ratio", d["options"]["objective"]);
   EXPECT_EQ(10000, d["options"]["max_passes"]);
   EXPECT_FALSE(d.contains("pivots"));
+  // Each derived quantity under its own name, in the record's order.
+  const Json derived = {{"displacement", 1.5},         {"lightship", 2.5},
+                        {"steel_weight", 3.5},         {"outfit_weight", 4.5},
+                        {"machinery_weight", 5.5},     {"deadweight", 6.5},
+                        {"capacity", 7.5},             {"freeboard", 8.5},
+                        {"power", 9.5},                {"froude_number", 10.5},
+                        {"length_breadth_ratio", 11.5}, {"breadth_depth_ratio", 12.5},
+                        {"breadth_draught_ratio", 13.5}};
+  EXPECT_EQ(derived, d["derived"]);
   // The problem's constraints only, each with its multiplier and its marks.
   ASSERT_EQ(10u, d["constraints"].size());
   const Json& c = d["constraints"];

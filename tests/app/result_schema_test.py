@@ -56,6 +56,10 @@ with tempfile.TemporaryDirectory() as folder:
         (["--problem=few.txt", "--qp=exact"], 3),
         (["--problem=reference.txt", "--qp=exact", "--ship=heavy.toml"], 3),
         (["--start=250,45,20,0.5", "--qp=exact", "--metric=bfgs", "--penalty=2"], 0),
+        (["--problem=reference.txt", "--qp=exact", "--metric=bfgs", "--gradients=exact",
+          "--sensitivities"], 0),
+        (["--problem=reference.txt", "--qp=exact", "--max-passes=2", "--sensitivities"], 3),
+        (["--problem=reference.txt", "--qp=exact", "--metric=bfgs", "--ship=heavy.toml"], 5),
     ]
     for args, status in runs:
         check(" ".join(args), json.loads(run(folder, args + ["--format=json", "--no-dump"], status)))

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run_support.h"
+#include "ship/ship_data_file.h"
 
 namespace shipopt {
 
@@ -209,8 +210,10 @@ TEST(Report, FollowsTheNormalOutput) {
   EXPECT_NE(std::string::npos, text.find("  ship data:     built-in\n"));
   EXPECT_NE(std::string::npos, text.find("  passes:        3\n"));
   // Each of f and g at the start, at the 8 difference points of each of 4 directions and at
-  // each of the 25 line-search trials: 1 + 4 · 8 + 25.
-  EXPECT_NE(std::string::npos, text.find("  evaluations:   58 objective, 58 constraint vector\n"));
+  // each of the 25 line-search trials: 1 + 4 · 8 + 25; derivatives at the 4 directions' points
+  // and for the final residual.
+  EXPECT_NE(std::string::npos,
+            text.find("  evaluations:   58 objective, 58 constraint vector, 5 gradient points\n"));
   EXPECT_NE(std::string::npos, text.find("    machinery:   9940560.0000\n"));
   EXPECT_NE(std::string::npos, text.find("g[ 7] length_upper            length <= 284"));
   // The length sits on its upper bound: marked active. The capacity has room: unmarked.
@@ -248,7 +251,8 @@ TEST(Options, BadValuesAreBadUsage) {
   const std::string dir = makeTemporaryDirectory();
   for (const char* arg : {"--qp=simplex", "--history=", "--report=yes", "--encoding=latin-1",
                           "--problem=", "--dump=", "--ship=", "--no-dump=1", "--ship-template=x",
-                          "--metric=newton", "--objective=cost", "--format=xml"}) {
+                          "--metric=newton", "--objective=cost", "--format=xml",
+                          "--gradients=forward"}) {
     SCOPED_TRACE(arg);
     const RunOutcome run = runBinary(dir, {arg});
     EXPECT_EQ(1, run.status);
@@ -274,9 +278,27 @@ TEST(Options, QuasiNewtonMetricNeedsExactSubproblems) {
   EXPECT_EQ(std::vector<std::string>{"ship.txt"}, filesIn(dir));
 }
 
+// The branching search reproduces the classic run pivot for pivot, ties and all, and those
+// follow the last bits of the classic differences: exact derivatives there are refused.
+TEST(Options, ExactGradientsNeedExactSubproblems) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", problemAt("264 45 23.2 0.8214"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--gradients=exact"},
+        std::vector<std::string>{"--qp=branching", "--gradients=exact", "--format=json"}}) {
+    SCOPED_TRACE(args.back());
+    const RunOutcome run = runBinary(dir, args);
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(0u, run.err.find("shipopt: --gradients=exact needs --qp=exact\n"));
+  }
+  EXPECT_EQ(std::vector<std::string>{"ship.txt"}, filesIn(dir));
+}
+
 TEST(Options, TheDefaultMetricAndObjectiveAreTheClassicIteration) {
   // Byte for byte: the classic run and its tableau dump, and an exact run's history.
-  const std::vector<std::string> explicitDefaults = {"--metric=identity", "--objective=ratio"};
+  const std::vector<std::string> explicitDefaults = {"--metric=identity", "--objective=ratio",
+                                                     "--gradients=central"};
   for (const std::vector<std::string>& base :
        {std::vector<std::string>{}, std::vector<std::string>{"--qp=exact", "--history=h.csv"}}) {
     SCOPED_TRACE(base.empty() ? "branching" : "exact");
@@ -314,6 +336,11 @@ TEST(Report, ListsShadowPricesAndTheStationarityResidual) {
   EXPECT_NE(std::string::npos, text.find("-3.475856e-01\n"));
   EXPECT_NE(std::string::npos, text.find("    g[ 0], g[ 1] weight balance"));
   EXPECT_NE(std::string::npos, text.find("+1.179467e+00\n"));
+  // The weight balance holds: the ship carries the required deadweight, no more; the depth
+  // 24.626 is at the least freeboard ratio 6.996 / 23.2, so its freeboard is 24.626 − 17.2.
+  EXPECT_NE(std::string::npos, text.find("    deadweight             160000.0000 t\n"));
+  EXPECT_NE(std::string::npos, text.find("    freeboard              7.4260 m\n"));
+  EXPECT_NE(std::string::npos, text.find("    length_breadth_ratio   5.914423\n"));
   // The capacity has room: its shadow price is 0.
   const std::string::size_type capacity = text.find("g[ 2] capacity");
   const std::string capacityLine = text.substr(capacity, text.find('\n', capacity) - capacity);
@@ -337,4 +364,61 @@ TEST(JsonOutput, CarriesTheMetricAndTheObjectiveKind) {
 
 }  // namespace
 
+}  // namespace shipopt
+
+namespace shipopt {
+namespace {
+
+// At the optimum (284, 45, 26, 0.8023889) three of the sensitivities follow by hand: a cost
+// rate moves no constraint and the design sits on a vertex, so the building cost grows by
+// the weight it prices (1281 t of machinery; the steel weight 17889.414 t of the report); a
+// metre more of allowed length is taken whole, and the building cost, which does not depend
+// on Cb, grows by ∂C/∂L = 1.6 S / L + outfit cost / L = 1.6 · 17402821.98 / 284 +
+// 36913184 / 284 = 228020.1 per metre.
+TEST(Sensitivities, FollowTheHandDerivationAndAreNoneWithoutConvergence) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.txt", "4 14\n264 45 23.2 0.8214\n1 0.5 1e-10 1e-10\n");
+  const std::vector<std::string> base = {"--qp=exact", "--metric=bfgs", "--gradients=exact",
+                                         "--sensitivities"};
+  std::vector<std::string> json = base;
+  json.push_back("--format=json");
+  const RunOutcome run = runBinary(dir, json);
+  ASSERT_EQ(0, run.status) << run.err;
+  const nlohmann::json d = nlohmann::json::parse(run.out);
+  const nlohmann::json& s = d["sensitivities"];
+  ASSERT_EQ(shipDataKeys().size(), s.size());
+  EXPECT_NEAR(1281.0, s["reference_ship.machinery_cost_rate"]["building_cost"].get<double>(),
+              1e-6);
+  EXPECT_NEAR(17889.414, s["reference_ship.steel_cost_rate"]["building_cost"].get<double>(),
+              1e-3);
+  EXPECT_NEAR(0.0, s["reference_ship.steel_cost_rate"]["design"]["length"].get<double>(), 1e-9);
+  EXPECT_NEAR(228020.1, s["bounds.length.upper"]["building_cost"].get<double>(), 0.1);
+  EXPECT_NEAR(1.0, s["bounds.length.upper"]["design"]["length"].get<double>(), 1e-9);
+  EXPECT_FALSE(d.contains("sensitivities_note"));
+
+  std::vector<std::string> report = base;
+  report.push_back("--report");
+  const RunOutcome reported = runBinary(dir, report);
+  EXPECT_NE(std::string::npos,
+            reported.out.find("    building cost per unit of reference_ship.machinery_cost_rate: "
+                              "1.281000e+03\n"));
+  EXPECT_NE(std::string::npos,
+            reported.out.find("    building cost per m of bounds.length.upper: 2.280201e+05\n"));
+
+  // One pass does not converge: no sensitivities, and a word why.
+  json.push_back("--max-passes=1");
+  const RunOutcome cut = runBinary(dir, json);
+  EXPECT_EQ(3, cut.status);
+  const nlohmann::json c = nlohmann::json::parse(cut.out);
+  EXPECT_TRUE(c["sensitivities"].is_null());
+  EXPECT_EQ("the run did not converge", c["sensitivities_note"]);
+  report.push_back("--max-passes=1");
+  EXPECT_NE(std::string::npos, runBinary(dir, report).out.find(
+                                   "  sensitivities: none: the run did not converge\n"));
+  // Without the option the document has no such field.
+  EXPECT_FALSE(nlohmann::json::parse(runBinary(dir, {"--qp=exact", "--format=json"}).out)
+                   .contains("sensitivities"));
+}
+
+}  // namespace
 }  // namespace shipopt

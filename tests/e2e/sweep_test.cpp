@@ -59,25 +59,28 @@ struct SameCase {
 
 constexpr char kEquivalenceHeader[] =
     "case,length,depth,block_coefficient,penalty,gamma,violation_tolerance,"
-    "direction_tolerance,qp,max_passes,ship,requirements.deadweight,metric,objective\n";
+    "direction_tolerance,qp,max_passes,ship,requirements.deadweight,metric,objective,gradients\n";
 constexpr char kTankerToml[] = "[bounds]\nlength = [250.0, 290.0]\n";
 
 const SameCase kSameCases[] = {
-    {"defaults", "plain,,,,,,,,,,,,,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001", ""},
-    {"deadweight and length", "heavy,270,,,,,,,,,,140000,,", "270 45 23.2 0.8214",
+    {"defaults", "plain,,,,,,,,,,,,,,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001", ""},
+    {"deadweight and length", "heavy,270,,,,,,,,,,140000,,,", "270 45 23.2 0.8214",
      "1 0.5 0.001 0.001", "[requirements]\ndeadweight = 140000.0\n"},
-    {"branching with a pass limit", "classic,,,,,0.4,,,branching,40,,,,", "264 45 23.2 0.8214",
+    {"branching with a pass limit", "classic,,,,,0.4,,,branching,40,,,,,", "264 45 23.2 0.8214",
      "1 0.4 0.001 0.001", "", {"--qp=branching", "--max-passes=40"}},
-    {"identity asked for", "slow,,,,,,,,,,,,identity,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001",
+    {"identity asked for", "slow,,,,,,,,,,,,identity,,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001",
      "", {"--qp=exact", "--max-passes=10000"}},
-    {"ship file of the case", "tanker,,,0.7,,,,,,,tanker.toml,,,", "264 45 23.2 0.7",
+    {"ship file of the case", "tanker,,,0.7,,,,,,,tanker.toml,,,,", "264 45 23.2 0.7",
      "1 0.5 0.001 0.001", kTankerToml},
-    {"settings", "tight,,24,,5,,1e-4,1e-4,,,,,,", "264 45 24 0.8214", "5 0.5 1e-4 1e-4", ""},
-    {"cannot continue", "too heavy,,,,,,,,,,,200000,,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001",
+    {"settings", "tight,,24,,5,,1e-4,1e-4,,,,,,,", "264 45 24 0.8214", "5 0.5 1e-4 1e-4", ""},
+    {"cannot continue", "too heavy,,,,,,,,,,,200000,,,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001",
      "[requirements]\ndeadweight = 200000.0\n"},
-    {"quasi-Newton building cost", "newton,,,,,,,,,,,150000,bfgs,building-cost",
+    {"quasi-Newton building cost", "newton,,,,,,,,,,,150000,bfgs,building-cost,",
      "264 45 23.2 0.8214", "1 0.5 0.001 0.001", "[requirements]\ndeadweight = 150000.0\n",
      {"--qp=exact", "--max-passes=10000", "--metric=bfgs", "--objective=building-cost"}},
+    {"quasi-Newton with exact gradients", "exact,,,,,,,,,,,,bfgs,,exact", "264 45 23.2 0.8214",
+     "1 0.5 0.001 0.001", "",
+     {"--qp=exact", "--max-passes=10000", "--metric=bfgs", "--gradients=exact"}},
 };
 
 }  // namespace
@@ -188,26 +191,29 @@ TEST(Sweep, ARefusedCaseGetsItsStatusAndMessageInItsRow) {
   const std::string dir = makeTemporaryDirectory();
   writeFileBytes(dir + "/broken.toml", "[requirements]\ndeadweight = -1.0\n");
   const struct {
-    const char* cells;  // case,qp,metric,max_passes,length,bounds.length.lower,ship
+    const char* cells;  // case,qp,metric,max_passes,length,bounds.length.lower,ship,gradients
     const char* message;
   } cases[] = {
-      {"fine,,,,,,", ""},
-      {"fast,fast,,,,,", "cases.csv:3: qp: takes 'branching' or 'exact', not 'fast'"},
-      {"metric,,newton,,,,", "cases.csv:4: metric: takes 'identity' or 'bfgs', not 'newton'"},
-      {"no passes,,,0,,,", "cases.csv:5: max_passes: takes a whole number from 1 up, not 0"},
-      {"negative,,,,-5,,", "cases.csv:6: length: a starting value must be positive, not -5"},
+      {"fine,,,,,,,", ""},
+      {"fast,fast,,,,,,", "cases.csv:3: qp: takes 'branching' or 'exact', not 'fast'"},
+      {"metric,,newton,,,,,", "cases.csv:4: metric: takes 'identity' or 'bfgs', not 'newton'"},
+      {"no passes,,,0,,,,", "cases.csv:5: max_passes: takes a whole number from 1 up, not 0"},
+      {"negative,,,,-5,,,", "cases.csv:6: length: a starting value must be positive, not -5"},
       // 'long' starts after "word" and four commas.
-      {"word,,,,long,,", "cases.csv:7:9: length: 'long' is not a finite number"},
-      {"bounds,,,,,290,",
+      {"word,,,,long,,,", "cases.csv:7:9: length: 'long' is not a finite number"},
+      {"bounds,,,,,290,,",
        "cases.csv:8: the case's ship data: bounds.length has its lower bound 290 above its "
        "upper bound 284"},
-      {"missing,,,,,,none.toml", "cases.csv:9: ship: cannot open none.toml"},
-      {"broken,,,,,,broken.toml",
+      {"missing,,,,,,none.toml,", "cases.csv:9: ship: cannot open none.toml"},
+      {"broken,,,,,,broken.toml,",
        "cases.csv:10: ship: broken.toml:2: requirements.deadweight must be positive"},
-      {"quasi-Newton,branching,bfgs,,,,", "cases.csv:11: metric: bfgs needs qp exact"},
-      {"fine again,,,,,,", ""},
+      {"quasi-Newton,branching,bfgs,,,,,", "cases.csv:11: metric: bfgs needs qp exact"},
+      {"exact gradients,branching,,,,,,exact", "cases.csv:12: gradients: exact needs qp exact"},
+      {"forward,,,,,,,forward",
+       "cases.csv:13: gradients: takes 'central' or 'exact', not 'forward'"},
+      {"fine again,,,,,,,", ""},
   };
-  std::string csv = "case,qp,metric,max_passes,length,bounds.length.lower,ship\n";
+  std::string csv = "case,qp,metric,max_passes,length,bounds.length.lower,ship,gradients\n";
   for (const auto& c : cases) csv += std::string(c.cells) + "\n";
   writeFileBytes(dir + "/cases.csv", csv);
   const RunOutcome run = runBinary(dir, {"sweep", "cases.csv", "--jobs=2"});
@@ -523,6 +529,48 @@ TEST(Sweep, CsvAndJsonLinesNameEveryFieldAlike) {
       }
     }
   }
+}
+
+// With --sensitivities every row gains d_objective.<key> and d_building_cost.<key>, the same
+// numbers as the JSON line's, and a case that failed has them empty. 190000 t is more than
+// the built-in bounds can carry: it cannot converge.
+TEST(Sweep, SensitivitiesAreColumnsOfTheirOwnAndAgreeWithJsonLines) {
+  const std::string dir = makeTemporaryDirectory();
+  std::vector<std::string> args = {"sweep",           "--grid",
+                                   "requirements.deadweight=150000:190000:3",
+                                   "--metric=bfgs",   "--gradients=exact",
+                                   "--sensitivities"};
+  const RunOutcome csv = runBinary(dir, args);
+  args.push_back("--format=jsonl");
+  const RunOutcome json = runBinary(dir, args);
+  ASSERT_EQ(0, csv.status) << csv.err;
+  const std::vector<std::string> rows = lines(csv.out);
+  const std::vector<std::string> documents = lines(json.out);
+  ASSERT_EQ(4u, rows.size());
+  ASSERT_EQ(3u, documents.size());
+  for (std::size_t k = 0; k < documents.size(); ++k) {
+    SCOPED_TRACE(k);
+    const Json d = Json::parse(documents[k]);
+    const std::string& row = rows[k + 1];
+    for (const char* key : {"requirements.deadweight", "reference_ship.machinery_cost_rate",
+                            "bounds.depth.upper"}) {
+      const std::string objective = field(rows[0], row, std::string("d_objective.") + key);
+      const std::string cost = field(rows[0], row, std::string("d_building_cost.") + key);
+      if (d["end_reason"] != "converged") {
+        EXPECT_EQ("", objective);
+        EXPECT_EQ("", cost);
+        EXPECT_TRUE(d["sensitivities"].is_null());
+        continue;
+      }
+      EXPECT_EQ(d["sensitivities"][key]["objective"].get<double>(), std::stod(objective));
+      EXPECT_EQ(d["sensitivities"][key]["building_cost"].get<double>(), std::stod(cost));
+    }
+    if (d["end_reason"] == "converged") {
+      const std::string rate = "d_building_cost.reference_ship.machinery_cost_rate";
+      EXPECT_NEAR(1281.0, std::stod(field(rows[0], row, rate)), 1e-6);
+    }
+  }
+  EXPECT_NE("converged", Json::parse(documents[2])["end_reason"]);
 }
 
 }  // namespace shipopt

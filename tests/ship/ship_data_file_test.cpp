@@ -34,6 +34,7 @@ std::vector<double> figuresOf(const ShipData& d) {
           r.deadweight,
           r.lightship,
           r.power,
+          r.serviceSpeed,
           r.freeboard,
           r.capacity,
           r.steelWeight,
@@ -67,6 +68,7 @@ const std::vector<std::string> kKeys = {
     "reference_ship.deadweight",
     "reference_ship.lightship",
     "reference_ship.power",
+    "reference_ship.service_speed",
     "reference_ship.freeboard",
     "reference_ship.capacity",
     "reference_ship.steel_weight",
@@ -119,6 +121,7 @@ draught = 16.9                  # m
 deadweight = 150960.0           # t
 lightship = 18269.0             # t
 power = 17682.666666666668      # kW
+service_speed = 13.5            # knots, the speed of that power
 freeboard = 6.996               # m, least freeboard at the reference depth
 capacity = 169380.0             # m³
 steel_weight = 15289.0          # t
@@ -140,6 +143,10 @@ length = [250.0, 284.0]         # m
 breadth = [45.0, 45.0]          # m
 depth = [20.0, 26.0]            # m
 block_coefficient = [0.5, 0.9]
+
+[model]                         # the laws that scale the reference ship to the design
+machinery = "constant"          # "constant" or "admiralty" (power ∝ displacement^(2/3) · speed³)
+froude_length = "reference"     # "reference" or "design": the length of the Cb limit's Froude number
 )";
 
 TEST(ShipDataTemplate, BuiltInShipReadsAsItsDocumentedForm) {
@@ -312,6 +319,15 @@ TEST(ShipDataFile, RefusesBadDataNamingFileLineAndKey) {
       // must still be the one reported.
       {"first fault in the file", "[requirements]\ndeadweight = 0.0\n[bounds]\nlength = 1.0\n",
        "my.toml:2: requirements.deadweight must be positive, not 0"},
+      {"unknown law", "[model]\nmachinery = \"cubic\"\n",
+       "my.toml:2: model.machinery must be \"constant\" or \"admiralty\", not \"cubic\""},
+      {"law in another case", "[model]\nfroude_length = \"Design\"\n",
+       "my.toml:2: model.froude_length must be \"reference\" or \"design\", not \"Design\""},
+      {"law as a number", "[model]\nmachinery = 1\n",
+       "my.toml:2: model.machinery must be \"constant\" or \"admiralty\", not a number"},
+      {"unknown model key", "[model]\nhull = \"round\"\n", "my.toml:2: unknown key model.hull"},
+      {"model as a string", "model = \"admiralty\"\n",
+       "my.toml:1: model must be a table, not a string"},
       {"first fault within a table",
        "[reference_ship]\npower = -1.0\nlength = -2.0\ncapacity = \"x\"\n",
        "my.toml:2: reference_ship.power must be positive, not -1"},
@@ -327,6 +343,37 @@ TEST(ShipDataFile, RefusesBadDataNamingFileLineAndKey) {
       EXPECT_EQ(c.message, load.message);
     }
     EXPECT_EQ(bitsOf(ShipData{}), bitsOf(load.data));
+  }
+}
+
+TEST(ShipDataFile, ModelLawsReadAndWriteBack) {
+  struct Case {
+    const char* text;
+    MachineryLaw machinery;
+    FroudeLength froudeLength;
+  };
+  const Case cases[] = {
+      {"", MachineryLaw::kConstant, FroudeLength::kReference},
+      {"[model]\nmachinery = \"admiralty\"\n", MachineryLaw::kAdmiralty,
+       FroudeLength::kReference},
+      {"[model]\nfroude_length = \"design\"\n", MachineryLaw::kConstant, FroudeLength::kDesign},
+      {"model.machinery = \"admiralty\"\nmodel.froude_length = \"design\"\n",
+       MachineryLaw::kAdmiralty, FroudeLength::kDesign},
+      {"[model]\nmachinery = \"constant\"\nfroude_length = \"reference\"\n",
+       MachineryLaw::kConstant, FroudeLength::kReference},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ShipDataLoad load = parseShipData(c.text, "laws.toml");
+    ASSERT_TRUE(load.ok) << load.message;
+    EXPECT_EQ(c.machinery, load.data.model.machinery);
+    EXPECT_EQ(c.froudeLength, load.data.model.froudeLength);
+    EXPECT_EQ(bitsOf(ShipData{}), bitsOf(load.data));
+    // The template of the read data names the same laws.
+    const ShipDataLoad again = parseShipData(shipDataTemplate(load.data), "template.toml");
+    ASSERT_TRUE(again.ok) << again.message;
+    EXPECT_EQ(c.machinery, again.data.model.machinery);
+    EXPECT_EQ(c.froudeLength, again.data.model.froudeLength);
   }
 }
 
@@ -424,9 +471,10 @@ TEST(ShipDataProblem, NamesTheFirstFigureThatCannotDescribeAShip) {
        {{"reference_ship.steel_weight", 1e-320}},
        "reference_ship.steel_weight 1e-320 is too small: the objective is not finite at the "
        "design (L, B, D, Cb) = (250, 45, 20, 0.5) within the bounds"},
-      // V³ = 1e360 overflows, and the machinery weight is inf · 0.
+      // V³ = 1e360 overflows in the weight balance, whose machinery term is V³ times the
+      // coefficient taken from the design, inf · 0.
       {"a speed whose cube overflows", {{"requirements.service_speed", 1e120}},
-       "requirements.service_speed 1e+120 is too large: the machinery weight is not finite at "
+       "requirements.service_speed 1e+120 is too large: the weight balance is not finite at "
        "the design (L, B, D, Cb) = (250, 45, 20, 0.5) within the bounds"},
       // Deadweight plus lightship, 2e308, overflows the displacement factor; the weight
       // balance is then weights / inf − 1 = −1, finite and false. Either built-in figure

@@ -168,5 +168,113 @@ TEST(ShipModel, ReferenceCostSplitsIntoSteelOutfitAndMachinery) {
   expectNear(9940560, cost.machinery, 1e-14, 0);   // 7760 × 1281
 }
 
+// A ship whose design draught is the reference ship's: at the reference ship's L, B, Cb the
+// design then displaces exactly the reference ship's 169229 t, by the calibration of the
+// displacement factor, and the admiralty law's displacement term is 1.
+ShipData admiraltyShip(double speed, double referenceSpeed) {
+  ShipData data;
+  data.model.machinery = MachineryLaw::kAdmiralty;
+  data.requirements.draught = 16.9;
+  data.requirements.serviceSpeed = speed;
+  data.referenceShip.serviceSpeed = referenceSpeed;
+  return data;
+}
+
+TEST(ShipModel, AdmiraltyMachineryFollowsSpeedAndDisplacement) {
+  const Design reference{264, 45, 23.2, 0.8214};
+  struct Case {
+    std::string name;
+    ShipData data;
+    Design design;
+    double displacement;
+    double machineryWeight;  // 1281 t × (Δ / 169229)^(2/3) × (V / V_ref)³
+  };
+  const Case cases[] = {
+      {"the reference ship itself", admiraltyShip(13.5, 13.5), reference, 169229.0, 1281.0},
+      // (15 / 13.5)³ = 1000 / 729
+      {"at 15 knots", admiraltyShip(15.0, 13.5), reference, 169229.0, 1281.0 * 1000 / 729},
+      // A reference ship that made 12 knots: (13.5 / 12)³ = 729 / 512
+      {"the reference ship's speed", admiraltyShip(13.5, 12.0), reference, 169229.0,
+       1281.0 * 729 / 512},
+      // Eight times the block coefficient displaces eight times as much, and 8^(2/3) = 4.
+      {"eight times the displacement", admiraltyShip(13.5, 13.5),
+       {264, 45, 23.2, 8 * 0.8214}, 8 * 169229.0, 4 * 1281.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ShipModel model(c.data);
+    expectNear(c.displacement, model.displacement(c.design), 1e-14, 0);
+    expectNear(c.machineryWeight, model.machineryWeight(c.design), 1e-14, 0);
+    expectNear(c.machineryWeight / 1281.0 * 17682.666666666668, model.power(c.design), 1e-14,
+               0);
+    expectNear(7760 * c.machineryWeight, model.cost(c.design).machinery, 1e-14, 0);
+    // The weight balance carries the same machinery: (steel + outfit + machinery + 160000) / Δ.
+    const double steel = 15289.0 * std::pow(c.design[0] / 264, 1.6) *
+                         (c.design[1] + c.design[2]) / (45 + 23.2);
+    const double outfit = 1694.0 * c.design[0] * c.design[1] / (264 * 45);
+    expectNear((steel + outfit + c.machineryWeight + 160000) / c.displacement - 1,
+               model.weightBalance(c.design), 1e-13, 0);
+  }
+}
+
+TEST(ShipModel, DerivedQuantitiesOfTheReferenceShip) {
+  // At its own draught and speed the reference ship gives its own figures back: Δ = 150960 +
+  // 18269, the weights of the reference ship, the deadweight Δ − lightship = 169229 − 18264.
+  for (MachineryLaw law : {MachineryLaw::kConstant, MachineryLaw::kAdmiralty}) {
+    SCOPED_TRACE(static_cast<int>(law));
+    ShipData data = admiraltyShip(13.5, 13.5);
+    data.model.machinery = law;
+    const DerivedQuantities d = ShipModel(data).derived({264, 45, 23.2, 0.8214});
+    expectNear(169229, d.displacement, 1e-14, 0);
+    expectNear(15289, d.steelWeight, 1e-14, 0);
+    expectNear(1694, d.outfitWeight, 1e-14, 0);
+    expectNear(1281, d.machineryWeight, 1e-14, 0);
+    expectNear(18264, d.lightship, 1e-14, 0);
+    expectNear(150965, d.deadweight, 1e-12, 0);
+    expectNear(169380, d.capacity, 1e-14, 0);
+    expectNear(23.2 - 16.9, d.freeboard, 1e-14, 0);
+    expectNear(53048.0 / 3, d.power, 1e-14, 0);
+    expectNear(0.1364577673, d.froudeNumber, 1e-9, 0);
+    expectNear(264 / 45.0, d.lengthBreadthRatio, 1e-15, 0);
+    expectNear(45 / 23.2, d.breadthDepthRatio, 1e-15, 0);
+    expectNear(45 / 16.9, d.breadthDraughtRatio, 1e-15, 0);
+  }
+}
+
+TEST(ShipModel, ConstantMachineryIgnoresTheReferenceSpeed) {
+  ShipData data;
+  data.referenceShip.serviceSpeed = 10.0;
+  data.requirements.serviceSpeed = 16.0;
+  const ShipModel model(data);
+  const Design x{270, 45, 24, 0.7};
+  EXPECT_EQ(data.referenceShip.power, model.power(x));
+  EXPECT_EQ(model.machineryCost(), model.cost(x).machinery);
+  EXPECT_EQ(9940560.0, std::round(model.cost(x).machinery));
+}
+
+TEST(ShipModel, BlockCoefficientLimitAtTheChosenLength) {
+  // Fn = 13.5 · 0.5144 / √(9.81 L); limit = 0.7 + 0.125 atan((23 − 100 Fn) / 4).
+  const auto limitAt = [](double length) {
+    const double fn = 13.5 * 0.5144 / std::sqrt(9.81 * length);
+    return 0.7 + 0.125 * std::atan((23 - 100 * fn) / 4);
+  };
+  ShipData designLength;
+  designLength.model.froudeLength = FroudeLength::kDesign;
+  const ShipModel atReference;
+  const ShipModel atDesign(designLength);
+  for (double length : {250.0, 264.0, 284.0}) {
+    SCOPED_TRACE(length);
+    const Design x{length, 45, 24, 0.8};
+    expectNear(0.8458391745, atReference.blockCoefficientLimit(x), 1e-10, 0);
+    expectNear(limitAt(length), atDesign.blockCoefficientLimit(x), 1e-15, 0);
+    expectNear(13.5 * 0.5144 / std::sqrt(9.81 * length), atDesign.froudeNumberAt(x), 1e-15, 0);
+    expectNear(1 - limitAt(length) / 0.8, atDesign.blockCoefficientConstraint(x), 1e-14, 0);
+  }
+  // At 284 m the Froude number is 0.1315652…, the limit 0.8481024…: a longer ship may be
+  // fuller.
+  EXPECT_GT(atDesign.blockCoefficientLimit({284, 45, 24, 0.8}),
+            atReference.blockCoefficientLimit({284, 45, 24, 0.8}));
+}
+
 }  // namespace
 }  // namespace shipopt
