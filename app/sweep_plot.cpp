@@ -139,7 +139,7 @@ void SweepFigure::record(const Case& c, const CaseOutcome& outcome) {
                                                   : CaseEnd::kFailed;
   if (!outcome.setup.ok) {
     point.length = point.breadth = point.depth = point.blockCoefficient = kNoValue;
-    point.buildingCost = point.objective = kNoValue;
+    point.buildingCost = point.objective = point.power = point.displacement = kNoValue;
     point.start = {kNoValue, kNoValue, kNoValue, kNoValue};
     return;
   }
@@ -152,6 +152,8 @@ void SweepFigure::record(const Case& c, const CaseOutcome& outcome) {
   point.blockCoefficient = r.design[3];
   point.buildingCost = r.cost.building();
   point.objective = r.objective;
+  point.power = r.derived.power;
+  point.displacement = r.derived.displacement;
 }
 
 PlotOutcome SweepFigure::draw(const PlotTarget& target) const {
@@ -179,7 +181,8 @@ PlotOutcome SweepFigure::draw(const PlotTarget& target) const {
   for (std::size_t row = 0; row < points_.size(); ++row) {
     const Point& p = points_[row];
     study.cases.push_back(
-        {x_[row], p.end, p.length, p.breadth, p.depth, p.blockCoefficient, p.buildingCost});
+        {x_[row], p.end, p.length, p.breadth, p.depth, p.blockCoefficient, p.buildingCost,
+         p.power, p.displacement});
   }
   return drawFigure(target, study);
 }

@@ -33,6 +33,7 @@ class SweepFigure {
     CaseEnd end = CaseEnd::kFailed;
     double length = 0.0, breadth = 0.0, depth = 0.0, blockCoefficient = 0.0;
     double buildingCost = 0.0;
+    double power = 0.0, displacement = 0.0;
     double objective = 0.0;
     StudyDesign start;  // the starting design the case ran from
   };

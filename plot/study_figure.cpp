@@ -35,14 +35,20 @@ constexpr size_t kMaxNumberedStarts = 30;
 // Tics across a small panel's parameter axis, at most.
 constexpr int kSmallPanelTics = 4;
 
-// Five small panels and a key, three per row.
-PanelBox smallPanel(int index) {
-  const double lefts[3] = {0.07, 0.395, 0.72};
-  const double width = 0.25;
+// Small panels and a key on two rows: three to a row for up to five panels, four for up to
+// seven (when the installed power and the displacement vary too).
+PanelBox smallPanel(int index, int panels) {
   const double tops[2] = {0.86, 0.41};
   const double height = 0.3;
-  const double left = lefts[index % 3], top = tops[index / 3];
-  return {left, left + width, top - height, top};
+  const double top = tops[panels <= 5 ? index / 3 : index / 4];
+  if (panels <= 5) {
+    const double lefts[3] = {0.07, 0.395, 0.72};
+    const double left = lefts[index % 3];
+    return {left, left + 0.25, top - height, top};
+  }
+  const double lefts[4] = {0.06, 0.305, 0.55, 0.795};
+  const double left = lefts[index % 4];
+  return {left, left + 0.18, top - height, top};
 }
 
 std::string title(const std::string& text) { return "set title " + gnuplotString(text) + "\n"; }
@@ -118,6 +124,10 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
        "block coefficient C_B", ""},
       {"Building cost", "building cost (million currency units)", &StudyCase::buildingCost,
        kMillion, "building cost", " million currency units"},
+      {"Installed power", "installed power P (kW)", &StudyCase::power, 1.0, "installed power P",
+       " kW"},
+      {"Displacement", "displacement Δ (t)", &StudyCase::displacement, 1.0, "displacement Δ",
+       " t"},
   };
   std::vector<double> parameters;
   std::vector<std::vector<double>> impossible, failed;
@@ -169,10 +179,11 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
     const AxisRange valueAxis = linearRange(values[panels[panel]]);
     const std::string name = "q" + std::to_string(panel + 1);
     appendDataBlock(s, name, optima);
-    s += placePanel(smallPanel(static_cast<int>(panel)));
+    s += placePanel(smallPanel(static_cast<int>(panel), static_cast<int>(panels.size())));
     s += title(quantity.title);
     s += axisLabel("x", study.parameter) + axisLabel("y", quantity.label);
-    s += "set format y '%.5g'\n";
+    // Six digits: a displacement's 190000 t reads as such, not as 1.9e+05.
+    s += "set format y '%.6g'\n";
     std::string plot = "plot $" + name + " using 1:2 with linespoints pt 7 ps 0.6 lw 1.5 lc rgb '" +
                        kOptimumColour + "'";
     if (!band) {
@@ -202,7 +213,8 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
     s += "unset label 1\nunset label 2\n";
   }
   // The cell after the last panel holds the key alone.
-  s += placePanel(smallPanel(static_cast<int>(panels.size())));
+  s += placePanel(
+      smallPanel(static_cast<int>(panels.size()), static_cast<int>(panels.size())));
   // The title's labels went out with the first panel, or come with the key when there is none.
   s += "unset object 1\nunset title\nunset xlabel\nunset ylabel\n"
        "unset border\nunset tics\nunset grid\nset key center center box lc rgb '#cccccc' "

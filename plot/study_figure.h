@@ -23,11 +23,13 @@ struct StudyCase {
   double depth = 0.0;    // m
   double blockCoefficient = 0.0;
   double buildingCost = 0.0;  // currency units
+  double power = 0.0;         // kW, installed
+  double displacement = 0.0;  // t
 };
 
-// The optimal design against one varied parameter, one small panel per design variable and
-// one for the cost, each quantity that has one value in every optimum named in the title
-// instead.
+// The optimal design against one varied parameter, one small panel per design variable, one
+// for the cost and one each for the installed power and the displacement, each quantity that
+// has one value in every optimum named in the title instead.
 struct OneParameterStudy {
   std::string parameter;         // the varied item, as the user named it (an axis label)
   std::vector<StudyCase> cases;  // in any order

@@ -71,6 +71,40 @@ TEST(SweepFigure, StatusFiveIsAnImpossibleShipAndAnyOtherFailureAFailedCase) {
   EXPECT_TRUE(holds(texts, "failed case (below the values)"));
 }
 
+TEST(SweepFigure, TheOptimaCarryTheirInstalledPowerAndDisplacement) {
+  struct Case {
+    const char* name;
+    double powerStep;  // kW from one row to the next
+    std::string constant, varied;
+  };
+  const Case cases[] = {
+      // The admiralty law: the power follows the design's displacement.
+      {"power varies", 250.0, "", "installed power P (kW)"},
+      {"the reference ship's power", 0.0, "installed power P = 12000 kW", "displacement Δ (t)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Study study = gridStudy(4);
+    SweepFigure figure;
+    ASSERT_EQ("", figure.plan(study, sweepInputColumns(study), 0, 1));
+    for (std::size_t row = 0; row < study.size(); ++row) {
+      const double k = static_cast<double>(row);
+      CaseOutcome o = outcome(0, 250.0 + 5.0 * k);
+      o.result.derived.power = 12000 + c.powerStep * k;
+      o.result.derived.displacement = 180000 + 4000 * k;
+      figure.record(study.caseAt(row), o);
+    }
+    const std::vector<std::string> texts = drawnTexts(figure);
+    EXPECT_TRUE(holds(texts, c.varied));
+    EXPECT_TRUE(holds(texts, "displacement Δ (t)"));
+    const bool named = std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+      return !c.constant.empty() && t.find(c.constant) != std::string::npos;
+    });
+    EXPECT_EQ(!c.constant.empty(), named);
+    EXPECT_EQ(c.constant.empty(), holds(texts, "installed power P (kW)"));
+  }
+}
+
 TEST(SweepFigure, AMultiStartCountsItsOptimaAndFailedStarts) {
   // Three starts of one case: two reach one optimum, the third fails.
   const Study study = gridStudy(0, 3);

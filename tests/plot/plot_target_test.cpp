@@ -165,7 +165,7 @@ TEST_F(PlotTargetTest, StudyFiguresAsSvgAndPng) {
        {"Optimal design against requirements.deadweight (t): 21 cases, 3 impossible, 3 failed",
         "breadth B = 45 m in every optimum", "length L (m)", "depth D (m)",
         "block coefficient C_B (–)", "building cost (million currency units)",
-        "failed case (below the values)", "impossible case (below the values)",
+        "installed power P (kW)", "displacement Δ (t)", "failed case (below the values)", "impossible case (below the values)",
         "requirements.deadweight (t)"}},
       {"two parameters",
        [](const PlotTarget& t) { return shipopt::drawFigure(t, syntheticTwoParameterStudy()); },
@@ -229,6 +229,59 @@ TEST_F(PlotTargetTest, OneParameterStudiesCountEachEndAndShowOnlyOptimaAsValues)
       EXPECT_GT(cost, 50.0) << parameter;
     }
   }
+}
+
+TEST_F(PlotTargetTest, PowerAndDisplacementGetPanelsOnlyWhereTheOptimaDiffer) {
+  struct Case {
+    const char* name;
+    bool powerVaries, displacementVaries;
+    std::string constants;           // the line under the title
+    std::vector<std::string> drawn;  // panels' value axes
+    std::vector<std::string> absent;
+  };
+  const std::string power = "installed power P (kW)", displacement = "displacement Δ (t)";
+  const Case cases[] = {
+      {"both vary (the admiralty law)", true, true, "breadth B = 45 m in every optimum",
+       {power, displacement}, {}},
+      {"the reference ship's machinery", false, true,
+       "breadth B = 45 m and installed power P = 19000 kW in every optimum", {displacement},
+       {power}},
+      {"both fixed", false, false,
+       "breadth B = 45 m, installed power P = 19000 kW and displacement Δ = 210000 t in every "
+       "optimum",
+       {}, {power, displacement}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shipopt::OneParameterStudy study = syntheticOneParameterStudy(9);
+    for (shipopt::StudyCase& one : study.cases) {
+      // Where a case without an optimum stopped neither varies a quantity nor is drawn.
+      if (one.end != shipopt::CaseEnd::kOptimum) {
+        one.power = one.displacement = 1e9;
+        continue;
+      }
+      if (!c.powerVaries) one.power = 19000;
+      if (!c.displacementVaries) one.displacement = 210000;
+    }
+    const PlotTarget t = target("one.svg");
+    ASSERT_EQ(PlotStatus::kOk, shipopt::drawFigure(t, study).status);
+    const std::vector<std::string> texts = svgTexts(readFileBytes(t.path));
+    EXPECT_TRUE(contains(texts, c.constants));
+    for (const std::string& label : c.drawn) EXPECT_TRUE(contains(texts, label)) << label;
+    for (const std::string& label : c.absent) EXPECT_FALSE(contains(texts, label)) << label;
+    // Length, depth, block coefficient and cost come first (q1 … q4), then the two.
+    const std::string script = shipopt::studyFigureScript(study, {"svg", {}});
+    for (size_t panel = 5; panel <= 4 + c.drawn.size(); ++panel) {
+      const auto values = dataBlock(script, "q" + std::to_string(panel));
+      EXPECT_FALSE(values.empty());
+      for (const auto& [parameter, value] : values) EXPECT_LT(value, 1e9) << parameter;
+    }
+    EXPECT_TRUE(dataBlock(script, "q" + std::to_string(5 + c.drawn.size())).empty());
+  }
+  // Seven panels and the key take two rows of four; the picture has them all.
+  const PlotTarget png = target("one.png", {1280, 720});
+  ASSERT_EQ(PlotStatus::kOk, shipopt::drawFigure(png, syntheticOneParameterStudy()).status);
+  expectPngShowingSomething(png.path, 1280, 720);
 }
 
 TEST_F(PlotTargetTest, DistinctOptimaAreThoseApartByMoreThanAMillionth) {

@@ -74,7 +74,12 @@ shipopt::OneParameterStudy syntheticOneParameterStudy(int cases) {
     one.depth = 20 + 6 * s * s;
     one.blockCoefficient = 0.74 + 0.1 * s;
     one.buildingCost = 5.9e7 + 1.1e7 * s + 2e6 * s * s;
-    if (c % 14 == 10) one.length = one.breadth = one.depth = one.blockCoefficient = NAN;
+    one.displacement = 1.2 * one.parameter + 1.5e4 * s;
+    one.power = 1.3e4 + 2.5e3 * s;
+    if (c % 14 == 10) {
+      one.length = one.breadth = one.depth = one.blockCoefficient = NAN;
+      one.power = one.displacement = NAN;
+    }
     if (one.end != shipopt::CaseEnd::kOptimum && std::isnan(one.length)) one.buildingCost = NAN;
     study.cases.push_back(one);
   }

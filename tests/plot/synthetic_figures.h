@@ -14,7 +14,8 @@ namespace shipopt {
 // straight boundary, one curved and one on the length bound.
 shipopt::RunFigure syntheticRunFigure(int passes = 40, int nl = 41, int nc = 41);
 // `cases` values of a parameter from 150000 to 190000; of every seven cases the fourth fails
-// and the sixth is impossible. The breadth is 45 m in every case.
+// and the sixth is impossible. The breadth is 45 m in every case; the installed power and the
+// displacement grow with the parameter, as under the admiralty law.
 shipopt::OneParameterStudy syntheticOneParameterStudy(int cases = 21);
 // A 9 × 7 grid; the case at the middle of the last row fails, the last two of the last column
 // are impossible.
