@@ -33,7 +33,7 @@ fi
 # The studies minimise the building cost with the quasi-Newton metric, whose runs settle to
 # within round-off, so that what the pictures show is the ship and not the stopping rule.
 study=(--metric=bfgs --objective=building-cost)
-# One parameter: the owner's deadweight; above 170 000 t the runs fail.
+# One parameter: the owner's deadweight; above 170 000 t no design meets it (status 5).
 "$shipopt" sweep "${study[@]}" --grid requirements.deadweight=120000:180000:13 \
   --plot=sweep-one.png >/dev/null
 keep sweep-one
