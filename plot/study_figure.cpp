@@ -46,9 +46,9 @@ PanelBox smallPanel(int index, int panels) {
     const double left = lefts[index % 3];
     return {left, left + 0.25, top - height, top};
   }
-  const double lefts[4] = {0.06, 0.305, 0.55, 0.795};
+  const double lefts[4] = {0.08, 0.325, 0.57, 0.815};
   const double left = lefts[index % 4];
-  return {left, left + 0.18, top - height, top};
+  return {left, left + 0.16, top - height, top};
 }
 
 std::string title(const std::string& text) { return "set title " + gnuplotString(text) + "\n"; }
