@@ -11,7 +11,6 @@ fail() { echo "setup: $*" >&2; exit 1; }
 # The stand-ins' folder is the whole PATH, so that a real sudo or apt-get is never reached.
 stubs=$work/bin
 mkdir -p "$stubs"
-ln -s "$(command -v env)" "$stubs/env"
 cat >"$stubs/dpkg-query" <<'STUB'
 #!/bin/bash
 package=${!#}
@@ -30,6 +29,9 @@ cat >"$stubs/sudo" <<'STUB'
 AS=sudo exec "$@"
 STUB
 chmod +x "$stubs"/*
+# Linked after the chmod, which would follow the link to the system's env: a user other than
+# root may not change it, and root should not.
+ln -s "$(command -v env)" "$stubs/env"
 
 build="cmake g++ make libcli11-dev libtomlplusplus-dev nlohmann-json3-dev libeigen3-dev libxml2-dev"
 # Runs the script with the stand-ins; the packages installed and the user id are its arguments.
