@@ -184,15 +184,15 @@ SearchStatus exactStatus(DualActiveSet::Status status) {
 }  // namespace
 
 SearchReport QpSubproblem::solveExact() {
-  std::vector<double> gradient(negObjGrad.size());
-  for (std::size_t i = 0; i < gradient.size(); ++i) gradient[i] = -negObjGrad[i];
-  DualActiveSet method(hessian, gradient, conGrad, conRhs);
+  exactGradient.resize(negObjGrad.size());
+  for (std::size_t i = 0; i < exactGradient.size(); ++i) exactGradient[i] = -negObjGrad[i];
+  exactMethod.reset(hessian, exactGradient, conGrad, conRhs);
   SearchReport report;
-  report.status = exactStatus(method.solve());
-  report.iterations = method.iterations();
-  searchDir = method.direction();
-  multipliers = method.multipliers();
-  slacks = method.slacks();
+  report.status = exactStatus(exactMethod.solve());
+  report.iterations = exactMethod.iterations();
+  exactMethod.direction(searchDir);
+  exactMethod.multipliers(multipliers);
+  exactMethod.slacks(slacks);
   elasticSlack = 0.0;
   return report;
 }
