@@ -202,10 +202,14 @@ double DualActiveSet::violation(int j) const {
   return sum;
 }
 
-double DualActiveSet::tolerance(int j) const {
+double DualActiveSet::directionLength() const {
   double length = 0.0;
   for (int i = 0; i < n_; ++i) length += x_[i] * x_[i];
-  return kViolationRelTol * (1.0 + std::fabs((*b_)[j]) + normalLength_[j] * std::sqrt(length));
+  return std::sqrt(length);
+}
+
+double DualActiveSet::tolerance(int j, double directionLength) const {
+  return kViolationRelTol * (1.0 + std::fabs((*b_)[j]) + normalLength_[j] * directionLength);
 }
 
 void DualActiveSet::rotateColumns(int k, double c, double s) {
@@ -277,10 +281,12 @@ DualActiveSet::Status DualActiveSet::solve() {
     // The most violated constraint, measured along its normal.
     int p = kNoConstraint;
     double worst = 0.0;
+    // x stays put through the scan: its length is the same number for every constraint.
+    const double length = directionLength();
     for (int j = 0; j < m_; ++j) {
       if (isActive_[j]) continue;
       const double s = violation(j);
-      if (s >= -tolerance(j)) continue;
+      if (s >= -tolerance(j, length)) continue;
       const double scaled = s / (normalLength_[j] > 0 ? normalLength_[j] : 1.0);
       if (p == kNoConstraint || scaled < worst) {
         p = j;

@@ -71,7 +71,8 @@ class DualActiveSet {
   // J₀ = L⁻ᵀ and d = −H⁻¹g from H = L Lᵀ; kOptimal when both are usable.
   Status factorHessian(const std::vector<std::vector<double>>& h, const std::vector<double>& g);
   double violation(int j) const;  // (−a_j)·x + b_j: negative when violated
-  double tolerance(int j) const;
+  double directionLength() const;  // |x|
+  double tolerance(int j, double directionLength) const;
   // Steps until constraint p is active (kOptimal) or the method cannot go on.
   Status bringIn(int p);
   void addActive(int j, double multiplier);
