@@ -104,6 +104,17 @@ class QpSubproblem {
   // does, then allocates nothing once its first solve has sized them.
   DualActiveSet exactMethod;
   std::vector<double> exactGradient;  // ∇f = −negObjGrad
+  // The elastic subproblem's data in (d, t) and its solution, refilled by each elastic solve.
+  struct ElasticArrays {
+    std::vector<std::vector<double>> hessian;  // n + 1 × n + 1
+    std::vector<double> gradient;              // n + 1
+    std::vector<std::vector<double>> normals;  // n + 1 × m + 1
+    std::vector<double> rhs;                   // m + 1
+    std::vector<double> solution;              // (d, t)
+    std::vector<double> multipliers;           // m + 1
+    std::vector<double> slacks;                // m + 1
+  };
+  ElasticArrays elastic;
 
   void buildPhaseOne(Tableau& target);
   // Builds the initial Phase-I tableau into target and hands it to the dump file and to

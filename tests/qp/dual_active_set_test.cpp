@@ -371,4 +371,44 @@ TEST(ElasticSubproblem, RelaxesTheGeneralRowsByOneSlackAndKeepsTheHardOnes) {
   }
 }
 
+// A subproblem refilled with other data, as a descent refills its one subproblem each pass,
+// solves exactly and elastically to the same bits as a fresh one, whatever it held before.
+TEST(ElasticSubproblem, RefilledSubproblemSolvesAsAFreshOne) {
+  const struct {
+    std::vector<double> gradients;
+    std::vector<double> rhs;
+    int hardFrom;
+  } cases[] = {
+      {{1, -1, 1}, {-1, -1, -3}, 3},
+      {{1, -1, 1}, {-1, -1, -3}, 2},
+      {{1, -1}, {-1, -1}, 2},
+  };
+  constexpr double kPenalty = 10.0;
+  const auto fill = [](QpSubproblem& qp, const auto& c) {
+    qp.numVars = 1;
+    qp.numCons = static_cast<int>(c.rhs.size());
+    qp.hessian = {{1.0}};
+    qp.negObjGrad = {0.5};
+    qp.conGrad = {c.gradients};
+    qp.conRhs = c.rhs;
+  };
+  QpSubproblem reused;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rhs.size() + c.hardFrom);
+    QpSubproblem fresh;
+    fill(fresh, c);
+    fill(reused, c);
+    ASSERT_EQ(fresh.solveExact().status, reused.solveExact().status);
+    const SearchReport expected = fresh.solveElastic(kPenalty, c.hardFrom);
+    const SearchReport got = reused.solveElastic(kPenalty, c.hardFrom);
+    ASSERT_EQ(SearchStatus::kComplementary, expected.status);
+    ASSERT_EQ(expected.status, got.status);
+    EXPECT_EQ(expected.iterations, got.iterations);
+    EXPECT_EQ(fresh.searchDir, reused.searchDir);
+    EXPECT_EQ(fresh.multipliers, reused.multipliers);
+    EXPECT_EQ(fresh.slacks, reused.slacks);
+    EXPECT_EQ(fresh.elasticSlack, reused.elasticSlack);
+  }
+}
+
 }  // namespace shipopt
