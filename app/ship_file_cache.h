@@ -1,6 +1,7 @@
 #ifndef SHIPOPT_APP_SHIP_FILE_CACHE_H_
 #define SHIPOPT_APP_SHIP_FILE_CACHE_H_
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,10 +18,36 @@ class ShipFileCache {
  public:
   std::shared_ptr<const ShipDataLoad> load(const std::string& path);
 
+  // What the check of a case's ship data found (empty: nothing), for the ship data that
+  // `source` describes completely: its file and the values its columns set. The cases of a
+  // grid run every point from many starts, and the check, which evaluates the model at every
+  // corner of the bounds, costs more than a quasi-Newton solve: each source is checked once,
+  // by `check`, for as many sources as kMaxRememberedChecks, and every time beyond.
+  template <class Check>
+  std::string checkedProblem(const std::string& source, const Check& check);
+
  private:
+  static constexpr std::size_t kMaxRememberedChecks = 4096;
+
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<const ShipDataLoad>> loaded_;
+  std::map<std::string, std::string> checked_;
 };
+
+template <class Check>
+std::string ShipFileCache::checkedProblem(const std::string& source, const Check& check) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = checked_.find(source);
+    if (found != checked_.end()) return found->second;
+  }
+  // Checked outside the lock, so that other threads' cases go on meanwhile; two threads that
+  // check the same source find the same.
+  std::string problem = check();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (checked_.size() < kMaxRememberedChecks) checked_.emplace(source, problem);
+  return problem;
+}
 
 }  // namespace shipopt
 

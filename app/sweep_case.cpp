@@ -61,16 +61,21 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
   // The name says what the data are: a file or the built-in ship is not the whole story once a
   // column or a grid axis has changed some of its figures.
   std::string changed;
+  // The file and every value set, to the bit: the same source always makes the same ship data.
+  std::string source = (c.shipFile ? "file " : "default ") + setup.shipName;
   for (const ShipDataSetting& setting : c.shipData) {
     std::string why;
     if (!setShipDataValue(setup.ship, setting.key, setting.value, why)) {
       return refuse(setting.key + ": " + why);
     }
     changed += (changed.empty() ? " with " : ", ") + setting.key;
+    source += '\n' + setting.key + '=';
+    source.append(reinterpret_cast<const char*>(&setting.value), sizeof setting.value);
   }
   setup.shipName += changed;
   if (!c.shipData.empty() || c.shipFile) {
-    const std::string why = shipDataProblem(setup.ship);
+    const std::string why =
+        ships.checkedProblem(source, [&setup] { return shipDataProblem(setup.ship); });
     if (!why.empty()) return refuse("the case's ship data: " + why);
   }
 

@@ -71,6 +71,21 @@ OptimizeResult QuasiNewtonDescent::run() {
     return observer_ != nullptr ? observer_->onPass(record) : RunObserver::Next::kContinue;
   };
 
+  // One subproblem for every pass, each filling all of its data, so that the arrays (and the
+  // exact solver's workspace) are allocated once a run rather than once a pass.
+  QpSubproblem subproblem;
+  subproblem.numVars = n;
+  subproblem.numCons = m;
+  subproblem.hessian.assign(n, std::vector<double>(n, 0.0));
+  subproblem.conGrad.assign(n, std::vector<double>(m, 0.0));
+  subproblem.negObjGrad.assign(n, 0.0);
+  subproblem.conRhs.assign(m, 0.0);
+  const auto loadMetric = [&] {
+    for (int i = 0; i < n; ++i) {
+      for (int k = 0; k < n; ++k) subproblem.hessian[i][k] = metric.at(i, k);
+    }
+  };
+
   for (const std::string& warning : startOutsideBounds(model_.data, x, m)) {
     if (observer_ != nullptr) observer_->onWarning(warning);
   }
@@ -88,13 +103,7 @@ OptimizeResult QuasiNewtonDescent::run() {
       metric.update(s, y);
     }
 
-    QpSubproblem subproblem;
-    subproblem.numVars = n;
-    subproblem.numCons = m;
-    subproblem.hessian = metric.rows();
-    subproblem.conGrad.assign(n, std::vector<double>(m, 0.0));
-    subproblem.negObjGrad.assign(n, 0.0);
-    subproblem.conRhs.assign(m, 0.0);
+    loadMetric();
     for (int j = 0; j < m; ++j) subproblem.conRhs[j] = -g[j];
     for (int i = 0; i < n; ++i) {
       for (int j = 0; j < m; ++j) subproblem.conGrad[i][j] = gradients.constraints[j][i];
@@ -106,7 +115,7 @@ OptimizeResult QuasiNewtonDescent::run() {
     // units of the current design.
     if (search.status == SearchStatus::kNotPositiveDefinite) {
       metric = BfgsMetric(x);
-      subproblem.hessian = metric.rows();
+      loadMetric();
       pass.metricRestarted = true;
       search = subproblem.solveExact();
     }

@@ -27,9 +27,41 @@ double dot(const double* u, const double* v, int count) {
 
 DualActiveSet::DualActiveSet(const std::vector<double>& g,
                              const std::vector<std::vector<double>>& a,
-                             const std::vector<double>& b)
-    : n_(static_cast<int>(g.size())), m_(static_cast<int>(b.size())), a_(a), b_(b) {
-  allocate();
+                             const std::vector<double>& b) {
+  reset(g, a, b);
+}
+
+DualActiveSet::DualActiveSet(const std::vector<std::vector<double>>& h,
+                             const std::vector<double>& g,
+                             const std::vector<std::vector<double>>& a,
+                             const std::vector<double>& b) {
+  reset(h, g, a, b);
+}
+
+DualActiveSet::DualActiveSet() = default;
+
+DualActiveSet::DualActiveSet(const DualActiveSet& other) { *this = other; }
+
+DualActiveSet& DualActiveSet::operator=(const DualActiveSet& other) {
+  if (this == &other) return *this;
+  n_ = other.n_;
+  m_ = other.m_;
+  a_ = other.a_;
+  b_ = other.b_;
+  refused_ = other.refused_;
+  refusal_ = other.refusal_;
+  values_ = other.values_;
+  indices_ = other.indices_;
+  activeCount_ = other.activeCount_;
+  iterations_ = other.iterations_;
+  carve();
+  return *this;
+}
+
+void DualActiveSet::reset(const std::vector<double>& g,
+                          const std::vector<std::vector<double>>& a,
+                          const std::vector<double>& b) {
+  allocate(g, a, b);
   for (int i = 0; i < n_; ++i) {
     x_[i] = -g[i];
     column(i)[i] = 1.0;
@@ -40,12 +72,11 @@ DualActiveSet::DualActiveSet(const std::vector<double>& g,
   }
 }
 
-DualActiveSet::DualActiveSet(const std::vector<std::vector<double>>& h,
-                             const std::vector<double>& g,
-                             const std::vector<std::vector<double>>& a,
-                             const std::vector<double>& b)
-    : n_(static_cast<int>(g.size())), m_(static_cast<int>(b.size())), a_(a), b_(b) {
-  allocate();
+void DualActiveSet::reset(const std::vector<std::vector<double>>& h,
+                          const std::vector<double>& g,
+                          const std::vector<std::vector<double>>& a,
+                          const std::vector<double>& b) {
+  allocate(g, a, b);
   bool finite = dataFinite(g);
   for (int i = 0; i < n_; ++i) {
     for (int c = 0; c <= i; ++c) finite = finite && std::isfinite(h[i][c]);
@@ -59,11 +90,38 @@ DualActiveSet::DualActiveSet(const std::vector<std::vector<double>>& h,
   }
 }
 
-void DualActiveSet::allocate() {
+void DualActiveSet::allocate(const std::vector<double>& g,
+                             const std::vector<std::vector<double>>& a,
+                             const std::vector<double>& b) {
+  n_ = static_cast<int>(g.size());
+  m_ = static_cast<int>(b.size());
+  a_ = &a;
+  b_ = &b;
   const std::size_t n = static_cast<std::size_t>(n_);
   const std::size_t m = static_cast<std::size_t>(m_);
+  // assign() keeps the storage of an earlier subproblem as large or larger.
   values_.assign(2 * n * n + 6 * n + 1 + m, 0.0);
   indices_.assign(n + m, 0);
+  refused_ = false;
+  refusal_ = Status::kOptimal;
+  activeCount_ = 0;
+  iterations_ = 0;
+  carve();
+  for (int j = 0; j < m_; ++j) {
+    double sum = 0.0;
+    for (int i = 0; i < n_; ++i) sum += a[i][j] * a[i][j];
+    normalLength_[j] = std::sqrt(sum);
+  }
+}
+
+void DualActiveSet::carve() {
+  const std::size_t n = static_cast<std::size_t>(n_);
+  const std::size_t m = static_cast<std::size_t>(m_);
+  if (values_.empty()) {  // a workspace that has had no subproblem: nothing to point into
+    x_ = j_ = r_ = u_ = normalLength_ = normal_ = d_ = z_ = step_ = nullptr;
+    active_ = isActive_ = nullptr;
+    return;
+  }
   x_ = values_.data();
   j_ = x_ + n;
   r_ = j_ + n * n;
@@ -75,18 +133,13 @@ void DualActiveSet::allocate() {
   step_ = z_ + n;
   active_ = indices_.data();
   isActive_ = active_ + n;
-  for (int j = 0; j < m_; ++j) {
-    double sum = 0.0;
-    for (int i = 0; i < n_; ++i) sum += a_[i][j] * a_[i][j];
-    normalLength_[j] = std::sqrt(sum);
-  }
 }
 
 bool DualActiveSet::dataFinite(const std::vector<double>& g) const {
   bool finite = true;
   for (int i = 0; i < n_; ++i) finite = finite && std::isfinite(g[i]);
   for (int j = 0; j < m_; ++j) {
-    finite = finite && std::isfinite(b_[j]) && std::isfinite(normalLength_[j]);
+    finite = finite && std::isfinite((*b_)[j]) && std::isfinite(normalLength_[j]);
   }
   return finite;
 }
@@ -143,15 +196,20 @@ DualActiveSet::Status DualActiveSet::factorHessian(const std::vector<std::vector
 }
 
 double DualActiveSet::violation(int j) const {
-  double sum = b_[j];
-  for (int i = 0; i < n_; ++i) sum -= a_[i][j] * x_[i];
+  const std::vector<std::vector<double>>& a = *a_;
+  double sum = (*b_)[j];
+  for (int i = 0; i < n_; ++i) sum -= a[i][j] * x_[i];
   return sum;
 }
 
-double DualActiveSet::tolerance(int j) const {
+double DualActiveSet::directionLength() const {
   double length = 0.0;
   for (int i = 0; i < n_; ++i) length += x_[i] * x_[i];
-  return kViolationRelTol * (1.0 + std::fabs(b_[j]) + normalLength_[j] * std::sqrt(length));
+  return std::sqrt(length);
+}
+
+double DualActiveSet::tolerance(int j, double directionLength) const {
+  return kViolationRelTol * (1.0 + std::fabs((*b_)[j]) + normalLength_[j] * directionLength);
 }
 
 void DualActiveSet::rotateColumns(int k, double c, double s) {
@@ -223,10 +281,12 @@ DualActiveSet::Status DualActiveSet::solve() {
     // The most violated constraint, measured along its normal.
     int p = kNoConstraint;
     double worst = 0.0;
+    // x stays put through the scan: its length is the same number for every constraint.
+    const double length = directionLength();
     for (int j = 0; j < m_; ++j) {
       if (isActive_[j]) continue;
       const double s = violation(j);
-      if (s >= -tolerance(j)) continue;
+      if (s >= -tolerance(j, length)) continue;
       const double scaled = s / (normalLength_[j] > 0 ? normalLength_[j] : 1.0);
       if (p == kNoConstraint || scaled < worst) {
         p = j;
@@ -245,7 +305,7 @@ DualActiveSet::Status DualActiveSet::solve() {
 
 DualActiveSet::Status DualActiveSet::bringIn(int p) {
   const int maxIterations = kIterationsPerConstraint * (m_ + n_) + 10;
-  for (int i = 0; i < n_; ++i) normal_[i] = -a_[i][p];
+  for (int i = 0; i < n_; ++i) normal_[i] = -(*a_)[i][p];
   double added = 0.0;  // the multiplier of p
   Status status = Status::kIterationLimit;
   while (++iterations_ <= maxIterations) {
@@ -317,17 +377,27 @@ DualActiveSet::Status DualActiveSet::bringIn(int p) {
 }
 
 std::vector<double> DualActiveSet::multipliers() const {
-  std::vector<double> u(m_, 0.0);
-  for (int k = 0; k < activeCount_; ++k) u[active_[k]] = u_[k] > 0 ? u_[k] : 0.0;
+  std::vector<double> u;
+  multipliers(u);
   return u;
 }
 
 std::vector<double> DualActiveSet::slacks() const {
-  std::vector<double> s(m_, 0.0);
-  for (int j = 0; j < m_; ++j) {
-    if (!isActive_[j]) s[j] = violation(j);
-  }
+  std::vector<double> s;
+  slacks(s);
   return s;
+}
+
+void DualActiveSet::multipliers(std::vector<double>& out) const {
+  out.assign(static_cast<std::size_t>(m_), 0.0);
+  for (int k = 0; k < activeCount_; ++k) out[active_[k]] = u_[k] > 0 ? u_[k] : 0.0;
+}
+
+void DualActiveSet::slacks(std::vector<double>& out) const {
+  out.assign(static_cast<std::size_t>(m_), 0.0);
+  for (int j = 0; j < m_; ++j) {
+    if (!isActive_[j]) out[j] = violation(j);
+  }
 }
 
 }  // namespace shipopt

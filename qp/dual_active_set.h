@@ -33,6 +33,19 @@ class DualActiveSet {
   // A general H: n rows of n, symmetric (only its lower triangle is read).
   DualActiveSet(const std::vector<std::vector<double>>& h, const std::vector<double>& g,
                 const std::vector<std::vector<double>>& a, const std::vector<double>& b);
+  // A workspace with no subproblem yet: reset() gives it one. A descent solves one subproblem
+  // of the same size every pass, and a workspace kept between them allocates only once.
+  DualActiveSet();
+  // A copy points into arrays of its own.
+  DualActiveSet(const DualActiveSet& other);
+  DualActiveSet& operator=(const DualActiveSet& other);
+
+  // Starts over on another subproblem, in the state the constructors of the same arguments
+  // leave, keeping the arrays when they are large enough.
+  void reset(const std::vector<double>& g, const std::vector<std::vector<double>>& a,
+             const std::vector<double>& b);
+  void reset(const std::vector<std::vector<double>>& h, const std::vector<double>& g,
+             const std::vector<std::vector<double>>& a, const std::vector<double>& b);
 
   Status solve();
 
@@ -41,44 +54,52 @@ class DualActiveSet {
   std::vector<double> multipliers() const;
   // b_j − a_jᵀ d, exactly 0 for every active constraint.
   std::vector<double> slacks() const;
+  // The same three into the caller's vectors, which keep their storage when large enough.
+  void direction(std::vector<double>& out) const { out.assign(x_, x_ + n_); }
+  void multipliers(std::vector<double>& out) const;
+  void slacks(std::vector<double>& out) const;
   int iterations() const { return iterations_; }
 
  private:
   double* column(int k) { return j_ + static_cast<std::size_t>(k) * n_; }
   double* rColumn(int k) { return r_ + static_cast<std::size_t>(k) * n_; }
-  void allocate();
+  // Takes the subproblem's sizes and a and b, and clears every array and count.
+  void allocate(const std::vector<double>& g, const std::vector<std::vector<double>>& a,
+                const std::vector<double>& b);
+  void carve();  // points the arrays' names into values_ and indices_
   bool dataFinite(const std::vector<double>& g) const;  // g, b and every |a_j|
   // J₀ = L⁻ᵀ and d = −H⁻¹g from H = L Lᵀ; kOptimal when both are usable.
   Status factorHessian(const std::vector<std::vector<double>>& h, const std::vector<double>& g);
   double violation(int j) const;  // (−a_j)·x + b_j: negative when violated
-  double tolerance(int j) const;
+  double directionLength() const;  // |x|
+  double tolerance(int j, double directionLength) const;
   // Steps until constraint p is active (kOptimal) or the method cannot go on.
   Status bringIn(int p);
   void addActive(int j, double multiplier);
   void dropActive(int position);
   void rotateColumns(int k, double c, double s);
 
-  int n_;
-  int m_;
-  const std::vector<std::vector<double>>& a_;
-  const std::vector<double>& b_;
+  int n_ = 0;
+  int m_ = 0;
+  const std::vector<std::vector<double>>* a_ = nullptr;
+  const std::vector<double>* b_ = nullptr;
   // Set by the constructor when the data cannot be solved; solve() then returns it at once.
   bool refused_ = false;
   Status refusal_ = Status::kOptimal;
-  // One workspace for every array, carved up in allocate().
+  // One workspace for every array, carved up in carve().
   std::vector<double> values_;
   std::vector<int> indices_;
-  double* x_;             // n: the direction
-  double* j_;             // n × n, column k at j_[k n ..]
-  double* r_;             // n × n, column k of R at r_[k n ..], rows 0..k
-  double* u_;             // n + 1: multipliers of the active constraints, in order
-  double* normalLength_;  // m: |a_j|
-  double* normal_;        // n: the normal of the constraint being added
-  double* d_;             // n: Jᵀ normal
-  double* z_;             // n: primal step direction
-  double* step_;          // n: dual step direction
-  int* active_;           // n: active constraints, in the order they were added
-  int* isActive_;         // m
+  double* x_ = nullptr;             // n: the direction
+  double* j_ = nullptr;             // n × n, column k at j_[k n ..]
+  double* r_ = nullptr;             // n × n, column k of R at r_[k n ..], rows 0..k
+  double* u_ = nullptr;             // n + 1: multipliers of the active constraints, in order
+  double* normalLength_ = nullptr;  // m: |a_j|
+  double* normal_ = nullptr;        // n: the normal of the constraint being added
+  double* d_ = nullptr;             // n: Jᵀ normal
+  double* z_ = nullptr;             // n: primal step direction
+  double* step_ = nullptr;          // n: dual step direction
+  int* active_ = nullptr;           // n: active constraints, in the order they were added
+  int* isActive_ = nullptr;         // m
   int activeCount_ = 0;
   int iterations_ = 0;
 };

@@ -184,15 +184,15 @@ SearchStatus exactStatus(DualActiveSet::Status status) {
 }  // namespace
 
 SearchReport QpSubproblem::solveExact() {
-  std::vector<double> gradient(negObjGrad.size());
-  for (std::size_t i = 0; i < gradient.size(); ++i) gradient[i] = -negObjGrad[i];
-  DualActiveSet method(hessian, gradient, conGrad, conRhs);
+  exactGradient.resize(negObjGrad.size());
+  for (std::size_t i = 0; i < exactGradient.size(); ++i) exactGradient[i] = -negObjGrad[i];
+  exactMethod.reset(hessian, exactGradient, conGrad, conRhs);
   SearchReport report;
-  report.status = exactStatus(method.solve());
-  report.iterations = method.iterations();
-  searchDir = method.direction();
-  multipliers = method.multipliers();
-  slacks = method.slacks();
+  report.status = exactStatus(exactMethod.solve());
+  report.iterations = exactMethod.iterations();
+  exactMethod.direction(searchDir);
+  exactMethod.multipliers(multipliers);
+  exactMethod.slacks(slacks);
   elasticSlack = 0.0;
   return report;
 }
@@ -201,14 +201,19 @@ SearchReport QpSubproblem::solveElastic(double penalty, int hardFrom) {
   const std::size_t n = static_cast<std::size_t>(numVars);
   const std::size_t m = static_cast<std::size_t>(numCons);
   // The variables (d, t) and the constraints 0..m−1, then t ≥ 0 as −t ≤ 0.
-  std::vector<std::vector<double>> h(n + 1, std::vector<double>(n + 1, 0.0));
+  std::vector<std::vector<double>>& h = elastic.hessian;
+  h.resize(n + 1);
+  for (std::vector<double>& row : h) row.assign(n + 1, 0.0);
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t c = 0; c < n; ++c) h[i][c] = hessian[i][c];
   }
   h[n][n] = penalty;
-  std::vector<double> gradient(n + 1, penalty);
+  std::vector<double>& gradient = elastic.gradient;
+  gradient.assign(n + 1, penalty);
   for (std::size_t i = 0; i < n; ++i) gradient[i] = -negObjGrad[i];
-  std::vector<std::vector<double>> a(n + 1, std::vector<double>(m + 1, 0.0));
+  std::vector<std::vector<double>>& a = elastic.normals;
+  a.resize(n + 1);
+  for (std::vector<double>& row : a) row.assign(m + 1, 0.0);
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = 0; j < m; ++j) a[i][j] = conGrad[i][j];
   }
@@ -216,15 +221,19 @@ SearchReport QpSubproblem::solveElastic(double penalty, int hardFrom) {
     if (static_cast<int>(j) < hardFrom) a[n][j] = -1.0;
   }
   a[n][m] = -1.0;
-  std::vector<double> b(conRhs.begin(), conRhs.end());
+  std::vector<double>& b = elastic.rhs;
+  b.assign(conRhs.begin(), conRhs.end());
   b.push_back(0.0);
-  DualActiveSet method(h, gradient, a, b);
+  exactMethod.reset(h, gradient, a, b);
   SearchReport report;
-  report.status = exactStatus(method.solve());
-  report.iterations = method.iterations();
-  const std::vector<double> solution = method.direction();
-  const std::vector<double> u = method.multipliers();
-  const std::vector<double> s = method.slacks();
+  report.status = exactStatus(exactMethod.solve());
+  report.iterations = exactMethod.iterations();
+  exactMethod.direction(elastic.solution);
+  exactMethod.multipliers(elastic.multipliers);
+  exactMethod.slacks(elastic.slacks);
+  const std::vector<double>& solution = elastic.solution;
+  const std::vector<double>& u = elastic.multipliers;
+  const std::vector<double>& s = elastic.slacks;
   searchDir.assign(solution.begin(), solution.begin() + static_cast<std::ptrdiff_t>(n));
   multipliers.assign(u.begin(), u.begin() + static_cast<std::ptrdiff_t>(m));
   slacks.assign(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(m));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qp/constants.h"
+#include "qp/dual_active_set.h"
 #include "qp/tableau.h"
 
 namespace shipopt {
@@ -99,6 +100,21 @@ class QpSubproblem {
   // constraints as solveExact does, and the slack t into elasticSlack.
   SearchReport solveElastic(double penalty, int hardFrom);
   double elasticSlack = 0.0;  // t of the last elastic solution; 0 for the others
+  // Kept from one exact solve to the next: a subproblem reused pass after pass, as a descent
+  // does, then allocates nothing once its first solve has sized them.
+  DualActiveSet exactMethod;
+  std::vector<double> exactGradient;  // ∇f = −negObjGrad
+  // The elastic subproblem's data in (d, t) and its solution, refilled by each elastic solve.
+  struct ElasticArrays {
+    std::vector<std::vector<double>> hessian;  // n + 1 × n + 1
+    std::vector<double> gradient;              // n + 1
+    std::vector<std::vector<double>> normals;  // n + 1 × m + 1
+    std::vector<double> rhs;                   // m + 1
+    std::vector<double> solution;              // (d, t)
+    std::vector<double> multipliers;           // m + 1
+    std::vector<double> slacks;                // m + 1
+  };
+  ElasticArrays elastic;
 
   void buildPhaseOne(Tableau& target);
   // Builds the initial Phase-I tableau into target and hands it to the dump file and to

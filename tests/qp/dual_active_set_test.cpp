@@ -268,6 +268,59 @@ TEST(DualActiveSet, UnusableDataEndsWithAStatus) {
   }
 }
 
+// One workspace taken through subproblems of different sizes, with refused ones between them,
+// must leave nothing of one in the next: each solve equals a fresh method's to the bit.
+TEST(DualActiveSet, ReusedWorkspaceSolvesAsAFreshOneBitForBit) {
+  using S = DualActiveSet::Status;
+  std::vector<UnusableCase> cases;
+  for (const OutsideCase& c : outsideCases()) {
+    cases.push_back({c.name, c.h, c.g, c.a, c.b, S::kOptimal});
+    cases.push_back({c.name + ", identity", {}, c.g, c.a, c.b, S::kOptimal});
+  }
+  ASSERT_FALSE(cases.empty());
+  const std::vector<std::vector<double>> a2 = {{1, -1}, {0, 1}};
+  cases.insert(cases.begin() + 1,
+               {"NaN gradient", {{1, 0}, {0, 1}}, {kNaN, 1}, a2, {1, 1}, S::kNonFinite});
+  cases.insert(cases.begin() + 3, {"indefinite Hessian", {{1, 2}, {2, 1}}, {1, 1}, a2, {1, 1},
+                                   S::kNotPositiveDefinite});
+  const QpSubproblem qp = shipSubproblem("4 14 250 45 20 0.5 1 0.5 0.001 0.001");
+  std::vector<double> g(qp.negObjGrad.size());
+  for (std::size_t i = 0; i < g.size(); ++i) g[i] = -qp.negObjGrad[i];
+  cases.push_back({"ship", qp.hessian, g, qp.conGrad, qp.conRhs, S::kOptimal});
+
+  DualActiveSet reused;
+  std::vector<double> d;
+  std::vector<double> u;
+  std::vector<double> s;
+  for (const UnusableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool identity = c.h.empty();
+    DualActiveSet fresh = identity ? DualActiveSet(c.g, c.a, c.b)
+                                   : DualActiveSet(c.h, c.g, c.a, c.b);
+    if (identity) {
+      reused.reset(c.g, c.a, c.b);
+    } else {
+      reused.reset(c.h, c.g, c.a, c.b);
+    }
+    // A copy taken before the solve is a workspace of its own.
+    DualActiveSet copy(reused);
+    const S status = fresh.solve();
+    ASSERT_EQ(status, reused.solve());
+    ASSERT_EQ(status, copy.solve());
+    EXPECT_EQ(fresh.iterations(), reused.iterations());
+    EXPECT_EQ(c.status, status);
+    if (status != S::kOptimal) continue;
+    reused.direction(d);
+    reused.multipliers(u);
+    reused.slacks(s);
+    EXPECT_EQ(fresh.direction(), d);
+    EXPECT_EQ(fresh.multipliers(), u);
+    EXPECT_EQ(fresh.slacks(), s);
+    EXPECT_EQ(fresh.direction(), copy.direction());
+    EXPECT_EQ(fresh.multipliers(), copy.multipliers());
+  }
+}
+
 // The subproblem of a design that has left the model's range: a NaN constraint gradient.
 TEST(DualActiveSet, NonFiniteShipSubproblemIsAFailedSubproblem) {
   QpSubproblem qp = shipSubproblem("4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001");
@@ -315,6 +368,46 @@ TEST(ElasticSubproblem, RelaxesTheGeneralRowsByOneSlackAndKeepsTheHardOnes) {
     EXPECT_NEAR(c.t, qp.elasticSlack, kExactTol);
     ASSERT_EQ(c.u.size(), qp.multipliers.size());
     for (std::size_t j = 0; j < c.u.size(); ++j) EXPECT_NEAR(c.u[j], qp.multipliers[j], kExactTol);
+  }
+}
+
+// A subproblem refilled with other data, as a descent refills its one subproblem each pass,
+// solves exactly and elastically to the same bits as a fresh one, whatever it held before.
+TEST(ElasticSubproblem, RefilledSubproblemSolvesAsAFreshOne) {
+  const struct {
+    std::vector<double> gradients;
+    std::vector<double> rhs;
+    int hardFrom;
+  } cases[] = {
+      {{1, -1, 1}, {-1, -1, -3}, 3},
+      {{1, -1, 1}, {-1, -1, -3}, 2},
+      {{1, -1}, {-1, -1}, 2},
+  };
+  constexpr double kPenalty = 10.0;
+  const auto fill = [](QpSubproblem& qp, const auto& c) {
+    qp.numVars = 1;
+    qp.numCons = static_cast<int>(c.rhs.size());
+    qp.hessian = {{1.0}};
+    qp.negObjGrad = {0.5};
+    qp.conGrad = {c.gradients};
+    qp.conRhs = c.rhs;
+  };
+  QpSubproblem reused;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rhs.size() + c.hardFrom);
+    QpSubproblem fresh;
+    fill(fresh, c);
+    fill(reused, c);
+    ASSERT_EQ(fresh.solveExact().status, reused.solveExact().status);
+    const SearchReport expected = fresh.solveElastic(kPenalty, c.hardFrom);
+    const SearchReport got = reused.solveElastic(kPenalty, c.hardFrom);
+    ASSERT_EQ(SearchStatus::kComplementary, expected.status);
+    ASSERT_EQ(expected.status, got.status);
+    EXPECT_EQ(expected.iterations, got.iterations);
+    EXPECT_EQ(fresh.searchDir, reused.searchDir);
+    EXPECT_EQ(fresh.multipliers, reused.multipliers);
+    EXPECT_EQ(fresh.slacks, reused.slacks);
+    EXPECT_EQ(fresh.elasticSlack, reused.elasticSlack);
   }
 }
 
