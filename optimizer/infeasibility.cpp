@@ -141,14 +141,15 @@ std::vector<std::string> startOutsideBounds(const ShipData& data, const Design& 
   for (int i = 0; i < kDesignVariables; ++i) {
     const int lower = kFirstBoundConstraint + 2 * i;
     const VariableOf& v = variables[i];
+    const bool below = lower < m && start[i] < v.bound->lower;
+    const bool above = !below && lower + 1 < m && start[i] > v.bound->upper;
+    // Most starts lie within their bounds: the words are made only for a warning.
+    if (!below && !above) continue;
     const std::string value = std::string(v.name) + " " + general(start[i]) + v.unit;
-    if (lower < m && start[i] < v.bound->lower) {
-      warnings.push_back("the start's " + value + " is below its lower bound " +
-                         general(v.bound->lower) + v.unit + "; the run goes on");
-    } else if (lower + 1 < m && start[i] > v.bound->upper) {
-      warnings.push_back("the start's " + value + " is above its upper bound " +
-                         general(v.bound->upper) + v.unit + "; the run goes on");
-    }
+    warnings.push_back("the start's " + value +
+                       (below ? " is below its lower bound " : " is above its upper bound ") +
+                       general(below ? v.bound->lower : v.bound->upper) + v.unit +
+                       "; the run goes on");
   }
   return warnings;
 }
