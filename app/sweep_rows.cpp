@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "app/json_result.h"
-#include "app/json_text.h"
+#include "report/json_result.h"
+#include "report/json_text.h"
 #include "app/run.h"
 #include "ship/constraint_table.h"
 #include "ship/ship_data_file.h"

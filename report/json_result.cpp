@@ -1,8 +1,8 @@
-#include "app/json_result.h"
+#include "report/json_result.h"
 
 #include <cmath>
 
-#include "app/json_text.h"
+#include "report/json_text.h"
 #include "optimizer/infeasibility.h"
 #include "ship/constraint_table.h"
 
