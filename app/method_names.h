@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 
 namespace shipopt {
 

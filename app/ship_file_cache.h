@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 
 namespace shipopt {
 

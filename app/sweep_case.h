@@ -5,7 +5,7 @@
 
 #include "app/run.h"
 #include "app/ship_file_cache.h"
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 #include "study/case.h"
 
 namespace shipopt {

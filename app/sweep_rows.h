@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/sweep_case.h"
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 #include "study/case.h"
 #include "study/case_table.h"
 #include "study/study.h"
