@@ -5,7 +5,7 @@
 
 #include "api/run_record.h"
 #include "optimizer/optimizer.h"
-#include "report/run_status.h"
+#include "optimizer/run_status.h"
 #include "ship/ship_data_file.h"
 #include "study/number_text.h"
 

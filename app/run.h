@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/run_settings.h"
-#include "report/run_status.h"
+#include "optimizer/run_status.h"
 
 namespace shipopt {
 

@@ -1,4 +1,4 @@
-#include "report/run_status.h"
+#include "optimizer/run_status.h"
 
 namespace shipopt {
 

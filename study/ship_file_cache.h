@@ -1,5 +1,5 @@
-#ifndef SHIPOPT_APP_SHIP_FILE_CACHE_H_
-#define SHIPOPT_APP_SHIP_FILE_CACHE_H_
+#ifndef SHIPOPT_STUDY_SHIP_FILE_CACHE_H_
+#define SHIPOPT_STUDY_SHIP_FILE_CACHE_H_
 
 #include <map>
 #include <memory>
@@ -24,4 +24,4 @@ class ShipFileCache {
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_SHIP_FILE_CACHE_H_
+#endif  // SHIPOPT_STUDY_SHIP_FILE_CACHE_H_

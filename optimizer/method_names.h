@@ -1,5 +1,5 @@
-#ifndef SHIPOPT_APP_METHOD_NAMES_H_
-#define SHIPOPT_APP_METHOD_NAMES_H_
+#ifndef SHIPOPT_OPTIMIZER_METHOD_NAMES_H_
+#define SHIPOPT_OPTIMIZER_METHOD_NAMES_H_
 
 #include <optional>
 #include <string>
@@ -27,4 +27,4 @@ std::string nameList(const std::vector<std::string>& names);
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_METHOD_NAMES_H_
+#endif  // SHIPOPT_OPTIMIZER_METHOD_NAMES_H_

@@ -1,5 +1,5 @@
-#ifndef SHIPOPT_REPORT_RUN_STATUS_H_
-#define SHIPOPT_REPORT_RUN_STATUS_H_
+#ifndef SHIPOPT_OPTIMIZER_RUN_STATUS_H_
+#define SHIPOPT_OPTIMIZER_RUN_STATUS_H_
 
 #include "optimizer/options.h"
 #include "optimizer/run_result.h"
@@ -25,4 +25,4 @@ int exitStatusFor(RunEnd end, SubproblemMethod method);
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_REPORT_RUN_STATUS_H_
+#endif  // SHIPOPT_OPTIMIZER_RUN_STATUS_H_
