@@ -21,6 +21,7 @@
 #include "shipopt/options.h"
 #include "shipopt/result.h"
 #include "shipopt/ship_data.h"
+#include "shipopt/study.h"
 #include "shipopt/version.h"
 
 namespace shipopt {

@@ -1,6 +1,7 @@
 // The public face as a program outside the library sees it: only installed headers.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -164,6 +165,80 @@ TEST(Facade, ConstraintIdsAndNamesComeFromTheTable) {
   EXPECT_STREQ(constraintId(0), "weight_balance_upper");
   EXPECT_STREQ(constraintId(kConstraintCount - 1), "block_coefficient_upper");
   EXPECT_EQ(constraintName(ShipData{}, 6), "length >= 250");
+}
+
+std::string joinedLines(const std::string& header, const std::vector<std::string>& rows) {
+  std::string text = header.empty() ? "" : header + "\n";
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+// A study with a case refused (a bad cell) among cases that run, as the sweep reads it.
+constexpr char kStudy[] =
+    "case,requirements.deadweight,length,block_coefficient,qp,metric\n"
+    "reference,,,,,\n"
+    "heavier,170000,,,,\n"
+    "bad,lots,,,,\n"
+    "short start,,250,0.6,,\n"
+    "branching,,,,branching,identity\n";
+
+TEST(FacadeStudy, RowsAreTheSweepsInEitherFormatOnAnyThreads) {
+  char folder[] = "/tmp/facade-study-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/cases.csv";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs(kStudy, file);
+  std::fclose(file);
+  const struct {
+    const char* name;
+    RowFormat format;
+    const char* option;
+    int threads;
+  } cases[] = {{"csv, one thread", RowFormat::kCsv, "csv", 1},
+               {"csv, four threads", RowFormat::kCsv, "csv", 4},
+               {"json lines, three threads", RowFormat::kJsonLines, "jsonl", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunOutcome sweep = runBinary("sweep " + path + " --format=" + c.option + " --jobs=1");
+    ASSERT_EQ(sweep.status, 0);
+    StudyOptions options;
+    options.threads = c.threads;
+    const StudyRows rows = runStudyTable(kStudy, path, options, c.format);
+    ASSERT_FALSE(rows.error);
+    EXPECT_FALSE(rows.cancelled);
+    EXPECT_EQ(rows.rows.size(), 5u);
+    EXPECT_EQ(joinedLines(rows.header, rows.rows), sweep.out);
+  }
+}
+
+TEST(FacadeStudy, CancellingStopsBetweenCasesWithTheRowsBefore) {
+  StudyOptions options;
+  int asked = 0;
+  const StudyRows rows =
+      runStudyTable(kStudy, "cases", options, RowFormat::kJsonLines, [&asked] { return ++asked > 2; });
+  EXPECT_TRUE(rows.cancelled);
+  ASSERT_EQ(rows.rows.size(), 2u);
+  EXPECT_EQ(rows.rows[1].rfind("{\"row\":1,", 0), 0u) << rows.rows[1];
+}
+
+TEST(FacadeStudy, BadTablesAndOptionsAreRefusedWithoutRows) {
+  const struct {
+    const char* name;
+    const char* table;
+    int count;
+    const char* message;
+  } cases[] = {{"unknown column", "case,draught_of_the_moon\nx,1\n", 14, "draught_of_the_moon"},
+               {"fifteen constraints", "case\nx\n", 15, "between 0 and 14"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StudyOptions options;
+    options.start.constraintCount = c.count;
+    const StudyRows rows = runStudyTable(c.table, "cases", options, RowFormat::kCsv);
+    ASSERT_TRUE(rows.error);
+    EXPECT_NE(rows.error->message.find(c.message), std::string::npos) << rows.error->message;
+    EXPECT_TRUE(rows.rows.empty());
+  }
 }
 
 TEST(Facade, TemplateReadsBackAsTheBuiltInShip) {
