@@ -23,3 +23,10 @@ cd "$work"
 "$work/prefix/bin/shipopt" --qp=exact --metric=bfgs --format=json \
   --start=264,45,23.2,0.8214 >program.json
 cmp example.json program.json
+# The Python module, where the build made one, imports from the prefix alone.
+packages="$work/prefix/lib/python3/dist-packages"
+if [ -d "$packages/shipopt" ]; then
+  version=$(cd "$work" && PYTHONPATH="$packages" /usr/bin/python3 -c \
+    'import shipopt; print("shipopt " + shipopt.__version__)')
+  [ "$version" = "$("$work/prefix/bin/shipopt" --version)" ]
+fi
