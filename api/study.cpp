@@ -12,7 +12,7 @@ namespace shipopt {
 
 StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
                         const StudyOptions& options, RowFormat format,
-                        const std::function<bool()>& cancelled) {
+                        const std::function<bool(std::string&& row)>& sink) {
   StudyRows out;
   std::optional<Error> error = validateShipData(options.ship);
   if (!error) error = options.start.validate();
@@ -66,9 +66,10 @@ StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
       },
       // Rows come here in row order, one at a time: a refusal stops the runner between cases.
       [&](const std::string& row) {
-        if (cancelled && cancelled()) return false;
-        out.rows.push_back(row);
-        if (!out.rows.back().empty() && out.rows.back().back() == '\n') out.rows.back().pop_back();
+        std::string line = row;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (sink) return sink(std::move(line));
+        out.rows.push_back(std::move(line));
         return true;
       });
   out.cancelled = summary.outputFailed;

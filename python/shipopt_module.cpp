@@ -7,12 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include "shipopt/shipopt.h"
@@ -160,16 +161,18 @@ std::string optimize(const std::vector<double>& design, std::optional<std::strin
   return shipopt::jsonDocument(result);
 }
 
-// Runs the study on a thread of its own while this one, the GIL released between looks,
-// watches for a signal: Ctrl-C cancels the study between cases and raises KeyboardInterrupt.
-std::tuple<std::string, std::vector<std::string>> sweep(
-    const std::string& table, const std::string& name, std::optional<std::string> shipPath,
-    std::optional<std::string> shipToml, const std::string& shipName,
-    const std::vector<double>& design, const std::string& qp,
-    const std::optional<std::string>& metric, const std::string& objective,
-    const std::string& gradients, bool sensitivities, int maxPasses, int constraintCount,
-    double penalty, double gamma, double violationTolerance, double directionTolerance,
-    int jobs, bool csv) {
+// Runs the study on a thread of its own while this one, the GIL released between batches,
+// hands the finished rows to `take` (a Python function of a list of str) as they come, so that
+// reading them into Python values overlaps the cases still running, and watches for a signal:
+// Ctrl-C cancels the study between cases and raises KeyboardInterrupt. Returns the CSV header.
+std::string sweep(const std::string& table, const std::string& name,
+                  std::optional<std::string> shipPath, std::optional<std::string> shipToml,
+                  const std::string& shipName, const std::vector<double>& design,
+                  const std::string& qp, const std::optional<std::string>& metric,
+                  const std::string& objective, const std::string& gradients, bool sensitivities,
+                  int maxPasses, int constraintCount, double penalty, double gamma,
+                  double violationTolerance, double directionTolerance, int jobs, bool csv,
+                  const py::function& take) {
   shipopt::StudyOptions options;
   options.ship = shipFrom(shipPath, shipToml);
   options.shipName = shipName;
@@ -183,10 +186,15 @@ std::tuple<std::string, std::vector<std::string>> sweep(
   options.sensitivities = sensitivities;
   options.maxPasses = maxPasses;
   options.threads = jobs;
+
+  // Rows pass from the study's writing thread to this one through `ready`, under `mutex`.
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> ready;
+  bool done = false;
   std::atomic<bool> cancel{false};
-  std::atomic<bool> done{false};
   shipopt::StudyRows rows;
-  std::exception_ptr failure;
+  std::exception_ptr failure;  // of the study, or of `take`
   bool interrupted = false;
   {
     py::gil_scoped_release released;
@@ -194,18 +202,45 @@ std::tuple<std::string, std::vector<std::string>> sweep(
       try {
         rows = shipopt::runStudyTable(
             table, name, options, csv ? shipopt::RowFormat::kCsv : shipopt::RowFormat::kJsonLines,
-            [&cancel] { return cancel.load(); });
+            [&](std::string&& row) {
+              {
+                std::lock_guard<std::mutex> lock(mutex);
+                ready.push_back(std::move(row));
+              }
+              changed.notify_one();
+              return !cancel.load();
+            });
       } catch (...) {
         failure = std::current_exception();
       }
-      done = true;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+      }
+      changed.notify_one();
     });
-    while (!done) {
-      std::this_thread::sleep_for(kSignalPoll);
-      if (done || interrupted) continue;
+    for (bool finished = false; !finished;) {
+      std::vector<std::string> batch;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, kSignalPoll, [&] { return done || !ready.empty(); });
+        batch.swap(ready);
+        finished = done;
+      }
+      if (cancel) continue;  // draining the runner after a Ctrl-C or a failed `take`
       py::gil_scoped_acquire gil;
       if (PyErr_CheckSignals() != 0) {
         interrupted = true;
+        cancel = true;
+        continue;
+      }
+      if (batch.empty()) continue;
+      try {
+        py::list strings(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) strings[i] = py::str(batch[i]);
+        take(strings);
+      } catch (py::error_already_set&) {
+        failure = std::current_exception();
         cancel = true;
       }
     }
@@ -214,7 +249,7 @@ std::tuple<std::string, std::vector<std::string>> sweep(
   if (interrupted) throw py::error_already_set();
   if (failure) std::rethrow_exception(failure);
   if (rows.error) throw std::invalid_argument(rows.error->message);
-  return {rows.header, rows.rows};
+  return rows.header;
 }
 
 }  // namespace

@@ -37,17 +37,18 @@ enum class RowFormat {
 struct StudyRows {
   std::optional<Error> error;  // the study or its options were refused: no rows
   std::string header;          // the CSV header line (kCsv), without its line break
-  std::vector<std::string> rows;  // in row order, each without its line break
-  bool cancelled = false;      // stopped between cases: `rows` holds those finished before
+  std::vector<std::string> rows;  // in row order, each without its line break; none for a sink
+  bool cancelled = false;      // stopped between cases, the rows before handed out
 };
 
 // Runs every case of a cases table (CSV text, as `shipopt sweep CASES.csv` reads it; `name`
-// labels its messages) and gives each case's row, byte for byte the sweep's. `cancelled`, when
-// given, is asked before each row is kept, on any thread; once it says true no further case is
-// started.
+// labels its messages) and gives each case's row, byte for byte the sweep's, in row order:
+// into StudyRows::rows, or when `sink` is given to it, one call at a time from any of the
+// study's threads, as each row is ready. A sink that returns false cancels the study: no
+// further case is started.
 StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
                         const StudyOptions& options, RowFormat format,
-                        const std::function<bool()>& cancelled = {});
+                        const std::function<bool(std::string&& row)>& sink = {});
 
 }  // namespace shipopt
 

@@ -6,6 +6,7 @@ as dicts (the JSON result of ``shipopt --format=json``, the JSON lines or CSV ro
 """
 
 import csv
+import gc
 import io
 import json
 import math
@@ -143,12 +144,26 @@ def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", me
     for record in records:
         writer.writerow([_cell(record.get(c)) for c in columns])
     path, toml, name = _ship_arguments(ship)
-    header, rows = _call(_shipopt.sweep, table.getvalue(), "cases", path, toml, name,
-                         _start(start), qp, metric, objective, gradients, bool(sensitivities),
-                         int(max_passes or 0), int(constraint_count), float(penalty),
-                         float(gamma), float(violation_tolerance), float(direction_tolerance),
-                         int(jobs or 0), frame is not None)
+    rows = []
+    if frame is not None:
+        take = rows.extend
+    else:
+        def take(lines):
+            rows.extend(json.loads(line) for line in lines)
+    # The rows are trees of dicts and lists without cycles, a great many of them: the cyclic
+    # collector, run again and again as they are made, would cost more than reading them.
+    collecting = gc.isenabled()
+    gc.disable()
+    try:
+        header = _call(_shipopt.sweep, table.getvalue(), "cases", path, toml, name,
+                       _start(start), qp, metric, objective, gradients, bool(sensitivities),
+                       int(max_passes or 0), int(constraint_count), float(penalty),
+                       float(gamma), float(violation_tolerance), float(direction_tolerance),
+                       int(jobs or 0), frame is not None, take)
+    finally:
+        if collecting:
+            gc.enable()
     if frame is not None:
         import pandas
         return pandas.read_csv(io.StringIO(header + "\n" + "".join(r + "\n" for r in rows)))
-    return [json.loads(row) for row in rows]
+    return rows

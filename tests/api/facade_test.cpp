@@ -212,14 +212,20 @@ TEST(FacadeStudy, RowsAreTheSweepsInEitherFormatOnAnyThreads) {
   }
 }
 
-TEST(FacadeStudy, CancellingStopsBetweenCasesWithTheRowsBefore) {
+TEST(FacadeStudy, ASinkTakesTheRowsInOrderAndMayCancelBetweenCases) {
   StudyOptions options;
-  int asked = 0;
-  const StudyRows rows =
-      runStudyTable(kStudy, "cases", options, RowFormat::kJsonLines, [&asked] { return ++asked > 2; });
+  options.threads = 3;
+  const StudyRows all = runStudyTable(kStudy, "cases", options, RowFormat::kJsonLines);
+  ASSERT_EQ(all.rows.size(), 5u);
+  std::vector<std::string> taken;
+  const StudyRows rows = runStudyTable(kStudy, "cases", options, RowFormat::kJsonLines,
+                                       [&taken](std::string&& row) {
+                                         taken.push_back(std::move(row));
+                                         return taken.size() < 2;
+                                       });
   EXPECT_TRUE(rows.cancelled);
-  ASSERT_EQ(rows.rows.size(), 2u);
-  EXPECT_EQ(rows.rows[1].rfind("{\"row\":1,", 0), 0u) << rows.rows[1];
+  EXPECT_TRUE(rows.rows.empty());
+  EXPECT_EQ(taken, (std::vector<std::string>{all.rows[0], all.rows[1]}));
 }
 
 TEST(FacadeStudy, BadTablesAndOptionsAreRefusedWithoutRows) {

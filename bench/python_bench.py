@@ -1,0 +1,66 @@
+#!/usr/bin/python3
+"""The Python module's costs beside the program's: one optimize against one case of the
+sweep, and a 20 000-case sweep on four threads against one.
+
+    PYTHONPATH=build/release/python bench/python_bench.py build/release/shipopt [ROUNDS]
+
+Prints the median of ROUNDS (default 5) of each timing and the two ratios the module is held
+to: optimize over a sweep case (at most 2.5) and jobs=4 over jobs=1 (at most 0.45).
+"""
+
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+import shipopt
+
+REFERENCE = [264, 45, 23.2, 0.8214]
+
+
+def median_seconds(function, rounds):
+    times = []
+    for _ in range(rounds):
+        began = time.perf_counter()
+        function()
+        times.append(time.perf_counter() - began)
+    return statistics.median(times)
+
+
+def twenty_thousand_cases():
+    # A deadweight x speed grid of 100 points, 200 starting lengths each.
+    return [{"case": f"{n}", "requirements.deadweight": 140000 + 400 * (n % 100),
+             "requirements.service_speed": 12.5 + 0.02 * ((n // 100) % 100),
+             "length": 250 + 0.17 * (n // 100)} for n in range(20000)]
+
+
+def main():
+    binary = sys.argv[1]
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    cases = twenty_thousand_cases()
+    with tempfile.TemporaryDirectory() as folder:
+        table = os.path.join(folder, "cases.csv")
+        with open(table, "w") as out:
+            out.write("case,requirements.deadweight,requirements.service_speed,length\n")
+            for c in cases:
+                out.write(f"{c['case']},{c['requirements.deadweight']},"
+                          f"{c['requirements.service_speed']},{c['length']}\n")
+        program = median_seconds(lambda: subprocess.run(
+            [binary, "sweep", table, "--jobs=1", "--format=jsonl", "--output",
+             os.path.join(folder, "rows.jsonl")], check=True), rounds)
+    per_case = program / len(cases)
+    optimize_runs = 2000
+    one = median_seconds(lambda: [shipopt.optimize(REFERENCE) for _ in range(optimize_runs)],
+                         rounds) / optimize_runs
+    serial = median_seconds(lambda: shipopt.sweep(cases, jobs=1), rounds)
+    parallel = median_seconds(lambda: shipopt.sweep(cases, jobs=4), rounds)
+    print(f"program sweep, one thread: {per_case * 1e6:.1f} us a case")
+    print(f"optimize: {one * 1e6:.1f} us a run, {one / per_case:.2f} x a sweep case")
+    print(f"sweep of {len(cases)} cases: jobs=1 {serial:.3f} s, jobs=4 {parallel:.3f} s, "
+          f"{parallel / serial:.2f} x")
+
+
+if __name__ == "__main__":
+    main()
