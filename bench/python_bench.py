@@ -40,13 +40,12 @@ def main():
     binary = sys.argv[1]
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     cases = twenty_thousand_cases()
+    # The program's sweep of as many cases of the reference start alone: the same run as
+    # optimize(REFERENCE), each written as a JSON line.
     with tempfile.TemporaryDirectory() as folder:
         table = os.path.join(folder, "cases.csv")
         with open(table, "w") as out:
-            out.write("case,requirements.deadweight,requirements.service_speed,length\n")
-            for c in cases:
-                out.write(f"{c['case']},{c['requirements.deadweight']},"
-                          f"{c['requirements.service_speed']},{c['length']}\n")
+            out.write("case\n" + "".join(f"{n}\n" for n in range(len(cases))))
         program = median_seconds(lambda: subprocess.run(
             [binary, "sweep", table, "--jobs=1", "--format=jsonl", "--output",
              os.path.join(folder, "rows.jsonl")], check=True), rounds)
@@ -56,7 +55,7 @@ def main():
                          rounds) / optimize_runs
     serial = median_seconds(lambda: shipopt.sweep(cases, jobs=1), rounds)
     parallel = median_seconds(lambda: shipopt.sweep(cases, jobs=4), rounds)
-    print(f"program sweep, one thread: {per_case * 1e6:.1f} us a case")
+    print(f"program sweep of the reference start, one thread: {per_case * 1e6:.1f} us a case")
     print(f"optimize: {one * 1e6:.1f} us a run, {one / per_case:.2f} x a sweep case")
     print(f"sweep of {len(cases)} cases: jobs=1 {serial:.3f} s, jobs=4 {parallel:.3f} s, "
           f"{parallel / serial:.2f} x")

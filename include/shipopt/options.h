@@ -18,7 +18,7 @@ enum class SubproblemMethod {
 enum class Metric {
   kIdentity,  // H = I: the classic iteration, stepping 10 t d/‖d‖
   kBfgs,      // damped BFGS approximation of the Lagrangian's Hessian, stepping t d; needs
-              // SubproblemMethod::kExact (see quasi_newton_descent.h)
+              // SubproblemMethod::kExact
 };
 
 // What the descent minimises.
