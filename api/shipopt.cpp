@@ -48,7 +48,7 @@ std::optional<Error> Start::validate() const {
                  ", not " + std::to_string(constraintCount)};
   }
   static const char* const kNames[kDesignVariables] = {"length", "breadth", "depth",
-                                                      "block coefficient"};
+                                                       "block coefficient"};
   for (int i = 0; i < kDesignVariables; ++i) {
     if (!isPositiveNumber(design[i])) {
       return Error{std::string("the starting ") + kNames[i] + " must be a positive number, not " +
@@ -117,7 +117,7 @@ Result optimize(const ShipData& ship, const Start& start, const Options& options
   run.objective = options.objective;
   run.gradients = options.gradients;
   run.sensitivities = options.sensitivities;
-  run.maxPasses = options.maxPasses > 0                              ? options.maxPasses
+  run.maxPasses = options.maxPasses > 0                        ? options.maxPasses
                   : options.method == SubproblemMethod::kExact ? kExactModeDefaultPasses
                                                                : 0;
   std::unique_ptr<PassRelay> relay;

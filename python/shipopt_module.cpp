@@ -103,8 +103,8 @@ class PythonObserver : public shipopt::Observer {
     try {
       py::dict info;
       info["pass"] = pass.pass;
-      info["design"] = py::make_tuple(pass.design[0], pass.design[1], pass.design[2],
-                                      pass.design[3]);
+      info["design"] =
+          py::make_tuple(pass.design[0], pass.design[1], pass.design[2], pass.design[3]);
       info["objective"] = pass.objective;
       info["max_violation"] = pass.maxViolation;
       info["descent_function"] = pass.descentFunction;
@@ -131,11 +131,10 @@ class PythonObserver : public shipopt::Observer {
 
 std::string optimize(const std::vector<double>& design, std::optional<std::string> shipPath,
                      std::optional<std::string> shipToml, const std::string& shipName,
-                     const std::string& qp, const std::string& metric,
-                     const std::string& objective, const std::string& gradients,
-                     bool sensitivities, int maxPasses, int constraintCount, double penalty,
-                     double gamma, double violationTolerance, double directionTolerance,
-                     std::optional<py::function> onPass) {
+                     const std::string& qp, const std::string& metric, const std::string& objective,
+                     const std::string& gradients, bool sensitivities, int maxPasses,
+                     int constraintCount, double penalty, double gamma, double violationTolerance,
+                     double directionTolerance, std::optional<py::function> onPass) {
   const shipopt::ShipData ship = shipFrom(shipPath, shipToml);
   const shipopt::Start start =
       startFrom(design, constraintCount, penalty, gamma, violationTolerance, directionTolerance);

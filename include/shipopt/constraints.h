@@ -17,7 +17,7 @@ namespace shipopt {
 constexpr int kDesignVariables = 4;
 constexpr int kConstraintCount = 14;
 
-using Design = std::array<double, kDesignVariables>;           // L, B, D (m), Cb
+using Design = std::array<double, kDesignVariables>;            // L, B, D (m), Cb
 using ConstraintValues = std::array<double, kConstraintCount>;  // g_j, from 0
 
 // Constraint j's name for scripts, which never changes with the data (a bound's value does

@@ -15,7 +15,7 @@ struct PassInfo {
   double penalty = 0.0;
   double stepSize = 0.0;         // t of the accepted trial
   double directionLength = 0.0;  // ‖d‖ of the pass's direction
-  bool elastic = false;  // the pass's linearised constraints had no common point
+  bool elastic = false;          // the pass's linearised constraints had no common point
 };
 
 // Watches a run on the thread that runs it; it never changes the run's numbers.

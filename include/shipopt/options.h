@@ -47,8 +47,8 @@ struct Error {
 // Where the descent starts and how it is steered: what a problem file or --start gives.
 struct Start {
   Design design{264.0, 45.0, 23.2, 0.8214};  // L, B, D (m), Cb: the reference ship's own
-  int constraintCount = kConstraintCount;      // m: the first m constraints, 0..kConstraintCount
-  double penalty = 1.0;               // R at the start; Φ(x) = f(x) + R · max(0, g_j)
+  int constraintCount = kConstraintCount;    // m: the first m constraints, 0..kConstraintCount
+  double penalty = 1.0;                      // R at the start; Φ(x) = f(x) + R · max(0, g_j)
   double gamma = 0.5;                 // accept a step when Φ(trial) ≤ Φ(x) − t·γ‖d‖²
   double violationTolerance = 0.001;  // converged when max(0, g_j) ≤ this …
   double directionTolerance = 0.001;  // … and ‖d‖ ≤ this
@@ -61,7 +61,7 @@ struct Start {
 // How the run is made. The defaults are the command line's.
 struct Options {
   SubproblemMethod method = SubproblemMethod::kBranching;
-  Metric metric = Metric::kIdentity;          // kBfgs needs SubproblemMethod::kExact
+  Metric metric = Metric::kIdentity;  // kBfgs needs SubproblemMethod::kExact
   Objective objective = Objective::kCostRatio;
   GradientMethod gradients = GradientMethod::kCentral;  // kExact needs SubproblemMethod::kExact
   bool sensitivities = false;  // the optimum's derivatives in every figure of the ship data

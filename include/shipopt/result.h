@@ -16,8 +16,8 @@ struct RunRecord;  // the whole run behind a result, which its documents are wri
 // How a run ended and where: a plain summary. A run that validation refused has status 1,
 // end "bad-input", the reason in `message`, and nothing else.
 struct Result {
-  int status = 0;       // the exit status the command line ends such a run with, 0 to 5
-  std::string end;      // "converged", "stalled", "pass-limit", "stopped", …, "bad-input"
+  int status = 0;   // the exit status the command line ends such a run with, 0 to 5
+  std::string end;  // "converged", "stalled", "pass-limit", "stopped", …, "bad-input"
   bool converged = false;
   std::string message;  // the end in a sentence, for the ends that cannot continue why
   int passes = 0;

@@ -15,7 +15,7 @@ namespace shipopt {
 // What every case of a study takes for what its own columns do not set: the options of
 // `shipopt sweep`.
 struct StudyOptions {
-  ShipData ship;                     // the default ship data
+  ShipData ship;                      // the default ship data
   std::string shipName = "built-in";  // what the rows say the default ship data are
   Start start;                        // the default start and settings
   SubproblemMethod method = SubproblemMethod::kExact;
@@ -24,9 +24,9 @@ struct StudyOptions {
   Objective objective = Objective::kCostRatio;
   GradientMethod gradients = GradientMethod::kCentral;
   bool sensitivities = false;
-  int maxPasses = 0;        // 0: the sweep's default, 10000 passes
-  std::string caseFolder;   // a case's relative ship file is found from here; empty: "."
-  int threads = 1;          // from 1; 0 takes one per core
+  int maxPasses = 0;       // 0: the sweep's default, 10000 passes
+  std::string caseFolder;  // a case's relative ship file is found from here; empty: "."
+  int threads = 1;         // from 1; 0 takes one per core
 };
 
 enum class RowFormat {
@@ -35,10 +35,10 @@ enum class RowFormat {
 };
 
 struct StudyRows {
-  std::optional<Error> error;  // the study or its options were refused: no rows
-  std::string header;          // the CSV header line (kCsv), without its line break
+  std::optional<Error> error;     // the study or its options were refused: no rows
+  std::string header;             // the CSV header line (kCsv), without its line break
   std::vector<std::string> rows;  // in row order, each without its line break; none for a sink
-  bool cancelled = false;      // stopped between cases, the rows before handed out
+  bool cancelled = false;         // stopped between cases, the rows before handed out
 };
 
 // Runs every case of a cases table (CSV text, as `shipopt sweep CASES.csv` reads it; `name`

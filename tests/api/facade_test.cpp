@@ -1,12 +1,12 @@
 // The public face as a program outside the library sees it: only installed headers.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shipopt/shipopt.h"
@@ -30,7 +30,8 @@ RunOutcome runBinary(const std::string& args) {
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    run.out.append(buffer, n);
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -89,31 +90,51 @@ TEST(Facade, MisuseIsARefusedResultNeverACrash) {
     change(c);
     cases.push_back(c);
   };
-  add("fifteen constraints", [](Case& c) { c.start.constraintCount = 15; }, "between 0 and 14");
-  add("negative count", [](Case& c) { c.start.constraintCount = -1; }, "between 0 and 14");
-  add("NaN length", [](Case& c) { c.start.design[0] = kNaN; }, "starting length");
-  add("zero block coefficient", [](Case& c) { c.start.design[3] = 0.0; },
+  add(
+      "fifteen constraints", [](Case& c) { c.start.constraintCount = 15; }, "between 0 and 14");
+  add(
+      "negative count", [](Case& c) { c.start.constraintCount = -1; }, "between 0 and 14");
+  add(
+      "NaN length", [](Case& c) { c.start.design[0] = kNaN; }, "starting length");
+  add(
+      "zero block coefficient", [](Case& c) { c.start.design[3] = 0.0; },
       "starting block coefficient");
-  add("infinite breadth", [](Case& c) { c.start.design[1] = kInf; }, "starting breadth");
-  add("NaN gamma", [](Case& c) { c.start.gamma = kNaN; }, "gamma");
-  add("infinite penalty", [](Case& c) { c.start.penalty = -kInf; }, "penalty");
-  add("bfgs with branching", [](Case& c) { c.options.method = SubproblemMethod::kBranching; },
+  add(
+      "infinite breadth", [](Case& c) { c.start.design[1] = kInf; }, "starting breadth");
+  add(
+      "NaN gamma", [](Case& c) { c.start.gamma = kNaN; }, "gamma");
+  add(
+      "infinite penalty", [](Case& c) { c.start.penalty = -kInf; }, "penalty");
+  add(
+      "bfgs with branching", [](Case& c) { c.options.method = SubproblemMethod::kBranching; },
       "bfgs");
-  add("exact gradients with branching",
+  add(
+      "exact gradients with branching",
       [](Case& c) {
         c.options.method = SubproblemMethod::kBranching;
         c.options.metric = Metric::kIdentity;
         c.options.gradients = GradientMethod::kExact;
       },
       "exact method");
-  add("negative pass limit", [](Case& c) { c.options.maxPasses = -3; }, "pass limit");
-  add("zero lower length bound", [](Case& c) { c.ship.bounds.length.lower = 0.0; },
+  add(
+      "negative pass limit", [](Case& c) { c.options.maxPasses = -3; }, "pass limit");
+  add(
+      "zero lower length bound", [](Case& c) { c.ship.bounds.length.lower = 0.0; },
       "bounds.length.lower");
-  add("negative depth bound", [](Case& c) { c.ship.bounds.depth = {-26.0, -20.0}; },
+  add(
+      "negative depth bound",
+      [](Case& c) {
+        c.ship.bounds.depth = {-26.0, -20.0};
+      },
       "bounds.depth");
-  add("NaN deadweight", [](Case& c) { c.ship.requirements.deadweight = kNaN; },
+  add(
+      "NaN deadweight", [](Case& c) { c.ship.requirements.deadweight = kNaN; },
       "requirements.deadweight");
-  add("bounds crossed", [](Case& c) { c.ship.bounds.blockCoefficient = {0.9, 0.5}; },
+  add(
+      "bounds crossed",
+      [](Case& c) {
+        c.ship.bounds.blockCoefficient = {0.9, 0.5};
+      },
       "bounds.block_coefficient");
 
   for (const Case& c : cases) {
@@ -135,6 +156,25 @@ TEST(Facade, ValidInputPassesEveryCheck) {
   Start none;
   none.constraintCount = 0;
   EXPECT_FALSE(none.validate());
+}
+
+// Runs share nothing: the same runs on four threads at once give the documents they give alone.
+TEST(Facade, RunsOnManyThreadsAtOnceGiveTheirOwnDocuments) {
+  std::vector<Start> starts(4);
+  starts[1].design = {250.0, 45.0, 20.0, 0.6};
+  starts[2].design = {284.0, 45.0, 26.0, 0.9};
+  starts[3].constraintCount = 8;
+  std::vector<std::string> alone;
+  for (const Start& start : starts)
+    alone.push_back(jsonDocument(optimize(ShipData{}, start, exactBfgs())));
+  std::vector<std::string> together(starts.size());
+  std::vector<std::thread> threads;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    threads.emplace_back(
+        [&, k] { together[k] = jsonDocument(optimize(ShipData{}, starts[k], exactBfgs())); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(together, alone);
 }
 
 class StopAfter : public Observer {
@@ -218,11 +258,11 @@ TEST(FacadeStudy, ASinkTakesTheRowsInOrderAndMayCancelBetweenCases) {
   const StudyRows all = runStudyTable(kStudy, "cases", options, RowFormat::kJsonLines);
   ASSERT_EQ(all.rows.size(), 5u);
   std::vector<std::string> taken;
-  const StudyRows rows = runStudyTable(kStudy, "cases", options, RowFormat::kJsonLines,
-                                       [&taken](std::string&& row) {
-                                         taken.push_back(std::move(row));
-                                         return taken.size() < 2;
-                                       });
+  const StudyRows rows =
+      runStudyTable(kStudy, "cases", options, RowFormat::kJsonLines, [&taken](std::string&& row) {
+        taken.push_back(std::move(row));
+        return taken.size() < 2;
+      });
   EXPECT_TRUE(rows.cancelled);
   EXPECT_TRUE(rows.rows.empty());
   EXPECT_EQ(taken, (std::vector<std::string>{all.rows[0], all.rows[1]}));
