@@ -73,10 +73,33 @@ def _ship_arguments(ship):
 
 def _start(start):
     try:
-        values = [float(v) for v in start]
-    except TypeError:
-        raise BadInput("start must be a sequence of four numbers L, B, D, Cb") from None
-    return values
+        return [float(v) for v in start]
+    except (TypeError, ValueError):
+        raise BadInput("start must be a sequence of four numbers L, B, D, Cb, not "
+                       + repr(start)) from None
+
+
+def _number(name, value):
+    try:
+        return float(value)
+    except (TypeError, ValueError):
+        raise BadInput(name + " must be a number, not " + repr(value)) from None
+
+
+def _count(name, value):
+    if value is None:
+        return 0
+    if isinstance(value, bool) or not isinstance(value, int):
+        raise BadInput(name + " must be a whole number, not " + repr(value))
+    return value
+
+
+def _settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
+              direction_tolerance):
+    return (_count("max_passes", max_passes), _count("constraint_count", constraint_count),
+            _number("penalty", penalty), _number("gamma", gamma),
+            _number("violation_tolerance", violation_tolerance),
+            _number("direction_tolerance", direction_tolerance))
 
 
 def _call(function, *arguments):
@@ -98,9 +121,9 @@ def optimize(start=_REFERENCE_START, ship=None, *, qp="exact", metric="bfgs",
     """
     path, toml, name = _ship_arguments(ship)
     text = _call(_shipopt.optimize, _start(start), path, toml, name, qp, metric, objective,
-                 gradients, bool(sensitivities), int(max_passes or 0), int(constraint_count),
-                 float(penalty), float(gamma), float(violation_tolerance),
-                 float(direction_tolerance), on_pass)
+                 gradients, bool(sensitivities),
+                 *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
+                            direction_tolerance), on_pass)
     return json.loads(text)
 
 
@@ -138,6 +161,11 @@ def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", me
         columns = []
         for record in records:
             columns.extend(k for k in record if k not in columns)
+    if not records:
+        if frame is not None:
+            import pandas
+            return pandas.DataFrame()
+        return []
     table = io.StringIO()
     writer = csv.writer(table, lineterminator="\n")
     writer.writerow(columns)
@@ -157,9 +185,9 @@ def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", me
     try:
         header = _call(_shipopt.sweep, table.getvalue(), "cases", path, toml, name,
                        _start(start), qp, metric, objective, gradients, bool(sensitivities),
-                       int(max_passes or 0), int(constraint_count), float(penalty),
-                       float(gamma), float(violation_tolerance), float(direction_tolerance),
-                       int(jobs or 0), frame is not None, take)
+                       *_settings(max_passes, constraint_count, penalty, gamma,
+                                  violation_tolerance, direction_tolerance),
+                       _count("jobs", jobs), frame is not None, take)
     finally:
         if collecting:
             gc.enable()

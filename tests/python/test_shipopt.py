@@ -90,6 +90,11 @@ def test_sweep_of_a_data_frame_gives_the_programs_csv_rows(tmp_path):
     pandas.testing.assert_frame_equal(rows, expected)
 
 
+def test_a_sweep_of_no_cases_has_no_rows():
+    assert shipopt.sweep([]) == []
+    assert shipopt.sweep(pandas.DataFrame()).empty
+
+
 def test_sweep_defaults_are_the_sweeps_options(tmp_path):
     _, out = program("sweep", str(STUDY), "--format=jsonl", "--objective=building-cost",
                      "--ship=" + str(CHANGED_SHIP), cwd=tmp_path)
@@ -113,11 +118,16 @@ NAN = math.nan
     (lambda: shipopt.optimize(REFERENCE, {"bounds": {"length": [0, 284]}}), "bounds.length"),
     (lambda: shipopt.optimize(REFERENCE, {"requirements": {"draft": 17}}), "draft"),
     (lambda: shipopt.optimize(REFERENCE, "/nonexistent/ship.toml"), "/nonexistent/ship.toml"),
+    (lambda: shipopt.optimize(["long", 45, 23.2, 0.8214]), "four numbers"),
+    (lambda: shipopt.optimize(REFERENCE, penalty="high"), "penalty"),
+    (lambda: shipopt.optimize(REFERENCE, max_passes=2.5), "max_passes"),
     (lambda: shipopt.sweep([{"case": "a", "moon": 1}]), "moon"),
+    (lambda: shipopt.sweep([{"case": "a"}], jobs=-2), "thread count"),
     (lambda: shipopt.sweep([{"case": "a"}], metric="bfgs", qp="branching"), "bfgs"),
 ], ids=["three values", "NaN start", "negative depth", "fifteen constraints", "infinite gamma",
         "unknown method", "bfgs with branching", "negative deadweight", "zero bound",
-        "unknown key", "missing file", "unknown column", "sweep bfgs with branching"])
+        "unknown key", "missing file", "word in start", "word for a number",
+        "fractional count", "unknown column", "negative jobs", "sweep bfgs with branching"])
 def test_bad_input_raises_bad_input_with_the_message(call, words):
     with pytest.raises(shipopt.BadInput) as raised:
         call()
