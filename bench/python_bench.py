@@ -4,8 +4,9 @@ sweep, and a 20 000-case sweep on four threads against one.
 
     PYTHONPATH=build/release/python bench/python_bench.py build/release/shipopt [ROUNDS]
 
-Prints the median of ROUNDS (default 5) of each timing and the two ratios the module is held
-to: optimize over a sweep case (at most 2.5) and jobs=4 over jobs=1 (at most 0.45).
+Prints the median of ROUNDS (default 5) of each timing and the ratios the module is held to:
+optimize over a sweep case (at most 2.5) and jobs=4 over jobs=1 (at most 0.45), for a list of
+dicts and for a DataFrame.
 """
 
 import os
@@ -51,14 +52,23 @@ def main():
              os.path.join(folder, "rows.jsonl")], check=True), rounds)
     per_case = program / len(cases)
     optimize_runs = 2000
-    one = median_seconds(lambda: [shipopt.optimize(REFERENCE) for _ in range(optimize_runs)],
-                         rounds) / optimize_runs
+    def optimize_runs_in_turn():
+        for _ in range(optimize_runs):
+            shipopt.optimize(REFERENCE)  # each dict let go, as a script reading one field does
+
+    one = median_seconds(optimize_runs_in_turn, rounds) / optimize_runs
     serial = median_seconds(lambda: shipopt.sweep(cases, jobs=1), rounds)
     parallel = median_seconds(lambda: shipopt.sweep(cases, jobs=4), rounds)
+    import pandas
+    frame = pandas.DataFrame(cases)
+    frame_serial = median_seconds(lambda: shipopt.sweep(frame, jobs=1), rounds)
+    frame_parallel = median_seconds(lambda: shipopt.sweep(frame, jobs=4), rounds)
     print(f"program sweep of the reference start, one thread: {per_case * 1e6:.1f} us a case")
     print(f"optimize: {one * 1e6:.1f} us a run, {one / per_case:.2f} x a sweep case")
     print(f"sweep of {len(cases)} cases: jobs=1 {serial:.3f} s, jobs=4 {parallel:.3f} s, "
           f"{parallel / serial:.2f} x")
+    print(f"sweep of a {len(cases)}-case DataFrame: jobs=1 {frame_serial:.3f} s, "
+          f"jobs=4 {frame_parallel:.3f} s, {frame_parallel / frame_serial:.2f} x")
 
 
 if __name__ == "__main__":
