@@ -12,7 +12,7 @@
 #include "app/history_file.h"
 #include "app/run_plot.h"
 #include "report/json_result.h"
-#include "app/run_report.h"
+#include "report/run_report.h"
 #include "app/sweep.h"
 #include "format/formatted_stream.h"
 #include "format/printable_text.h"

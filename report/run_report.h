@@ -1,5 +1,5 @@
-#ifndef SHIPOPT_APP_RUN_REPORT_H_
-#define SHIPOPT_APP_RUN_REPORT_H_
+#ifndef SHIPOPT_REPORT_RUN_REPORT_H_
+#define SHIPOPT_REPORT_RUN_REPORT_H_
 
 #include <ostream>
 #include <string>
@@ -17,4 +17,4 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_RUN_REPORT_H_
+#endif  // SHIPOPT_REPORT_RUN_REPORT_H_
