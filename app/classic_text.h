@@ -3,7 +3,7 @@
 
 #include "format/formatted_stream.h"
 #include "format/texts.h"
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 
 namespace shipopt {
 

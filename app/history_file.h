@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 
 namespace shipopt {
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/method_names.h"
+#include "optimizer/method_names.h"
 #include "format/closest_name.h"
 
 namespace shipopt {

@@ -11,8 +11,8 @@
 #include "app/command_line.h"
 #include "app/history_file.h"
 #include "app/run_plot.h"
-#include "app/json_result.h"
-#include "app/run_report.h"
+#include "report/json_result.h"
+#include "report/run_report.h"
 #include "app/sweep.h"
 #include "format/formatted_stream.h"
 #include "format/printable_text.h"
@@ -116,27 +116,6 @@ std::string resolvedPath(std::string path) {
 const std::string kNoPath;
 
 }  // namespace
-
-int exitStatusFor(RunEnd end, SubproblemMethod method) {
-  switch (end) {
-    case RunEnd::kConverged:
-    case RunEnd::kStopped:
-      return kExitFinished;
-    case RunEnd::kStalled:
-      return method == SubproblemMethod::kBranching ? kExitFinished : kExitCannotContinue;
-    case RunEnd::kInfeasible:
-      return kExitInfeasible;
-    case RunEnd::kGaveUp:
-      return kExitGaveUp;
-    case RunEnd::kZeroDirection:
-    case RunEnd::kStepVanished:
-    case RunEnd::kSubproblemFailed:
-    case RunEnd::kPassLimit:
-    case RunEnd::kNotFinite:
-      return kExitCannotContinue;
-  }
-  return kExitCannotContinue;
-}
 
 bool namesSameFile(const std::string& a, const std::string& b) {
   struct stat first;

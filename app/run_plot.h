@@ -3,7 +3,7 @@
 
 #include "optimizer/objective_function.h"
 #include "plot/run_figure.h"
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 
 namespace shipopt {
 

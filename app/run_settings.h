@@ -6,7 +6,7 @@
 
 #include "app/defaults.h"
 #include "format/texts.h"
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 
 namespace shipopt {
 

@@ -12,9 +12,9 @@
 
 #include "files/replacement_file.h"
 #include "app/run.h"
-#include "app/sweep_case.h"
+#include "study/sweep_case.h"
 #include "app/sweep_plot.h"
-#include "app/sweep_rows.h"
+#include "report/sweep_rows.h"
 #include "format/printable_text.h"
 #include "study/csv_reader.h"
 #include "study/progress_line.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sweep_rows.h"
+#include "report/sweep_rows.h"
 #include "plot/plot_target.h"
 #include "study/study.h"
 

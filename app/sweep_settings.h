@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 #include "study/shard.h"
 
 namespace shipopt {

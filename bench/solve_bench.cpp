@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "optimizer/gradients.h"
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 
 namespace shipopt {
 namespace {

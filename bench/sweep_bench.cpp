@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/sweep.h"
-#include "app/sweep_case.h"
-#include "app/sweep_rows.h"
+#include "study/sweep_case.h"
+#include "report/sweep_rows.h"
 #include "study/grid.h"
 #include "study/study.h"
 #include "study/study_runner.h"

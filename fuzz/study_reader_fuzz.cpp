@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/sweep_case.h"
+#include "study/sweep_case.h"
 #include "study/case_table.h"
 #include "study/csv_reader.h"
 #include "study/study.h"

@@ -6,20 +6,9 @@
 #include <vector>
 
 #include "ship/ship_data.h"
+#include "shipopt/constraints.h"
 
 namespace shipopt {
-
-// The ship problem's design x = (L, B, D, Cb) and its constraints g_j(x) ≤ 0, j = 0..13:
-//   0, 1   weight balance as two inequalities (weights ≤ displacement, weights ≥ displacement)
-//   2      capacity          3  freeboard          4  fullness Cb B / L
-//   5      block coefficient at least the Watson–Gilfillan estimate
-//   6..13  the bounds, lower then upper, of L, B, D and Cb (ShipData::bounds)
-// A problem file may use only the first m of them.
-constexpr int kDesignVariables = 4;
-constexpr int kConstraintCount = 14;
-
-using Design = std::array<double, kDesignVariables>;           // L, B, D (m), Cb
-using ConstraintValues = std::array<double, kConstraintCount>;  // g_j, from 0
 
 // The first bound constraint; lower and upper bounds alternate from here.
 constexpr int kFirstBoundConstraint = 6;
@@ -32,17 +21,9 @@ constexpr double kActiveTolerance = 1e-6;
 // a number never wins.
 double maxViolation(const ConstraintValues& g, int m);
 
-// Constraint j's name for scripts, which never changes with the data (a bound's value does
-// not enter it): "weight_balance_upper", …, "block_coefficient_upper"; j from 0 to 13.
-const char* constraintId(int j);
-
 // The same for results that a person or a script reads: not a number when any g_j is one, where
 // maxViolation, which the iteration tests, passes over it.
 double reportedViolation(const ConstraintValues& g, int m);
-
-// What constraint j states, for reports: the bounds with the data's values
-// ("length >= 250").
-std::string constraintName(const ShipData& data, int j);
 
 // Two inequalities g_second = −g_first that together state the equality g_first = 0. Their
 // terms in the Lagrangian, u_first ∇g_first + u_second ∇g_second, are (u_first − u_second)

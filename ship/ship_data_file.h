@@ -9,26 +9,10 @@
 
 namespace shipopt {
 
-// The outcome of reading ship data. A refused file leaves `data` at the built-in values and
-// says why in `message`, naming the file, the line and the key.
-struct ShipDataLoad {
-  bool ok = true;
-  ShipData data;
-  std::string message;
-};
-
-// A TOML file of the tables [reference_ship], [requirements] and [bounds]; every key optional.
-ShipDataLoad loadShipDataFile(const std::string& path);
-// The same from text in memory; `name` labels the messages.
-ShipDataLoad parseShipData(std::string_view text, const std::string& name);
 // Reads the figures as parseShipData does, each checked on its own, but not whether together
 // they keep the model finite within the bounds: data for a file to be written again, not for
 // a run.
 ShipDataLoad parseShipDataFigures(std::string_view text, const std::string& name);
-
-// The data in the file format, with units and comments, every number reading back to the same
-// double.
-std::string shipDataTemplate(const ShipData& data = ShipData{});
 
 // Dotted keys: "requirements.deadweight", "reference_ship.steel_cost_rate",
 // "bounds.length.lower", "bounds.length.upper", … in the template's order.

@@ -1,34 +1,46 @@
 #ifndef SHIPOPT_SHIPOPT_H_
 #define SHIPOPT_SHIPOPT_H_
 
-// shipopt for C++ callers: optimise the principal dimensions of a ship without printing.
+// shipopt for C++ programs: optimise the principal dimensions of a ship without printing.
 //
-//   shipopt::ShipDataLoad ship = shipopt::loadShipDataFile("my.toml");  // or ShipData{}
-//   shipopt::ProblemRead read = shipopt::readProblemFile("ship.txt");   // or Problem{…}
-//   shipopt::OptimizeOptions options;
+//   shipopt::ShipData ship;                 // the built-in ship, or loadShipDataFile("my.toml")
+//   shipopt::Start start;                   // the reference ship's design, all constraints
+//   shipopt::Options options;
 //   options.method = shipopt::SubproblemMethod::kExact;
-//   shipopt::OptimizeResult result = shipopt::optimize(ship.data, read.problem, options);
+//   options.metric = shipopt::Metric::kBfgs;
+//   shipopt::Result result = shipopt::optimize(ship, start, options);
+//   std::cout << shipopt::jsonDocument(result, 2) << '\n';
 //
-// ShipData         the reference ship, the owner's requirements and the design bounds
-// Problem          start, number of constraints used, descent settings
-// OptimizeOptions  subproblem method, metric, objective, pass limit, search limits, dump
-// OptimizeResult   how the run ended (RunEnd, runEndText, message, converged), passes,
-//                  design, objective, cost split, constraint values, multipliers,
-//                  evaluations, per-pass history (elastic passes, metric restarts)
-// RunObserver      sees each pass, each initial tableau and each warning; may stop the run
-//
-// A run owns everything it changes: optimize() may be called from many threads at once, each
-// with its own ship data.
+// A run owns everything it changes: optimize() may be called from many threads at once.
 
-#include "optimizer/optimizer.h"
-#include "optimizer/options.h"
-#include "optimizer/problem.h"
-#include "optimizer/problem_file.h"
-#include "optimizer/run_observer.h"
-#include "optimizer/run_result.h"
-#include "ship/constraint_table.h"
-#include "ship/ship_data.h"
-#include "ship/ship_data_file.h"
-#include "ship/ship_model.h"
+#include <optional>
+#include <string>
+
+#include "shipopt/constraints.h"
+#include "shipopt/observer.h"
+#include "shipopt/options.h"
+#include "shipopt/result.h"
+#include "shipopt/ship_data.h"
+#include "shipopt/study.h"
+#include "shipopt/version.h"
+
+namespace shipopt {
+
+// Why the ship data cannot be run (a figure that is not finite or not positive, a lower bound
+// above its upper bound, figures that together overflow the model within the bounds); nothing
+// when they can. A file that loadShipDataFile accepted always passes.
+std::optional<Error> validateShipData(const ShipData& ship);
+
+// One optimisation. Ship data, start and options are validated first: input that fails gives
+// a refused result (status 1, the message saying what is wrong) and runs nothing.
+Result optimize(const ShipData& ship, const Start& start, const Options& options = Options{},
+                Observer* observer = nullptr);
+
+// The result's JSON document, as `shipopt --format=json` prints it for the same run when
+// `indent` is 2 (without the final line break); one line when `indent` is negative. Empty for
+// a refused run.
+std::string jsonDocument(const Result& result, int indent = -1);
+
+}  // namespace shipopt
 
 #endif  // SHIPOPT_SHIPOPT_H_

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../e2e/run_support.h"
-#include "app/run_report.h"
+#include "report/run_report.h"
 
 namespace shipopt {
 

@@ -10,7 +10,7 @@
 
 #include "../plot/picture_checks.h"
 #include "run_support.h"
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 
 namespace shipopt {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../e2e/run_support.h"
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 
 namespace shipopt {
 namespace {

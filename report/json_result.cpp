@@ -1,9 +1,10 @@
-#include "app/json_result.h"
+#include "report/json_result.h"
 
 #include <cmath>
 
-#include "app/json_text.h"
 #include "optimizer/infeasibility.h"
+#include "report/json_text.h"
+#include "report/result_view.h"
 #include "ship/constraint_table.h"
 
 namespace shipopt {
@@ -26,35 +27,27 @@ void design(JsonText& out, const Design& x) {
   out.endObject();
 }
 
-bool hasMultiplier(const OptimizeResult& result, int j) {
-  return j < static_cast<int>(result.multipliers.size());
-}
-
-void multiplier(JsonText& out, const OptimizeResult& result, int j) {
-  if (hasMultiplier(result, j)) {
-    number(out, result.multipliers[j]);
+void multiplier(JsonText& out, bool known, double value) {
+  if (known) {
+    number(out, value);
   } else {
     out.null();
   }
 }
 
-void equalities(JsonText& out, const OptimizeResult& result, const ShipData& ship) {
+void equalities(JsonText& out, const ResultView& view) {
   out.beginArray();
-  for (const EqualityPair& pair : equalityPairs(ship, result.constraintCount)) {
+  for (const EqualityState& equality : view.equalities) {
     out.beginObject();
     out.key("name");
-    out.plainValue(pair.name);
+    out.plainValue(equality.pair.name);
     out.key("constraints");
     out.beginArray();
-    out.value(pair.first);
-    out.value(pair.second);
+    out.value(equality.pair.first);
+    out.value(equality.pair.second);
     out.endArray();
     out.key("multiplier");
-    if (hasMultiplier(result, pair.second)) {
-      number(out, result.multipliers[pair.first] - result.multipliers[pair.second]);
-    } else {
-      out.null();
-    }
+    multiplier(out, equality.known, equality.multiplier);
     out.endObject();
   }
   out.endArray();
@@ -148,12 +141,13 @@ void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInp
   out.endObject();
   out.key("derived");
   derivedDocument(out, result.derived);
+  const ResultView view = resultView(result, inputs.ship);
   out.key("max_violation");
-  number(out, reportedViolation(result.constraints, result.constraintCount));
+  number(out, view.largestViolation);
   out.key("constraints");
   out.beginArray();
-  for (int j = 0; j < result.constraintCount; ++j) {
-    const double g = result.constraints[j];
+  for (int j = 0; j < view.constraintCount; ++j) {
+    const ConstraintState& state = view.constraints[j];
     out.beginObject();
     out.key("index");
     out.value(j);
@@ -162,18 +156,18 @@ void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInp
     out.key("name");
     out.plainValue(constraintName(inputs.ship, j));
     out.key("value");
-    number(out, g);
+    number(out, state.value);
     out.key("active");
-    out.value(std::fabs(g) <= kActiveTolerance);
+    out.value(state.active);
     out.key("violated");
-    out.value(g > kActiveTolerance);
+    out.value(state.violated);
     out.key("multiplier");
-    multiplier(out, result, j);
+    multiplier(out, state.known, state.multiplier);
     out.endObject();
   }
   out.endArray();
   out.key("equalities");
-  equalities(out, result, inputs.ship);
+  equalities(out, view);
   out.key("stationarity_residual");
   number(out, result.stationarityResidual);
   out.key("ship_data");

@@ -1,5 +1,5 @@
-#ifndef SHIPOPT_APP_JSON_TEXT_H_
-#define SHIPOPT_APP_JSON_TEXT_H_
+#ifndef SHIPOPT_REPORT_JSON_TEXT_H_
+#define SHIPOPT_REPORT_JSON_TEXT_H_
 
 #include <cstddef>
 #include <cstring>
@@ -112,4 +112,4 @@ class JsonText {
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_JSON_TEXT_H_
+#endif  // SHIPOPT_REPORT_JSON_TEXT_H_

@@ -1,12 +1,12 @@
-#ifndef SHIPOPT_APP_SWEEP_CASE_H_
-#define SHIPOPT_APP_SWEEP_CASE_H_
+#ifndef SHIPOPT_STUDY_SWEEP_CASE_H_
+#define SHIPOPT_STUDY_SWEEP_CASE_H_
 
 #include <string>
 
-#include "app/run.h"
-#include "app/ship_file_cache.h"
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
+#include "optimizer/run_status.h"
 #include "study/case.h"
+#include "study/ship_file_cache.h"
 
 namespace shipopt {
 
@@ -63,4 +63,4 @@ std::string dumpFileName(const Case& c);
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_SWEEP_CASE_H_
+#endif  // SHIPOPT_STUDY_SWEEP_CASE_H_

@@ -1,12 +1,12 @@
-#include "app/sweep_rows.h"
+#include "report/sweep_rows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "app/json_result.h"
-#include "app/json_text.h"
-#include "app/run.h"
+#include "optimizer/run_status.h"
+#include "report/json_result.h"
+#include "report/json_text.h"
 #include "ship/constraint_table.h"
 #include "ship/ship_data_file.h"
 #include "study/case_table.h"

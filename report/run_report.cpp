@@ -1,9 +1,10 @@
-#include "app/run_report.h"
+#include "report/run_report.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "report/result_view.h"
 #include "ship/constraint_table.h"
 #include "ship/ship_data_file.h"
 
@@ -82,27 +83,25 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
   }
   out << "  constraints (g <= 0 holds; active within " << printed("%g", kActiveTolerance)
       << " of 0;\n    u: the multiplier of the last subproblem, the shadow price):\n";
-  const int known = static_cast<int>(result.multipliers.size());
-  for (int j = 0; j < result.constraintCount; ++j) {
-    const double g = result.constraints[j];
-    const char* mark = g > kActiveTolerance ? "  violated" : (g >= -kActiveTolerance ? "  active" : "");
-    const std::string u = j < known ? printed("%.6e", result.multipliers[j]) : "none";
+  const ResultView view = resultView(result, ship);
+  for (int j = 0; j < view.constraintCount; ++j) {
+    const ConstraintState& state = view.constraints[j];
+    const char* mark = state.violated ? "  violated" : (state.active ? "  active" : "");
+    const std::string u = state.known ? printed("%.6e", state.multiplier) : "none";
     char line[240];
     std::snprintf(line, sizeof line, "    g[%2d] %-23s %-42s %s  u %-12s%s\n", j,
-                  constraintId(j), constraintName(ship, j).c_str(), printed("%+.6e", g).c_str(),
-                  u.c_str(), mark);
+                  constraintId(j), constraintName(ship, j).c_str(),
+                  printed("%+.6e", state.value).c_str(), u.c_str(), mark);
     out << line;
   }
-  const std::vector<EqualityPair> pairs = equalityPairs(ship, result.constraintCount);
-  if (!pairs.empty()) out << "  equalities (net multiplier u[a] - u[b] of g[a] = 0):\n";
-  for (const EqualityPair& pair : pairs) {
-    const std::string net =
-        pair.second < known
-            ? printed("%+.6e", result.multipliers[pair.first] - result.multipliers[pair.second])
-            : "none";
+  if (!view.equalities.empty()) {
+    out << "  equalities (net multiplier u[a] - u[b] of g[a] = 0):\n";
+  }
+  for (const EqualityState& equality : view.equalities) {
+    const std::string net = equality.known ? printed("%+.6e", equality.multiplier) : "none";
     char line[160];
-    std::snprintf(line, sizeof line, "    g[%2d], g[%2d] %-34s %s\n", pair.first, pair.second,
-                  pair.name.c_str(), net.c_str());
+    std::snprintf(line, sizeof line, "    g[%2d], g[%2d] %-34s %s\n", equality.pair.first,
+                  equality.pair.second, equality.pair.name.c_str(), net.c_str());
     out << line;
   }
   out << "  stationarity:  |grad f + sum u grad g| / |grad f| = "

@@ -1,4 +1,4 @@
-#include "app/ship_file_cache.h"
+#include "study/ship_file_cache.h"
 
 namespace shipopt {
 

@@ -1,4 +1,4 @@
-#include "app/sweep_case.h"
+#include "study/sweep_case.h"
 
 #include <gtest/gtest.h>
 

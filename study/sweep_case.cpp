@@ -1,6 +1,6 @@
-#include "app/sweep_case.h"
+#include "study/sweep_case.h"
 
-#include "app/method_names.h"
+#include "optimizer/method_names.h"
 #include "study/latin_hypercube.h"
 #include "study/number_text.h"
 

@@ -1,10 +1,10 @@
-#ifndef SHIPOPT_APP_RUN_REPORT_H_
-#define SHIPOPT_APP_RUN_REPORT_H_
+#ifndef SHIPOPT_REPORT_RUN_REPORT_H_
+#define SHIPOPT_REPORT_RUN_REPORT_H_
 
 #include <ostream>
 #include <string>
 
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 
 namespace shipopt {
 
@@ -17,4 +17,4 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_RUN_REPORT_H_
+#endif  // SHIPOPT_REPORT_RUN_REPORT_H_

@@ -1,4 +1,4 @@
-#include "app/method_names.h"
+#include "optimizer/method_names.h"
 
 namespace shipopt {
 

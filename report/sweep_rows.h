@@ -1,11 +1,11 @@
-#ifndef SHIPOPT_APP_SWEEP_ROWS_H_
-#define SHIPOPT_APP_SWEEP_ROWS_H_
+#ifndef SHIPOPT_REPORT_SWEEP_ROWS_H_
+#define SHIPOPT_REPORT_SWEEP_ROWS_H_
 
 #include <string>
 #include <vector>
 
-#include "app/sweep_case.h"
-#include "shipopt/shipopt.h"
+#include "study/sweep_case.h"
+#include "optimizer/library.h"
 #include "study/case.h"
 #include "study/case_table.h"
 #include "study/study.h"
@@ -53,4 +53,4 @@ std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_SWEEP_ROWS_H_
+#endif  // SHIPOPT_REPORT_SWEEP_ROWS_H_

@@ -1,4 +1,4 @@
-#include "app/json_result.h"
+#include "report/json_result.h"
 
 #include <gtest/gtest.h>
 

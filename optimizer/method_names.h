@@ -1,12 +1,12 @@
-#ifndef SHIPOPT_APP_METHOD_NAMES_H_
-#define SHIPOPT_APP_METHOD_NAMES_H_
+#ifndef SHIPOPT_OPTIMIZER_METHOD_NAMES_H_
+#define SHIPOPT_OPTIMIZER_METHOD_NAMES_H_
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 
 namespace shipopt {
 
@@ -27,4 +27,4 @@ std::string nameList(const std::vector<std::string>& names);
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_METHOD_NAMES_H_
+#endif  // SHIPOPT_OPTIMIZER_METHOD_NAMES_H_

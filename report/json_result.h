@@ -1,11 +1,14 @@
-#ifndef SHIPOPT_APP_JSON_RESULT_H_
-#define SHIPOPT_APP_JSON_RESULT_H_
+#ifndef SHIPOPT_REPORT_JSON_RESULT_H_
+#define SHIPOPT_REPORT_JSON_RESULT_H_
 
 #include <nlohmann/json.hpp>
 
 #include <string>
 
-#include "shipopt/shipopt.h"
+#include "optimizer/options.h"
+#include "optimizer/problem.h"
+#include "optimizer/run_result.h"
+#include "ship/ship_data.h"
 
 namespace shipopt {
 
@@ -47,4 +50,4 @@ std::string documentText(const nlohmann::ordered_json& document, int indent = -1
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_JSON_RESULT_H_
+#endif  // SHIPOPT_REPORT_JSON_RESULT_H_

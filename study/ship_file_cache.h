@@ -1,5 +1,5 @@
-#ifndef SHIPOPT_APP_SHIP_FILE_CACHE_H_
-#define SHIPOPT_APP_SHIP_FILE_CACHE_H_
+#ifndef SHIPOPT_STUDY_SHIP_FILE_CACHE_H_
+#define SHIPOPT_STUDY_SHIP_FILE_CACHE_H_
 
 #include <cstddef>
 #include <map>
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "shipopt/shipopt.h"
+#include "optimizer/library.h"
 
 namespace shipopt {
 
@@ -51,4 +51,4 @@ std::string ShipFileCache::checkedProblem(const std::string& source, const Check
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_SHIP_FILE_CACHE_H_
+#endif  // SHIPOPT_STUDY_SHIP_FILE_CACHE_H_

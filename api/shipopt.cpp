@@ -1,0 +1,153 @@
+#include "shipopt/shipopt.h"
+
+#include <cmath>
+#include <memory>
+
+#include "api/run_record.h"
+#include "optimizer/optimizer.h"
+#include "optimizer/run_status.h"
+#include "ship/ship_data_file.h"
+#include "study/number_text.h"
+
+namespace shipopt {
+
+namespace {
+
+bool isPositiveNumber(double value) { return std::isfinite(value) && value > 0.0; }
+
+std::string numberText(double value) { return formatNumber(value); }
+
+// Hands each accepted pass to the caller's observer, which may cancel the run.
+class PassRelay : public RunObserver {
+ public:
+  explicit PassRelay(Observer& observer) : observer_(observer) {}
+
+  Next onPass(const PassRecord& record) override {
+    PassInfo pass;
+    pass.pass = record.pass;
+    pass.design = record.design;
+    pass.objective = record.objective;
+    pass.maxViolation = record.maxViolation;
+    pass.descentFunction = record.descentFunction;
+    pass.penalty = record.penalty;
+    pass.stepSize = record.stepSize;
+    pass.directionLength = record.directionLength;
+    pass.elastic = record.elastic;
+    return observer_.onPass(pass) ? Next::kContinue : Next::kStop;
+  }
+
+ private:
+  Observer& observer_;
+};
+
+}  // namespace
+
+std::optional<Error> Start::validate() const {
+  if (constraintCount < 0 || constraintCount > kConstraintCount) {
+    return Error{"the constraint count must be between 0 and " + std::to_string(kConstraintCount) +
+                 ", not " + std::to_string(constraintCount)};
+  }
+  static const char* const kNames[kDesignVariables] = {"length", "breadth", "depth",
+                                                       "block coefficient"};
+  for (int i = 0; i < kDesignVariables; ++i) {
+    if (!isPositiveNumber(design[i])) {
+      return Error{std::string("the starting ") + kNames[i] + " must be a positive number, not " +
+                   numberText(design[i])};
+    }
+  }
+  const struct {
+    const char* name;
+    double value;
+  } settings[] = {{"penalty", penalty},
+                  {"gamma", gamma},
+                  {"violation tolerance", violationTolerance},
+                  {"direction tolerance", directionTolerance}};
+  for (const auto& setting : settings) {
+    if (!std::isfinite(setting.value)) {
+      return Error{std::string("the ") + setting.name + " must be a finite number, not " +
+                   numberText(setting.value)};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Error> Options::validate() const {
+  const bool exact = method == SubproblemMethod::kExact;
+  if (metric == Metric::kBfgs && !exact) return Error{"the bfgs metric needs the exact method"};
+  if (gradients == GradientMethod::kExact && !exact) {
+    return Error{"exact gradients need the exact method"};
+  }
+  if (maxPasses < 0) {
+    return Error{"the pass limit must be 0 (the default) or more, not " +
+                 std::to_string(maxPasses)};
+  }
+  return std::nullopt;
+}
+
+std::optional<Error> validateShipData(const ShipData& ship) {
+  std::string why = shipDataProblem(ship);
+  if (why.empty()) return std::nullopt;
+  return Error{std::move(why)};
+}
+
+Result optimize(const ShipData& ship, const Start& start, const Options& options,
+                Observer* observer) {
+  Result result;
+  std::optional<Error> error = validateShipData(ship);
+  if (!error) error = start.validate();
+  if (!error) error = options.validate();
+  if (error) {
+    result.status = kExitBadInput;
+    result.end = "bad-input";
+    result.message = error->message;
+    return result;
+  }
+
+  auto record = std::make_shared<detail::RunRecord>();
+  RunInputs& inputs = record->inputs;
+  inputs.shipName = options.shipName;
+  inputs.ship = ship;
+  inputs.problem.constraintCount = start.constraintCount;
+  inputs.problem.start = start.design;
+  inputs.problem.settings = {start.penalty, start.gamma, start.violationTolerance,
+                             start.directionTolerance};
+  OptimizeOptions& run = inputs.options;
+  run.method = options.method;
+  run.metric = options.metric;
+  run.objective = options.objective;
+  run.gradients = options.gradients;
+  run.sensitivities = options.sensitivities;
+  run.maxPasses = options.maxPasses > 0                        ? options.maxPasses
+                  : options.method == SubproblemMethod::kExact ? kExactModeDefaultPasses
+                                                               : 0;
+  std::unique_ptr<PassRelay> relay;
+  if (observer != nullptr) relay = std::make_unique<PassRelay>(*observer);
+  record->result = optimize(ship, inputs.problem, run, relay.get());
+  record->status = exitStatusFor(record->result.end, options.method);
+
+  const OptimizeResult& ran = record->result;
+  result.status = record->status;
+  result.end = runEndName(ran.end);
+  result.converged = ran.converged;
+  result.message = ran.message;
+  result.passes = ran.passes;
+  result.design = ran.design;
+  result.objective = ran.objective;
+  result.steelCost = ran.cost.steel;
+  result.outfitCost = ran.cost.outfit;
+  result.machineryCost = ran.cost.machinery;
+  result.buildingCost = ran.cost.building();
+  result.constraints.assign(ran.constraints.begin(),
+                            ran.constraints.begin() + start.constraintCount);
+  result.multipliers = ran.multipliers;
+  result.record = std::move(record);
+  return result;
+}
+
+std::string jsonDocument(const Result& result, int indent) {
+  if (!result.record) return {};
+  const detail::RunRecord& record = *result.record;
+  return resultText(record.result, record.inputs, record.status, indent);
+}
+
+}  // namespace shipopt

@@ -1,0 +1,79 @@
+#include "shipopt/study.h"
+
+#include <thread>
+
+#include "report/sweep_rows.h"
+#include "shipopt/shipopt.h"
+#include "study/csv_reader.h"
+#include "study/study_runner.h"
+#include "study/sweep_case.h"
+
+namespace shipopt {
+
+StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
+                        const StudyOptions& options, RowFormat format,
+                        const std::function<bool(std::string&& row)>& sink) {
+  StudyRows out;
+  std::optional<Error> error = validateShipData(options.ship);
+  if (!error) error = options.start.validate();
+  if (!error && options.metric == Metric::kBfgs && options.method != SubproblemMethod::kExact) {
+    error = Error{"the bfgs metric needs the exact method"};
+  }
+  if (!error && options.maxPasses < 0) error = Error{"the pass limit must not be negative"};
+  if (!error && options.threads < 0) error = Error{"the thread count must not be negative"};
+  if (error) {
+    out.error = error;
+    return out;
+  }
+
+  SweepDefaults defaults;
+  defaults.studyName = name;
+  defaults.caseFolder = options.caseFolder;
+  defaults.shipName = options.shipName;
+  defaults.ship = options.ship;
+  defaults.problem.constraintCount = options.start.constraintCount;
+  defaults.problem.start = options.start.design;
+  defaults.problem.settings = {options.start.penalty, options.start.gamma,
+                               options.start.violationTolerance, options.start.directionTolerance};
+  defaults.method = options.method;
+  defaults.metric = options.metric;
+  defaults.objective = options.objective;
+  defaults.gradients = options.gradients;
+  defaults.sensitivities = options.sensitivities;
+  if (options.maxPasses > 0) defaults.maxPasses = options.maxPasses;
+
+  const StudyBuild build = studyFromTable(caseTableFrom(parseCsv(casesCsv, name), name));
+  if (!build.ok) {
+    out.error = Error{build.message};
+    return out;
+  }
+  const Study& study = build.study;
+  const std::vector<CaseColumn> columns = sweepInputColumns(study);
+  const bool csv = format == RowFormat::kCsv;
+  if (csv) {
+    out.header = sweepCsvHeader(study.inputColumns(), options.sensitivities);
+    if (!out.header.empty() && out.header.back() == '\n') out.header.pop_back();
+  }
+  StudyRunOptions run;
+  const unsigned cores = std::thread::hardware_concurrency();
+  run.threads = options.threads > 0 ? options.threads : static_cast<int>(cores > 0 ? cores : 1);
+  ShipFileCache ships;
+  const StudyRunSummary summary = runStudy(
+      study, run, [&](const Case& c) { return runCase(c, defaults, ships); },
+      [&](const Case& c, const CaseOutcome& outcome) {
+        return csv ? sweepCsvRow(c, outcome, options.sensitivities)
+                   : sweepJsonLine(c, outcome, columns);
+      },
+      // Rows come here in row order, one at a time: a refusal stops the runner between cases.
+      [&](const std::string& row) {
+        std::string line = row;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (sink) return sink(std::move(line));
+        out.rows.push_back(std::move(line));
+        return true;
+      });
+  out.cancelled = summary.outputFailed;
+  return out;
+}
+
+}  // namespace shipopt

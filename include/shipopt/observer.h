@@ -1,0 +1,32 @@
+#ifndef SHIPOPT_OBSERVER_H_
+#define SHIPOPT_OBSERVER_H_
+
+#include "shipopt/constraints.h"
+
+namespace shipopt {
+
+// What one accepted pass did.
+struct PassInfo {
+  int pass = 0;     // from 1
+  Design design{};  // the accepted design
+  double objective = 0.0;
+  double maxViolation = 0.0;  // max(0, g_j) over the start's constraints
+  double descentFunction = 0.0;
+  double penalty = 0.0;
+  double stepSize = 0.0;         // t of the accepted trial
+  double directionLength = 0.0;  // ‖d‖ of the pass's direction
+  bool elastic = false;          // the pass's linearised constraints had no common point
+};
+
+// Watches a run on the thread that runs it; it never changes the run's numbers.
+class Observer {
+ public:
+  virtual ~Observer() = default;
+  // After each accepted pass; false cancels the run, which then ends as "stopped" at this
+  // pass's design.
+  virtual bool onPass(const PassInfo&) { return true; }
+};
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_OBSERVER_H_

@@ -1,0 +1,197 @@
+"""Optimise a bulk carrier's principal dimensions by constrained steepest descent.
+
+A translator over the shipopt library: plain Python values in, the library's own documents out
+as dicts (the JSON result of ``shipopt --format=json``, the JSON lines or CSV rows of
+``shipopt sweep``).
+"""
+
+import csv
+import gc
+import io
+import json
+import math
+import os
+import tomllib
+
+from . import _shipopt
+
+__version__ = _shipopt.version
+__all__ = ["__version__", "optimize", "ship_template", "sweep", "Error", "BadInput"]
+
+_REFERENCE_START = (264.0, 45.0, 23.2, 0.8214)
+
+
+class Error(Exception):
+    """Something shipopt could not do."""
+
+
+class BadInput(Error, ValueError):
+    """Ship data, options or cases that shipopt refuses; the message says which and why."""
+
+
+def _toml_value(value):
+    if isinstance(value, bool):
+        return "true" if value else "false"
+    if isinstance(value, (list, tuple)):
+        return "[" + ", ".join(_toml_value(v) for v in value) + "]"
+    if isinstance(value, (int, float)):
+        # repr gives the double's shortest round-trip text; TOML reads nan and inf as such.
+        return repr(float(value)) if not math.isfinite(value) else repr(value)
+    return json.dumps(str(value))
+
+
+def _ship_arguments(ship):
+    """(path, TOML text, the name the documents give the data) of a ship argument."""
+    if ship is None:
+        return None, None, "built-in"
+    if isinstance(ship, (str, os.PathLike)):
+        path = os.fspath(ship)
+        return path, None, path
+    if not isinstance(ship, dict):
+        raise BadInput("ship must be None, a ship data file or a dict of tables, not "
+                       + type(ship).__name__)
+    lines, keys = [], []
+
+    def table(name, entries):
+        values = [(k, v) for k, v in entries.items() if not isinstance(v, dict)]
+        lines.append("[" + name + "]")
+        for key, value in values:
+            lines.append(json.dumps(str(key)) + " = " + _toml_value(value))
+            keys.append(name + "." + str(key))
+        for key, value in entries.items():
+            if isinstance(value, dict):
+                table(name + "." + json.dumps(str(key)), value)
+
+    for name, entries in ship.items():
+        if not isinstance(entries, dict):
+            raise BadInput("ship: '" + str(name) + "' must be a table (a dict)")
+        table(json.dumps(str(name)), entries)
+    keys = [k.replace('"', "") for k in keys]
+    described = "built-in with " + ", ".join(keys) if keys else "built-in"
+    return None, "\n".join(lines) + "\n", described
+
+
+def _start(start):
+    try:
+        return [float(v) for v in start]
+    except (TypeError, ValueError):
+        raise BadInput("start must be a sequence of four numbers L, B, D, Cb, not "
+                       + repr(start)) from None
+
+
+def _number(name, value):
+    try:
+        return float(value)
+    except (TypeError, ValueError):
+        raise BadInput(name + " must be a number, not " + repr(value)) from None
+
+
+def _count(name, value):
+    if value is None:
+        return 0
+    if isinstance(value, bool) or not isinstance(value, int):
+        raise BadInput(name + " must be a whole number, not " + repr(value))
+    return value
+
+
+def _settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
+              direction_tolerance):
+    return (_count("max_passes", max_passes), _count("constraint_count", constraint_count),
+            _number("penalty", penalty), _number("gamma", gamma),
+            _number("violation_tolerance", violation_tolerance),
+            _number("direction_tolerance", direction_tolerance))
+
+
+def _call(function, *arguments):
+    try:
+        return function(*arguments)
+    except ValueError as error:
+        raise BadInput(str(error)) from None
+    except (TypeError, RuntimeError) as error:
+        raise Error(str(error)) from None
+
+
+def optimize(start=_REFERENCE_START, ship=None, *, qp="exact", metric="bfgs",
+             objective="ratio", penalty=1.0, gamma=0.5, violation_tolerance=1e-3,
+             direction_tolerance=1e-3, max_passes=None, on_pass=None, gradients="central",
+             sensitivities=False, constraint_count=14):
+    """One run; the dict equals the JSON document ``shipopt --format=json`` prints for it.
+
+    ``on_pass(info)`` is called with each accepted pass (a dict); returning False cancels.
+    """
+    path, toml, name = _ship_arguments(ship)
+    text = _call(_shipopt.optimize, _start(start), path, toml, name, qp, metric, objective,
+                 gradients, bool(sensitivities),
+                 *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
+                            direction_tolerance), on_pass)
+    return json.loads(text)
+
+
+def ship_template():
+    """The built-in ship data as a dict: what tomllib reads from ``shipopt --ship-template``."""
+    return tomllib.loads(_shipopt.ship_template())
+
+
+def _cell(value):
+    if value is None:
+        return ""
+    if isinstance(value, float) and math.isnan(value):
+        return ""  # a DataFrame's empty cell
+    return value
+
+
+def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", metric=None,
+          objective="ratio", gradients="central", sensitivities=False, max_passes=None,
+          penalty=1.0, gamma=0.5, violation_tolerance=1e-3, direction_tolerance=1e-3,
+          constraint_count=14):
+    """Every case of a study, as ``shipopt sweep`` runs it.
+
+    ``cases`` is an iterable of dicts keyed by the sweep's column names (``case``, ``length``,
+    ``requirements.deadweight``, …); the result is a list of dicts, each the case's JSON line.
+    A pandas DataFrame in gives a DataFrame of the CSV row's columns out. The keywords are the
+    sweep's options, the defaults of every case. Ctrl-C stops the sweep between cases.
+    """
+    frame = None
+    if hasattr(cases, "to_dict") and hasattr(cases, "columns"):
+        frame = cases
+        records = cases.to_dict("records")
+        columns = [str(c) for c in cases.columns]
+    else:
+        records = [dict(c) for c in cases]
+        columns = []
+        for record in records:
+            columns.extend(k for k in record if k not in columns)
+    if not records:
+        if frame is not None:
+            import pandas
+            return pandas.DataFrame()
+        return []
+    table = io.StringIO()
+    writer = csv.writer(table, lineterminator="\n")
+    writer.writerow(columns)
+    for record in records:
+        writer.writerow([_cell(record.get(c)) for c in columns])
+    path, toml, name = _ship_arguments(ship)
+    rows = []
+    if frame is not None:
+        take = rows.extend
+    else:
+        def take(lines):
+            rows.extend(json.loads(line) for line in lines)
+    # The rows are trees of dicts and lists without cycles, a great many of them: the cyclic
+    # collector, run again and again as they are made, would cost more than reading them.
+    collecting = gc.isenabled()
+    gc.disable()
+    try:
+        header = _call(_shipopt.sweep, table.getvalue(), "cases", path, toml, name,
+                       _start(start), qp, metric, objective, gradients, bool(sensitivities),
+                       *_settings(max_passes, constraint_count, penalty, gamma,
+                                  violation_tolerance, direction_tolerance),
+                       _count("jobs", jobs), frame is not None, take)
+    finally:
+        if collecting:
+            gc.enable()
+    if frame is not None:
+        import pandas
+        return pandas.read_csv(io.StringIO(header + "\n" + "".join(r + "\n" for r in rows)))
+    return rows

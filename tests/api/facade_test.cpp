@@ -1,0 +1,297 @@
+// The public face as a program outside the library sees it: only installed headers.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shipopt/shipopt.h"
+
+namespace shipopt {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct RunOutcome {
+  int status = -1;
+  std::string out;
+};
+
+// The program with `args` (plain words, no quoting needed), from a folder of its own so that
+// no ship.txt or output.txt of the working directory enters.
+RunOutcome runBinary(const std::string& args) {
+  const std::string command = "cd \"$(mktemp -d)\" && '" SHIPOPT_BINARY "' " + args;
+  RunOutcome run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+constexpr char kExactBfgsJson[] =
+    "--qp=exact --metric=bfgs --format=json --start=264,45,23.2,0.8214";
+
+Options exactBfgs() {
+  Options options;
+  options.method = SubproblemMethod::kExact;
+  options.metric = Metric::kBfgs;
+  return options;
+}
+
+TEST(Facade, VersionIsWhatTheProgramPrints) {
+  const RunOutcome run = runBinary("--version");
+  EXPECT_EQ(run.out, std::string("shipopt ") + kVersion + "\n");
+  EXPECT_EQ(std::string(SHIPOPT_VERSION), kVersion);
+}
+
+TEST(Facade, JsonDocumentIsTheCommandLinesForTheSameRun) {
+  const Result result = optimize(ShipData{}, Start{}, exactBfgs());
+  const RunOutcome run = runBinary(kExactBfgsJson);
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(jsonDocument(result, 2) + "\n", run.out);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.end, "converged");
+  EXPECT_TRUE(result.converged);
+  EXPECT_EQ(result.constraints.size(), static_cast<std::size_t>(kConstraintCount));
+  EXPECT_EQ(result.buildingCost, result.steelCost + (result.outfitCost + result.machineryCost));
+}
+
+TEST(Facade, FewerConstraintsGiveThatManyValues) {
+  Start start;
+  start.constraintCount = 6;
+  const Result result = optimize(ShipData{}, start, exactBfgs());
+  EXPECT_EQ(result.constraints.size(), 6u);
+  const RunOutcome run = runBinary(kExactBfgsJson);
+  EXPECT_NE(jsonDocument(result, 2) + "\n", run.out);  // the document says its own count
+  EXPECT_NE(jsonDocument(result).find("\"constraint_count\":6"), std::string::npos);
+}
+
+// Input a caller may pass by mistake: each is refused with a message, and nothing runs.
+TEST(Facade, MisuseIsARefusedResultNeverACrash) {
+  struct Case {
+    const char* name;
+    ShipData ship;
+    Start start;
+    Options options;
+    const char* message;  // a part of the message
+  };
+  std::vector<Case> cases;
+  const auto add = [&cases](const char* name, auto change, const char* message) {
+    Case c{name, ShipData{}, Start{}, exactBfgs(), message};
+    change(c);
+    cases.push_back(c);
+  };
+  add(
+      "fifteen constraints", [](Case& c) { c.start.constraintCount = 15; }, "between 0 and 14");
+  add(
+      "negative count", [](Case& c) { c.start.constraintCount = -1; }, "between 0 and 14");
+  add(
+      "NaN length", [](Case& c) { c.start.design[0] = kNaN; }, "starting length");
+  add(
+      "zero block coefficient", [](Case& c) { c.start.design[3] = 0.0; },
+      "starting block coefficient");
+  add(
+      "infinite breadth", [](Case& c) { c.start.design[1] = kInf; }, "starting breadth");
+  add(
+      "NaN gamma", [](Case& c) { c.start.gamma = kNaN; }, "gamma");
+  add(
+      "infinite penalty", [](Case& c) { c.start.penalty = -kInf; }, "penalty");
+  add(
+      "bfgs with branching", [](Case& c) { c.options.method = SubproblemMethod::kBranching; },
+      "bfgs");
+  add(
+      "exact gradients with branching",
+      [](Case& c) {
+        c.options.method = SubproblemMethod::kBranching;
+        c.options.metric = Metric::kIdentity;
+        c.options.gradients = GradientMethod::kExact;
+      },
+      "exact method");
+  add(
+      "negative pass limit", [](Case& c) { c.options.maxPasses = -3; }, "pass limit");
+  add(
+      "zero lower length bound", [](Case& c) { c.ship.bounds.length.lower = 0.0; },
+      "bounds.length.lower");
+  add(
+      "negative depth bound",
+      [](Case& c) {
+        c.ship.bounds.depth = {-26.0, -20.0};
+      },
+      "bounds.depth");
+  add(
+      "NaN deadweight", [](Case& c) { c.ship.requirements.deadweight = kNaN; },
+      "requirements.deadweight");
+  add(
+      "bounds crossed",
+      [](Case& c) {
+        c.ship.bounds.blockCoefficient = {0.9, 0.5};
+      },
+      "bounds.block_coefficient");
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result = optimize(c.ship, c.start, c.options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.end, "bad-input");
+    EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+    EXPECT_EQ(result.passes, 0);
+    EXPECT_EQ(jsonDocument(result), "");
+  }
+}
+
+TEST(Facade, ValidInputPassesEveryCheck) {
+  EXPECT_FALSE(Start{}.validate());
+  EXPECT_FALSE(Options{}.validate());
+  EXPECT_FALSE(exactBfgs().validate());
+  EXPECT_FALSE(validateShipData(ShipData{}));
+  Start none;
+  none.constraintCount = 0;
+  EXPECT_FALSE(none.validate());
+}
+
+// Runs share nothing: the same runs on four threads at once give the documents they give alone.
+TEST(Facade, RunsOnManyThreadsAtOnceGiveTheirOwnDocuments) {
+  std::vector<Start> starts(4);
+  starts[1].design = {250.0, 45.0, 20.0, 0.6};
+  starts[2].design = {284.0, 45.0, 26.0, 0.9};
+  starts[3].constraintCount = 8;
+  std::vector<std::string> alone;
+  for (const Start& start : starts)
+    alone.push_back(jsonDocument(optimize(ShipData{}, start, exactBfgs())));
+  std::vector<std::string> together(starts.size());
+  std::vector<std::thread> threads;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    threads.emplace_back(
+        [&, k] { together[k] = jsonDocument(optimize(ShipData{}, starts[k], exactBfgs())); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(together, alone);
+}
+
+class StopAfter : public Observer {
+ public:
+  explicit StopAfter(int passes) : passes_(passes) {}
+  bool onPass(const PassInfo& pass) override {
+    seen.push_back(pass.pass);
+    return pass.pass < passes_;
+  }
+  std::vector<int> seen;
+
+ private:
+  int passes_;
+};
+
+TEST(Facade, AnObserverThatCancelsStopsTheRunAtItsPass) {
+  Options options;
+  options.method = SubproblemMethod::kExact;
+  StopAfter observer(2);
+  const Result result = optimize(ShipData{}, Start{}, options, &observer);
+  EXPECT_EQ(observer.seen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(result.end, "stopped");
+  EXPECT_EQ(result.passes, 2);
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(Facade, ConstraintIdsAndNamesComeFromTheTable) {
+  EXPECT_STREQ(constraintId(0), "weight_balance_upper");
+  EXPECT_STREQ(constraintId(kConstraintCount - 1), "block_coefficient_upper");
+  EXPECT_EQ(constraintName(ShipData{}, 6), "length >= 250");
+}
+
+std::string joinedLines(const std::string& header, const std::vector<std::string>& rows) {
+  std::string text = header.empty() ? "" : header + "\n";
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+// A study with a case refused (a bad cell) among cases that run, as the sweep reads it.
+constexpr char kStudy[] =
+    "case,requirements.deadweight,length,block_coefficient,qp,metric\n"
+    "reference,,,,,\n"
+    "heavier,170000,,,,\n"
+    "bad,lots,,,,\n"
+    "short start,,250,0.6,,\n"
+    "branching,,,,branching,identity\n";
+
+TEST(FacadeStudy, RowsAreTheSweepsInEitherFormatOnAnyThreads) {
+  char folder[] = "/tmp/facade-study-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/cases.csv";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs(kStudy, file);
+  std::fclose(file);
+  const struct {
+    const char* name;
+    RowFormat format;
+    const char* option;
+    int threads;
+  } cases[] = {{"csv, one thread", RowFormat::kCsv, "csv", 1},
+               {"csv, four threads", RowFormat::kCsv, "csv", 4},
+               {"json lines, three threads", RowFormat::kJsonLines, "jsonl", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunOutcome sweep = runBinary("sweep " + path + " --format=" + c.option + " --jobs=1");
+    ASSERT_EQ(sweep.status, 0);
+    StudyOptions options;
+    options.threads = c.threads;
+    const StudyRows rows = runStudyTable(kStudy, path, options, c.format);
+    ASSERT_FALSE(rows.error);
+    EXPECT_FALSE(rows.cancelled);
+    EXPECT_EQ(rows.rows.size(), 5u);
+    EXPECT_EQ(joinedLines(rows.header, rows.rows), sweep.out);
+  }
+}
+
+TEST(FacadeStudy, ASinkTakesTheRowsInOrderAndMayCancelBetweenCases) {
+  StudyOptions options;
+  options.threads = 3;
+  const StudyRows all = runStudyTable(kStudy, "cases", options, RowFormat::kJsonLines);
+  ASSERT_EQ(all.rows.size(), 5u);
+  std::vector<std::string> taken;
+  const StudyRows rows =
+      runStudyTable(kStudy, "cases", options, RowFormat::kJsonLines, [&taken](std::string&& row) {
+        taken.push_back(std::move(row));
+        return taken.size() < 2;
+      });
+  EXPECT_TRUE(rows.cancelled);
+  EXPECT_TRUE(rows.rows.empty());
+  EXPECT_EQ(taken, (std::vector<std::string>{all.rows[0], all.rows[1]}));
+}
+
+TEST(FacadeStudy, BadTablesAndOptionsAreRefusedWithoutRows) {
+  const struct {
+    const char* name;
+    const char* table;
+    int count;
+    const char* message;
+  } cases[] = {{"unknown column", "case,draught_of_the_moon\nx,1\n", 14, "draught_of_the_moon"},
+               {"fifteen constraints", "case\nx\n", 15, "between 0 and 14"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StudyOptions options;
+    options.start.constraintCount = c.count;
+    const StudyRows rows = runStudyTable(c.table, "cases", options, RowFormat::kCsv);
+    ASSERT_TRUE(rows.error);
+    EXPECT_NE(rows.error->message.find(c.message), std::string::npos) << rows.error->message;
+    EXPECT_TRUE(rows.rows.empty());
+  }
+}
+
+TEST(Facade, TemplateReadsBackAsTheBuiltInShip) {
+  const ShipDataLoad load = parseShipData(shipDataTemplate(), "template");
+  ASSERT_TRUE(load.ok) << load.message;
+  EXPECT_EQ(shipDataTemplate(load.data), shipDataTemplate());
+}
+
+}  // namespace
+}  // namespace shipopt

@@ -1,0 +1,176 @@
+"""The Python module against the command line's own documents: every dict it gives is the JSON
+the program prints for the same run. Run by ctest with the module's folder on PYTHONPATH and
+SHIPOPT_BINARY naming the program:
+    PYTHONPATH=build/release/python SHIPOPT_BINARY=build/release/shipopt \\
+        /usr/bin/python3 -m pytest tests/python
+"""
+
+import csv
+import io
+import json
+import math
+import os
+import pathlib
+import signal
+import subprocess
+import sys
+import tomllib
+
+import pandas
+import pytest
+
+import shipopt
+
+BINARY = os.path.abspath(os.environ["SHIPOPT_BINARY"])
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+CHANGED_SHIP = ROOT / "tests" / "fixtures" / "changed-ship" / "ship.toml"
+STUDY = ROOT / "examples" / "study.csv"
+REFERENCE = [264, 45, 23.2, 0.8214]
+
+
+def program(*args, cwd):
+    run = subprocess.run([BINARY, *args], cwd=cwd, capture_output=True, check=False)
+    return run.returncode, run.stdout.decode()
+
+
+def test_version_is_what_the_program_prints(tmp_path):
+    assert program("--version", cwd=tmp_path)[1] == "shipopt " + shipopt.__version__ + "\n"
+
+
+@pytest.mark.parametrize("keywords, options", [
+    ({}, ["--qp=exact", "--metric=bfgs"]),
+    ({"metric": "identity", "objective": "building-cost"},
+     ["--qp=exact", "--metric=identity", "--objective=building-cost"]),
+    ({"gradients": "exact", "sensitivities": True},
+     ["--qp=exact", "--metric=bfgs", "--gradients=exact", "--sensitivities"]),
+    ({"qp": "branching", "metric": "identity", "max_passes": 7},
+     ["--qp=branching", "--max-passes=7", "--no-dump"]),
+    ({"penalty": 2.0, "gamma": 0.25, "violation_tolerance": 1e-4},
+     ["--qp=exact", "--metric=bfgs", "--penalty=2", "--gamma=0.25",
+      "--violation-tolerance=0.0001"]),
+    ({"ship": str(CHANGED_SHIP)}, ["--qp=exact", "--metric=bfgs", "--ship=" + str(CHANGED_SHIP)]),
+], ids=["exact bfgs", "building cost", "exact gradients", "branching", "settings", "ship file"])
+def test_optimize_gives_the_programs_json_document(tmp_path, keywords, options):
+    status, out = program(*options, "--format=json", "--start=264,45,23.2,0.8214", cwd=tmp_path)
+    document = json.loads(out)
+    assert document["status"] == status
+    assert shipopt.optimize(REFERENCE, **keywords) == document
+
+
+def test_a_ship_dict_runs_as_the_same_data_in_a_file(tmp_path):
+    tables = tomllib.loads(CHANGED_SHIP.read_text())
+    from_dict = shipopt.optimize(REFERENCE, tables)
+    from_file = shipopt.optimize(REFERENCE, CHANGED_SHIP)
+    assert from_dict["ship_data"].startswith("built-in with reference_ship.steel_cost_rate")
+    from_dict.pop("ship_data")
+    from_file.pop("ship_data")
+    assert from_dict == from_file
+
+
+def test_ship_template_is_the_programs_template(tmp_path):
+    assert shipopt.ship_template() == tomllib.loads(program("--ship-template", cwd=tmp_path)[1])
+
+
+def study_cases():
+    with open(STUDY, newline="") as table:
+        return list(csv.DictReader(table))
+
+
+@pytest.mark.parametrize("jobs", [1, 4])
+def test_sweep_gives_the_programs_json_lines(tmp_path, jobs):
+    _, out = program("sweep", str(STUDY), "--format=jsonl", "--jobs=1", cwd=tmp_path)
+    lines = [json.loads(line) for line in out.splitlines()]
+    assert shipopt.sweep(study_cases(), jobs=jobs) == lines
+
+
+def test_sweep_of_a_data_frame_gives_the_programs_csv_rows(tmp_path):
+    _, out = program("sweep", str(STUDY), "--jobs=1", cwd=tmp_path)
+    expected = pandas.read_csv(io.StringIO(out))
+    rows = shipopt.sweep(pandas.read_csv(STUDY), jobs=2)
+    pandas.testing.assert_frame_equal(rows, expected)
+
+
+def test_a_sweep_of_no_cases_has_no_rows():
+    assert shipopt.sweep([]) == []
+    assert shipopt.sweep(pandas.DataFrame()).empty
+
+
+def test_sweep_defaults_are_the_sweeps_options(tmp_path):
+    _, out = program("sweep", str(STUDY), "--format=jsonl", "--objective=building-cost",
+                     "--ship=" + str(CHANGED_SHIP), cwd=tmp_path)
+    lines = [json.loads(line) for line in out.splitlines()]
+    assert shipopt.sweep(study_cases(), objective="building-cost", ship=CHANGED_SHIP) == lines
+
+
+NAN = math.nan
+
+
+@pytest.mark.parametrize("call, words", [
+    (lambda: shipopt.optimize([264, 45, 23.2]), "four values"),
+    (lambda: shipopt.optimize([NAN, 45, 23.2, 0.8214]), "starting length"),
+    (lambda: shipopt.optimize([264, 45, -1, 0.8214]), "starting depth"),
+    (lambda: shipopt.optimize(REFERENCE, constraint_count=15), "between 0 and 14"),
+    (lambda: shipopt.optimize(REFERENCE, gamma=math.inf), "gamma"),
+    (lambda: shipopt.optimize(REFERENCE, qp="simplex"), "'branching' or 'exact'"),
+    (lambda: shipopt.optimize(REFERENCE, qp="branching"), "bfgs"),
+    (lambda: shipopt.optimize(REFERENCE, {"requirements": {"deadweight": -1}}),
+     "requirements.deadweight"),
+    (lambda: shipopt.optimize(REFERENCE, {"bounds": {"length": [0, 284]}}), "bounds.length"),
+    (lambda: shipopt.optimize(REFERENCE, {"requirements": {"draft": 17}}), "draft"),
+    (lambda: shipopt.optimize(REFERENCE, "/nonexistent/ship.toml"), "/nonexistent/ship.toml"),
+    (lambda: shipopt.optimize(["long", 45, 23.2, 0.8214]), "four numbers"),
+    (lambda: shipopt.optimize(REFERENCE, penalty="high"), "penalty"),
+    (lambda: shipopt.optimize(REFERENCE, max_passes=2.5), "max_passes"),
+    (lambda: shipopt.sweep([{"case": "a", "moon": 1}]), "moon"),
+    (lambda: shipopt.sweep([{"case": "a"}], jobs=-2), "thread count"),
+    (lambda: shipopt.sweep([{"case": "a"}], metric="bfgs", qp="branching"), "bfgs"),
+], ids=["three values", "NaN start", "negative depth", "fifteen constraints", "infinite gamma",
+        "unknown method", "bfgs with branching", "negative deadweight", "zero bound",
+        "unknown key", "missing file", "word in start", "word for a number",
+        "fractional count", "unknown column", "negative jobs", "sweep bfgs with branching"])
+def test_bad_input_raises_bad_input_with_the_message(call, words):
+    with pytest.raises(shipopt.BadInput) as raised:
+        call()
+    assert isinstance(raised.value, ValueError)
+    assert isinstance(raised.value, shipopt.Error)
+    assert words in str(raised.value)
+
+
+def test_on_pass_sees_each_pass_and_may_cancel():
+    seen = []
+    document = shipopt.optimize(REFERENCE, metric="identity",
+                                on_pass=lambda p: seen.append(p["pass"]) or p["pass"] < 3)
+    assert seen == [1, 2, 3]
+    assert document["end"] == "stopped"
+    assert document["passes"] == 3
+
+
+def test_an_exception_in_on_pass_ends_the_run_and_comes_out():
+    def fail(info):
+        raise KeyError("from on_pass")
+    with pytest.raises(KeyError):
+        shipopt.optimize(REFERENCE, on_pass=fail)
+
+
+INTERRUPTED = """
+import sys, shipopt
+cases = [{"case": str(n), "length": 250 + n % 30} for n in range(200000)]
+print("started", flush=True)
+try:
+    shipopt.sweep(cases, jobs=1)
+except KeyboardInterrupt:
+    print("interrupted", flush=True)
+"""
+
+
+def test_ctrl_c_stops_a_sweep_between_cases():
+    child = subprocess.Popen([sys.executable, "-c", INTERRUPTED], stdout=subprocess.PIPE,
+                             text=True, env=os.environ)
+    assert child.stdout.readline() == "started\n"
+    # The table is built and the cases have begun well before a second is out; the child ends
+    # long before a 200000-case sweep on one thread could.
+    subprocess.run(["sleep", "1"], check=True)
+    child.send_signal(signal.SIGINT)
+    out, _ = child.communicate(timeout=120)
+    assert out == "interrupted\n"
+    assert child.returncode == 0
