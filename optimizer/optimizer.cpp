@@ -1,12 +1,14 @@
 #include "optimizer/optimizer.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "optimizer/constants.h"
 #include "optimizer/gradients.h"
 #include "optimizer/infeasibility.h"
 #include "optimizer/line_search.h"
+#include "optimizer/pass_ending.h"
 #include "optimizer/quasi_newton_descent.h"
 #include "optimizer/sensitivities.h"
 
@@ -40,15 +42,6 @@ double Descent::descentFunction(const Design& x) {
   const double f = evaluateObjective(x);
   const double v = maxViolation(constraintValues_, numCons_);
   return v * penalty_ + f;
-}
-
-bool Descent::isConverged() {
-  const double length = euclideanLength(direction_);
-  beta_ = (length * settings_.gamma) * length;
-  // Written as the negations of the two refusals: a direction length that is not a number
-  // does not refuse.
-  return !(length > settings_.directionTol) &&
-         !(maxViolation(constraintValues_, numCons_) > settings_.violationTol);
 }
 
 double Descent::objectiveGradient(int i) {
@@ -176,33 +169,20 @@ OptimizeResult Descent::run() {
     }
 
     evaluateConstraints(design_);
-    if (isConverged()) {
-      end = RunEnd::kConverged;
-      message = runEndMessage(end);
-      break;
-    }
-    // The elastic direction has vanished while the violation stays: no nearby design does
-    // better, so none meets the constraints.
-    if (elastic_ && !(euclideanLength(direction_) > settings_.directionTol)) {
-      end = RunEnd::kInfeasible;
-      message = infeasibleMessage(model_, design_, constraintValues_, numCons_, kActiveTolerance);
-      break;
-    }
-    // Tested after convergence, so that a run converged by its last allowed pass says so.
-    if (options_.maxPasses > 0 && passes >= options_.maxPasses) {
-      end = RunEnd::kPassLimit;
-      message = passLimitMessage(options_.maxPasses);
+    const double length = euclideanLength(direction_);
+    beta_ = (length * settings_.gamma) * length;
+    const std::optional<RunEnd> stop =
+        endBeforeStep({length, maxViolation(constraintValues_, numCons_), elastic_, passes},
+                      settings_, options_.maxPasses);
+    // f at the start, counted by a first pass that gets past the pass limit; later passes
+    // start from the accepted trial, already counted.
+    if (passes == 0 && (!stop || *stop == RunEnd::kZeroDirection)) ++evaluations_.objective;
+    if (stop) {
+      end = *stop;
+      message = endMessage(end, model_, design_, constraintValues_, numCons_, options_.maxPasses);
       break;
     }
     const double phi0 = descentFunction(design_);
-    // f at the start; later passes start from the accepted trial, already counted.
-    if (passes == 0) ++evaluations_.objective;
-    const double length = euclideanLength(direction_);
-    if (length == 0) {
-      end = RunEnd::kZeroDirection;
-      message = runEndMessage(end);
-      break;
-    }
     const LineSearchSummary step =
         lineSearch(design_, direction_, length, phi0, beta_, [this](const Design& trial) {
           ++evaluations_.objective;
@@ -235,9 +215,7 @@ OptimizeResult Descent::run() {
         options_.method == SubproblemMethod::kExact ? search.iterations : search.matrixCount;
     record.elastic = elastic_;
     result.history.push_back(record);
-    const RunObserver::Next next =
-        observer_ != nullptr ? observer_->onPass(record) : RunObserver::Next::kContinue;
-    if (next == RunObserver::Next::kStop) {
+    if (tellPass(observer_, record) == RunObserver::Next::kStop) {
       end = RunEnd::kStopped;
       message = runEndMessage(end);
       break;

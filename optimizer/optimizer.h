@@ -47,7 +47,6 @@ class Descent {
   void evaluateConstraints(const Design& x);
   double evaluateConstraint(int j, const Design& x);
   double descentFunction(const Design& x);
-  bool isConverged();
   double objectiveGradient(int i);
   double constraintGradient(int i, int j);
   SearchReport findDirection();

@@ -1,10 +1,12 @@
 #include "optimizer/quasi_newton_descent.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "optimizer/infeasibility.h"
 #include "optimizer/line_search.h"
+#include "optimizer/pass_ending.h"
 #include "qp/qp_subproblem.h"
 
 namespace shipopt {
@@ -68,7 +70,7 @@ OptimizeResult QuasiNewtonDescent::run() {
     record.descentFunction = descentFunction(f, g, penalty);
     record.penalty = penalty;
     result.history.push_back(record);
-    return observer_ != nullptr ? observer_->onPass(record) : RunObserver::Next::kContinue;
+    return tellPass(observer_, record);
   };
 
   // One subproblem for every pass, each filling all of its data, so that the arrays (and the
@@ -143,11 +145,13 @@ OptimizeResult QuasiNewtonDescent::run() {
     const double phi0 = descentFunction(f, g, penalty);
     pass.directionLength = length;
     pass.subproblemWork = search.iterations;
-    // Written as the negations of the two refusals: a length that is not a number does not
-    // refuse.
-    if (!(length > settings_.directionTol) && !(violation > settings_.violationTol)) {
-      end = RunEnd::kConverged;
-      message = runEndMessage(end);
+    const std::optional<RunEnd> stop =
+        endBeforeStep({length, violation, pass.elastic, passes}, settings_, options_.maxPasses);
+    if (stop) {
+      end = *stop;
+      message = endMessage(end, model_, x, g, m, options_.maxPasses);
+    }
+    if (stop == RunEnd::kConverged) {
       result.converged = true;
       Design closing{};
       for (int i = 0; i < n; ++i) closing[i] = x[i] + d[i];
@@ -164,25 +168,8 @@ OptimizeResult QuasiNewtonDescent::run() {
           message = runEndMessage(end);
         }
       }
-      break;
     }
-    // The elastic direction has vanished while the violation stays: no nearby design does
-    // better, so none meets the constraints.
-    if (pass.elastic && !(length > settings_.directionTol)) {
-      end = RunEnd::kInfeasible;
-      message = infeasibleMessage(model_, x, g, m, kActiveTolerance);
-      break;
-    }
-    if (options_.maxPasses > 0 && passes >= options_.maxPasses) {
-      end = RunEnd::kPassLimit;
-      message = passLimitMessage(options_.maxPasses);
-      break;
-    }
-    if (length == 0) {
-      end = RunEnd::kZeroDirection;
-      message = runEndMessage(end);
-      break;
-    }
+    if (stop) break;
     // The search stops at the trial it accepts, so the last values evaluated are its own.
     double trialF = 0.0;
     ConstraintValues trialG{};

@@ -1,0 +1,30 @@
+#include "optimizer/pass_ending.h"
+
+#include "optimizer/infeasibility.h"
+#include "ship/constraint_table.h"
+
+namespace shipopt {
+
+std::optional<RunEnd> endBeforeStep(const DirectionFound& found, const DescentSettings& settings,
+                                    int maxPasses) {
+  const bool isShort = !(found.length > settings.directionTol);
+  if (isShort && !(found.violation > settings.violationTol)) return RunEnd::kConverged;
+  if (found.elastic && isShort) return RunEnd::kInfeasible;
+  if (maxPasses > 0 && found.passes >= maxPasses) return RunEnd::kPassLimit;
+  if (found.length == 0) return RunEnd::kZeroDirection;
+  return std::nullopt;
+}
+
+std::string endMessage(RunEnd end, const ShipModel& model, const Design& x,
+                       const ConstraintValues& g, int m, int maxPasses) {
+  switch (end) {
+    case RunEnd::kInfeasible:
+      return infeasibleMessage(model, x, g, m, kActiveTolerance);
+    case RunEnd::kPassLimit:
+      return passLimitMessage(maxPasses);
+    default:
+      return runEndMessage(end);
+  }
+}
+
+}  // namespace shipopt

@@ -1,0 +1,46 @@
+#ifndef SHIPOPT_OPTIMIZER_PASS_ENDING_H_
+#define SHIPOPT_OPTIMIZER_PASS_ENDING_H_
+
+#include <optional>
+#include <string>
+
+#include "optimizer/problem.h"
+#include "optimizer/run_observer.h"
+#include "optimizer/run_result.h"
+#include "ship/ship_model.h"
+
+namespace shipopt {
+
+// What a pass knows once it has its direction d at x, before it steps.
+struct DirectionFound {
+  double length = 0.0;     // ‖d‖
+  double violation = 0.0;  // max(0, g_j) at x over the problem's m constraints
+  bool elastic = false;    // d is the elastic subproblem's
+  int passes = 0;          // passes accepted before this one
+};
+
+// The ends that both metrics' iterations test between a direction and its step, in this order:
+//   converged    ‖d‖ ≤ ε2 and the violation ≤ ε1;
+//   infeasible   an elastic d with ‖d‖ ≤ ε2: no nearby design does better, so none meets the
+//                constraints;
+//   pass limit   maxPasses > 0 passes accepted already (after convergence, so that a run
+//                converged by its last allowed pass says so);
+//   zero         ‖d‖ = 0, along which no step can descend.
+// Nothing when the pass goes on to its step. The tests are written as negations of their
+// refusals, so a length that is not a number does not refuse.
+std::optional<RunEnd> endBeforeStep(const DirectionFound& found, const DescentSettings& settings,
+                                    int maxPasses);
+
+// OptimizeResult::message of an end chosen by endBeforeStep, by a step that found no descent
+// (kStepVanished) or by an observer (kStopped), at design x with constraint values g.
+std::string endMessage(RunEnd end, const ShipModel& model, const Design& x,
+                       const ConstraintValues& g, int m, int maxPasses);
+
+// The observer's word on an accepted pass; no observer lets the run go on.
+inline RunObserver::Next tellPass(RunObserver* observer, const PassRecord& record) {
+  return observer != nullptr ? observer->onPass(record) : RunObserver::Next::kContinue;
+}
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_OPTIMIZER_PASS_ENDING_H_
