@@ -202,27 +202,21 @@ OptimizeResult Descent::run() {
     }
     design_ = step.trial;
     PassRecord record;
-    record.pass = ++passes;
-    record.design = design_;
-    record.objective = evaluateObjective(design_);
-    record.maxViolation = maxViolation(constraintValues_, numCons_);
-    // Φ at the accepted design, as descentFunction forms it.
-    record.descentFunction = record.maxViolation * penalty_ + record.objective;
-    record.penalty = penalty_;
     record.stepSize = step.stepSize;
     record.directionLength = length;
     record.subproblemWork =
         options_.method == SubproblemMethod::kExact ? search.iterations : search.matrixCount;
     record.elastic = elastic_;
-    result.history.push_back(record);
-    if (tellPass(observer_, record) == RunObserver::Next::kStop) {
+    // The line search's last evaluation was the accepted trial's, so constraintValues_ are its.
+    if (keepPass(record, design_, evaluateObjective(design_), constraintValues_, numCons_,
+                 penalty_, passes, result, observer_) == RunObserver::Next::kStop) {
       end = RunEnd::kStopped;
       message = runEndMessage(end);
       break;
     }
     if (!moved) {
       end = RunEnd::kStalled;
-      message = stalledMessage(record.maxViolation, length);
+      message = stalledMessage(maxViolation(constraintValues_, numCons_), length);
       break;
     }
   }

@@ -27,4 +27,17 @@ std::string endMessage(RunEnd end, const ShipModel& model, const Design& x,
   }
 }
 
+RunObserver::Next keepPass(PassRecord record, const Design& x, double f, const ConstraintValues& g,
+                           int m, double penalty, int& passes, OptimizeResult& result,
+                           RunObserver* observer) {
+  record.pass = ++passes;
+  record.design = x;
+  record.objective = f;
+  record.maxViolation = maxViolation(g, m);
+  record.descentFunction = record.maxViolation * penalty + f;
+  record.penalty = penalty;
+  result.history.push_back(record);
+  return observer != nullptr ? observer->onPass(record) : RunObserver::Next::kContinue;
+}
+
 }  // namespace shipopt

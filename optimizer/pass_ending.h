@@ -36,10 +36,13 @@ std::optional<RunEnd> endBeforeStep(const DirectionFound& found, const DescentSe
 std::string endMessage(RunEnd end, const ShipModel& model, const Design& x,
                        const ConstraintValues& g, int m, int maxPasses);
 
-// The observer's word on an accepted pass; no observer lets the run go on.
-inline RunObserver::Next tellPass(RunObserver* observer, const PassRecord& record) {
-  return observer != nullptr ? observer->onPass(record) : RunObserver::Next::kContinue;
-}
+// Keeps an accepted pass in result's history as pass ++passes: `record` holds the pass's own
+// numbers (step, direction, subproblem), the rest comes from the accepted design x with its f
+// and g, Φ formed as the descent test forms it, R · max(0, g_j) + f. Returns the observer's
+// word on it; no observer lets the run go on.
+RunObserver::Next keepPass(PassRecord record, const Design& x, double f, const ConstraintValues& g,
+                           int m, double penalty, int& passes, OptimizeResult& result,
+                           RunObserver* observer);
 
 }  // namespace shipopt
 

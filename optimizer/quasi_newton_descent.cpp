@@ -61,16 +61,8 @@ OptimizeResult QuasiNewtonDescent::run() {
   std::vector<double> previousU;
   std::vector<double> u;
 
-  // Records pass `record` (x, f, g and the pass's numbers already set) and asks the observer.
-  const auto accept = [&](PassRecord record) {
-    record.pass = ++passes;
-    record.design = x;
-    record.objective = f;
-    record.maxViolation = maxViolation(g, m);
-    record.descentFunction = descentFunction(f, g, penalty);
-    record.penalty = penalty;
-    result.history.push_back(record);
-    return tellPass(observer_, record);
+  const auto accept = [&](const PassRecord& record) {
+    return keepPass(record, x, f, g, m, penalty, passes, result, observer_);
   };
 
   // One subproblem for every pass, each filling all of its data, so that the arrays (and the
