@@ -151,16 +151,10 @@ OptimizeResult Descent::run() {
       dumpWarned_ = true;
       warn("cannot write " + options_.dumpPath + "; the search goes on without it");
     }
-    if (search.status == SearchStatus::kGaveUp) {
-      end = RunEnd::kGaveUp;
-      matrixCount = search.matrixCount;
-      message = "a subproblem search passed its limits after " + std::to_string(matrixCount) +
-                " pivots";
-      break;
-    }
-    if (!yieldsDirection(search.status)) {
-      end = RunEnd::kSubproblemFailed;
-      message = subproblemFailedMessage(search.status);
+    if (const std::optional<RunEnd> failed = endOfSearch(search.status)) {
+      end = *failed;
+      message = searchEndMessage(search);
+      if (end == RunEnd::kGaveUp) matrixCount = search.matrixCount;
       break;
     }
     if (search.status == SearchStatus::kExhausted) {

@@ -1,9 +1,25 @@
 #include "optimizer/pass_ending.h"
 
+#include <string>
+
 #include "optimizer/infeasibility.h"
 #include "ship/constraint_table.h"
 
 namespace shipopt {
+
+std::optional<RunEnd> endOfSearch(SearchStatus status) {
+  if (status == SearchStatus::kGaveUp) return RunEnd::kGaveUp;
+  if (!yieldsDirection(status)) return RunEnd::kSubproblemFailed;
+  return std::nullopt;
+}
+
+std::string searchEndMessage(const SearchReport& search) {
+  if (search.status == SearchStatus::kGaveUp) {
+    return "a subproblem search passed its limits after " + std::to_string(search.matrixCount) +
+           " pivots";
+  }
+  return subproblemFailedMessage(search.status);
+}
 
 std::optional<RunEnd> endBeforeStep(const DirectionFound& found, const DescentSettings& settings,
                                     int maxPasses) {

@@ -7,9 +7,16 @@
 #include "optimizer/problem.h"
 #include "optimizer/run_observer.h"
 #include "optimizer/run_result.h"
+#include "qp/qp_subproblem.h"
 #include "ship/ship_model.h"
 
 namespace shipopt {
+
+// The end a direction search gives the run, nothing when its arrays hold a direction: a
+// branching search past its limits gives up, any other search without a direction fails.
+std::optional<RunEnd> endOfSearch(SearchStatus status);
+// OptimizeResult::message of an end chosen by endOfSearch.
+std::string searchEndMessage(const SearchReport& search);
 
 // What a pass knows once it has its direction d at x, before it steps.
 struct DirectionFound {

@@ -119,9 +119,9 @@ OptimizeResult QuasiNewtonDescent::run() {
       if (elasticPrice == 0) elasticPrice = elasticPenalty(penalty);
       search = subproblem.solveElastic(elasticPrice, elasticHardFrom(m));
     }
-    if (search.status != SearchStatus::kComplementary) {
-      end = RunEnd::kSubproblemFailed;
-      message = subproblemFailedMessage(search.status);
+    if (const std::optional<RunEnd> failed = endOfSearch(search.status)) {
+      end = *failed;
+      message = searchEndMessage(search);
       break;
     }
     Design d{};

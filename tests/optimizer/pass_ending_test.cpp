@@ -45,5 +45,28 @@ TEST(PassEnding, TheEarliestEndThatHoldsEndsThePass) {
   }
 }
 
+// Only the branching search gives up; an exhausted one still leaves its last feasible
+// read-out to go on with.
+TEST(PassEnding, ASearchWithoutADirectionEndsTheRun) {
+  struct Case {
+    SearchStatus status;
+    std::optional<RunEnd> expected;
+  };
+  const Case cases[] = {
+      {SearchStatus::kComplementary, std::nullopt},
+      {SearchStatus::kExhausted, std::nullopt},
+      {SearchStatus::kGaveUp, RunEnd::kGaveUp},
+      {SearchStatus::kTooLarge, RunEnd::kSubproblemFailed},
+      {SearchStatus::kInfeasible, RunEnd::kSubproblemFailed},
+      {SearchStatus::kIterationLimit, RunEnd::kSubproblemFailed},
+      {SearchStatus::kNotPositiveDefinite, RunEnd::kSubproblemFailed},
+      {SearchStatus::kNonFinite, RunEnd::kSubproblemFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(searchStatusText(c.status));
+    EXPECT_EQ(endOfSearch(c.status), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace shipopt
