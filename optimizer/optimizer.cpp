@@ -5,6 +5,7 @@
 #include <string>
 
 #include "optimizer/constants.h"
+#include "optimizer/exact_direction.h"
 #include "optimizer/gradients.h"
 #include "optimizer/infeasibility.h"
 #include "optimizer/line_search.h"
@@ -112,21 +113,15 @@ SearchReport Descent::findDirection() {
   SearchReport report;
   elastic_ = false;
   if (options_.method == SubproblemMethod::kExact) {
-    report = subproblem.solveExact();
-    if (report.status == SearchStatus::kInfeasible) {
-      elastic_ = true;
-      if (elasticPrice_ == 0) elasticPrice_ = elasticPenalty(penalty_);
-      report = subproblem.solveElastic(elasticPrice_, elasticHardFrom(numCons_));
-    }
+    report = exactDirection_.elasticIfInfeasible(subproblem, subproblem.solveExact(), penalty_,
+                                                 numCons_, elastic_);
   } else {
     subproblem.buildKkt();
     report = subproblem.solve();
   }
   if (!yieldsDirection(report.status)) return report;
   for (int i = 0; i < kDesignVariables; ++i) direction_[i] = subproblem.searchDir[i];
-  double sum = 0.0;
-  for (int j = 0; j < numCons_; ++j) sum += subproblem.multipliers[j];
-  penalty_ = penalty_ > sum ? penalty_ : sum;
+  penalty_ = liftedPenalty(penalty_, subproblem.multipliers, numCons_);
   multipliers_ = subproblem.multipliers;
   return report;
 }

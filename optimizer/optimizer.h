@@ -1,6 +1,7 @@
 #ifndef SHIPOPT_OPTIMIZER_OPTIMIZER_H_
 #define SHIPOPT_OPTIMIZER_OPTIMIZER_H_
 
+#include "optimizer/exact_direction.h"
 #include "optimizer/objective_function.h"
 #include "optimizer/options.h"
 #include "optimizer/problem.h"
@@ -66,10 +67,7 @@ class Descent {
   double penalty_;
   double beta_ = 0.0;  // γ‖d‖² of the current direction
   bool elastic_ = false;  // the current direction is the elastic subproblem's
-  // ρ of the elastic subproblem, set at the run's first elastic pass (0 before): its
-  // multipliers sum to about ρ and lift R with them, so a ρ taken afresh from R at each pass
-  // would grow a hundredfold per pass.
-  double elasticPrice_ = 0.0;
+  ExactDirection exactDirection_;
   Evaluations evaluations_;
   bool dumpWarned_ = false;
 };

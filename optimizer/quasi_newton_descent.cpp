@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "optimizer/exact_direction.h"
 #include "optimizer/infeasibility.h"
 #include "optimizer/line_search.h"
 #include "optimizer/pass_ending.h"
@@ -53,7 +54,7 @@ OptimizeResult QuasiNewtonDescent::run() {
   ConstraintValues g{};
   double f = evaluate(x, g);
   double penalty = settings_.penalty;
-  double elasticPrice = 0.0;  // ρ of the elastic subproblem, from its first pass on
+  ExactDirection exactDirection;
   BfgsMetric metric(x);
   bool hasPrevious = false;
   Design previousX{};
@@ -113,12 +114,7 @@ OptimizeResult QuasiNewtonDescent::run() {
       pass.metricRestarted = true;
       search = subproblem.solveExact();
     }
-    if (search.status == SearchStatus::kInfeasible) {
-      pass.elastic = true;
-      // Set once, as in the identity iteration: the elastic multipliers lift R to about ρ.
-      if (elasticPrice == 0) elasticPrice = elasticPenalty(penalty);
-      search = subproblem.solveElastic(elasticPrice, elasticHardFrom(m));
-    }
+    search = exactDirection.elasticIfInfeasible(subproblem, search, penalty, m, pass.elastic);
     if (const std::optional<RunEnd> failed = endOfSearch(search.status)) {
       end = *failed;
       message = searchEndMessage(search);
@@ -127,9 +123,7 @@ OptimizeResult QuasiNewtonDescent::run() {
     Design d{};
     for (int i = 0; i < n; ++i) d[i] = subproblem.searchDir[i];
     u = subproblem.multipliers;
-    double sum = 0.0;
-    for (int j = 0; j < m; ++j) sum += u[j];
-    penalty = penalty > sum ? penalty : sum;
+    penalty = liftedPenalty(penalty, u, m);
 
     const double length = euclideanLength(d);
     const double beta = settings_.gamma * metric.quadraticForm(d);
