@@ -1,19 +1,26 @@
 // The Python module's native half: the public face's records from Python's plain values and
-// back as text (the JSON document, the template, rows), which the package's __init__ turns into
-// dicts. Errors of input come out as ValueError with the library's message.
+// back as text (the JSON document, the template, CSV rows), which the package's __init__ turns
+// into dicts, or, for a sweep's JSON lines, as dicts made here. Errors of input come out as
+// ValueError with the library's message.
 #include <pybind11/functional.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "shipopt/shipopt.h"
@@ -25,6 +32,10 @@ namespace {
 // How often a waiting sweep looks for a Ctrl-C: short beside a person's patience, long beside
 // the cost of taking the GIL.
 constexpr std::chrono::milliseconds kSignalPoll{50};
+
+// Rows the waiting thread is woken for at once: waking it, and taking the GIL, for every row
+// of a fast sweep cost more than making the row's values.
+constexpr std::size_t kRowBatch = 64;
 
 template <class Enum, std::size_t N>
 Enum named(const std::string& option, const std::string& text, const Enum (&values)[N],
@@ -160,9 +171,301 @@ std::string optimize(const std::vector<double>& design, std::optional<std::strin
   return shipopt::jsonDocument(result);
 }
 
+// A JSON line read into tokens on the study's side, where the GIL is not needed, and made into
+// Python values on this side from the tokens alone. The texts of strings are shared across the
+// sweep's rows: every row repeats the same keys, constraint names and ends, and one str object
+// for each of them, its hash kept, saves making and hashing it again in every row.
+struct RowTokens {
+  enum class Kind : std::uint8_t {
+    kNull,
+    kFalse,
+    kTrue,
+    kInt,
+    kBigInt,
+    kFloat,
+    kString,
+    kNewString,
+    kText,
+    kObject,
+    kArray
+  };
+  struct Token {
+    Kind kind;
+    std::uint32_t size;  // an object's keys, an array's items, a text's bytes
+    union {
+      double number;
+      std::int64_t integer;
+      std::uint32_t at;  // a shared string's number, or where a text begins in `text`
+    };
+  };
+  std::vector<Token> tokens;  // none: `text` is handed over whole
+  std::string text;           // the row
+};
+
+// Gives each distinct string its number in order of first sight; past kShared distinct ones,
+// further texts stay unshared, so that a sweep of many unique case names stays bounded.
+class SharedStrings {
+ public:
+  static constexpr std::size_t kShared = 1 << 16;
+  std::optional<std::uint32_t> find(std::string_view text, bool& added) {
+    added = false;
+    const auto found = numbers_.find(text);
+    if (found != numbers_.end()) return found->second;
+    if (numbers_.size() >= kShared) return std::nullopt;
+    added = true;
+    texts_.emplace_back(text);
+    const auto number = static_cast<std::uint32_t>(numbers_.size());
+    numbers_.emplace(texts_.back(), number);
+    return number;
+  }
+
+ private:
+  std::deque<std::string> texts_;  // which the map's views see; a deque keeps them in place
+  std::unordered_map<std::string_view, std::uint32_t> numbers_;
+};
+
+// Reads the JSON the library writes: ASCII strings without escapes, numbers, true, false, null,
+// objects and arrays. Anything else (an escape, a byte past ASCII, text that is not JSON) leaves
+// the row without tokens, for Python's own reader to take or refuse, so that a row reads the
+// same either way.
+class RowReader {
+ public:
+  static void read(std::string&& text, RowTokens& row, SharedStrings& shared) {
+    row.text = std::move(text);
+    RowReader reader(row);
+    if (!reader.value(0) || (reader.skipSpace(), reader.at_ != row.text.size())) {
+      row.tokens.clear();
+      return;
+    }
+    // Only a row read whole gives strings their numbers: the values side sees every new one.
+    for (RowTokens::Token& t : row.tokens) {
+      if (t.kind != RowTokens::Kind::kText) continue;
+      bool added = false;
+      const std::optional<std::uint32_t> number =
+          shared.find(std::string_view(row.text).substr(t.at, t.size), added);
+      if (!number) continue;
+      if (added) {
+        t.kind = RowTokens::Kind::kNewString;
+      } else {
+        t.kind = RowTokens::Kind::kString;
+        t.at = *number;
+      }
+    }
+  }
+
+ private:
+  static constexpr int kDeepest = 32;
+
+  explicit RowReader(RowTokens& row) : row_(row), text_(row.text) {}
+
+  void skipSpace() {
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r')) {
+      ++at_;
+    }
+  }
+  bool take(char c) {
+    skipSpace();
+    if (at_ < text_.size() && text_[at_] == c) {
+      ++at_;
+      return true;
+    }
+    return false;
+  }
+  void put(RowTokens::Kind kind) {
+    RowTokens::Token t{};
+    t.kind = kind;
+    row_.tokens.push_back(t);
+  }
+  bool word(std::string_view w, RowTokens::Kind kind) {
+    if (text_.compare(at_, w.size(), w) != 0) return false;
+    at_ += w.size();
+    put(kind);
+    return true;
+  }
+  bool string() {
+    if (!take('"')) return false;
+    const std::size_t begin = at_;
+    while (at_ < text_.size()) {
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') break;
+      if (c < 0x20 || c >= 0x80 || c == '\\') return false;
+      ++at_;
+    }
+    if (at_ == text_.size()) return false;
+    put(RowTokens::Kind::kText);
+    row_.tokens.back().at = static_cast<std::uint32_t>(begin);
+    row_.tokens.back().size = static_cast<std::uint32_t>(at_ - begin);
+    ++at_;
+    return true;
+  }
+  bool digits() {
+    const std::size_t begin = at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+    return at_ > begin;
+  }
+  // JSON's own grammar, stricter than from_chars's; both read a double correctly rounded.
+  bool number() {
+    const std::size_t begin = at_;
+    if (at_ < text_.size() && text_[at_] == '-') ++at_;
+    if (at_ < text_.size() && text_[at_] == '0') {
+      ++at_;
+    } else if (!digits()) {
+      return false;
+    }
+    bool whole = true;
+    if (at_ < text_.size() && text_[at_] == '.') {
+      ++at_;
+      whole = false;
+      if (!digits()) return false;
+    }
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+      ++at_;
+      whole = false;
+      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+      if (!digits()) return false;
+    }
+    const char* first = text_.data() + begin;
+    const char* last = text_.data() + at_;
+    if (whole) {
+      std::int64_t integer = 0;
+      if (std::from_chars(first, last, integer).ec == std::errc()) {
+        put(RowTokens::Kind::kInt);
+        row_.tokens.back().integer = integer;
+      } else {  // past 64 bits, which Python's int still holds
+        put(RowTokens::Kind::kBigInt);
+        row_.tokens.back().at = static_cast<std::uint32_t>(begin);
+        row_.tokens.back().size = static_cast<std::uint32_t>(at_ - begin);
+      }
+      return true;
+    }
+    double number = 0.0;
+    const std::from_chars_result read = std::from_chars(first, last, number);
+    // Out of range: Python reads inf or 0.0 where from_chars refuses; leave it to Python.
+    if (read.ec != std::errc() || read.ptr != last) return false;
+    put(RowTokens::Kind::kFloat);
+    row_.tokens.back().number = number;
+    return true;
+  }
+  bool value(int depth) {
+    if (depth > kDeepest) return false;
+    skipSpace();
+    if (at_ == text_.size()) return false;
+    switch (text_[at_]) {
+      case '{':
+        return container(depth, '}', RowTokens::Kind::kObject);
+      case '[':
+        return container(depth, ']', RowTokens::Kind::kArray);
+      case '"':
+        return string();
+      case 't':
+        return word("true", RowTokens::Kind::kTrue);
+      case 'f':
+        return word("false", RowTokens::Kind::kFalse);
+      case 'n':
+        return word("null", RowTokens::Kind::kNull);
+      default:
+        return number();
+    }
+  }
+  bool container(int depth, char end, RowTokens::Kind kind) {
+    ++at_;
+    const std::size_t opened = row_.tokens.size();
+    put(kind);
+    if (take(end)) return true;
+    std::uint32_t count = 0;
+    do {
+      if (kind == RowTokens::Kind::kObject && (!string() || !take(':'))) return false;
+      if (!value(depth + 1)) return false;
+      ++count;
+    } while (take(','));
+    row_.tokens[opened].size = count;
+    return take(end);
+  }
+
+  RowTokens& row_;
+  const std::string& text_;
+  std::size_t at_ = 0;
+};
+
+// Makes the rows' Python values, the GIL held; one for the whole sweep, as the shared strings.
+class RowValues {
+ public:
+  explicit RowValues(bool csv) : csv_(csv) {}
+
+  py::object make(const RowTokens& row) {
+    if (row.tokens.empty()) {
+      py::str text(row.text);
+      if (csv_) return std::move(text);
+      if (!loads_) loads_ = py::module_::import("json").attr("loads");
+      return loads_(text);
+    }
+    std::size_t at = 0;
+    return value(row, at);
+  }
+
+ private:
+  static py::object owned(PyObject* object) {
+    if (object == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(object);
+  }
+
+  static py::object text(const RowTokens& row, const RowTokens::Token& t) {
+    return owned(PyUnicode_FromStringAndSize(row.text.data() + t.at, t.size));
+  }
+
+  py::object value(const RowTokens& row, std::size_t& at) {
+    const RowTokens::Token& t = row.tokens[at++];
+    switch (t.kind) {
+      case RowTokens::Kind::kNull:
+        return py::none();
+      case RowTokens::Kind::kFalse:
+        return py::bool_(false);
+      case RowTokens::Kind::kTrue:
+        return py::bool_(true);
+      case RowTokens::Kind::kInt:
+        return owned(PyLong_FromLongLong(t.integer));
+      case RowTokens::Kind::kBigInt:
+        return owned(PyLong_FromString(row.text.substr(t.at, t.size).c_str(), nullptr, 10));
+      case RowTokens::Kind::kFloat:
+        return owned(PyFloat_FromDouble(t.number));
+      case RowTokens::Kind::kString:
+        return strings_[t.at];
+      case RowTokens::Kind::kNewString:
+        strings_.push_back(text(row, t));
+        return strings_.back();
+      case RowTokens::Kind::kText:
+        return text(row, t);
+      case RowTokens::Kind::kObject: {
+        py::object dict = owned(PyDict_New());
+        for (std::uint32_t i = 0; i < t.size; ++i) {
+          const py::object key = value(row, at);
+          const py::object item = value(row, at);
+          if (PyDict_SetItem(dict.ptr(), key.ptr(), item.ptr()) != 0) throw py::error_already_set();
+        }
+        return dict;
+      }
+      case RowTokens::Kind::kArray: {
+        py::object list = owned(PyList_New(t.size));
+        for (std::uint32_t i = 0; i < t.size; ++i) {
+          PyList_SET_ITEM(list.ptr(), i, value(row, at).release().ptr());
+        }
+        return list;
+      }
+    }
+    throw std::logic_error("a row token of no kind");
+  }
+
+  bool csv_;
+  py::object loads_;
+  std::vector<py::object> strings_;  // by number, as SharedStrings gave them
+};
+
 // Runs the study on a thread of its own while this one, the GIL released between batches,
-// hands the finished rows to `take` (a Python function of a list of str) as they come, so that
-// reading them into Python values overlaps the cases still running, and watches for a signal:
+// hands the finished rows to `take` (a Python function of a list: of str for CSV rows, of dicts
+// for JSON lines) as they come, so that making them into Python values overlaps the cases still
+// running. A JSON line is read into tokens by the study's thread that finished it, and only the
+// values are made here with the GIL held. This thread also watches for a signal:
 // Ctrl-C cancels the study between cases and raises KeyboardInterrupt. Returns the CSV header.
 std::string sweep(const std::string& table, const std::string& name,
                   std::optional<std::string> shipPath, std::optional<std::string> shipToml,
@@ -189,7 +492,9 @@ std::string sweep(const std::string& table, const std::string& name,
   // Rows pass from the study's writing thread to this one through `ready`, under `mutex`.
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<std::string> ready;
+  std::vector<RowTokens> ready;
+  SharedStrings shared;  // used by one sink call at a time, as the study makes them
+  RowValues values(csv);
   bool done = false;
   std::atomic<bool> cancel{false};
   shipopt::StudyRows rows;
@@ -202,11 +507,20 @@ std::string sweep(const std::string& table, const std::string& name,
         rows = shipopt::runStudyTable(
             table, name, options, csv ? shipopt::RowFormat::kCsv : shipopt::RowFormat::kJsonLines,
             [&](std::string&& row) {
+              RowTokens tokens;
+              if (csv) {
+                tokens.text = std::move(row);
+              } else {
+                RowReader::read(std::move(row), tokens, shared);
+              }
+              bool full = false;
               {
                 std::lock_guard<std::mutex> lock(mutex);
-                ready.push_back(std::move(row));
+                ready.push_back(std::move(tokens));
+                full = ready.size() == kRowBatch;
               }
-              changed.notify_one();
+              // Fewer rows wait at most a poll, as slow cases come.
+              if (full) changed.notify_one();
               return !cancel.load();
             });
       } catch (...) {
@@ -219,10 +533,10 @@ std::string sweep(const std::string& table, const std::string& name,
       changed.notify_one();
     });
     for (bool finished = false; !finished;) {
-      std::vector<std::string> batch;
+      std::vector<RowTokens> batch;
       {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait_for(lock, kSignalPoll, [&] { return done || !ready.empty(); });
+        changed.wait_for(lock, kSignalPoll, [&] { return done || ready.size() >= kRowBatch; });
         batch.swap(ready);
         finished = done;
       }
@@ -235,9 +549,9 @@ std::string sweep(const std::string& table, const std::string& name,
       }
       if (batch.empty()) continue;
       try {
-        py::list strings(batch.size());
-        for (std::size_t i = 0; i < batch.size(); ++i) strings[i] = py::str(batch[i]);
-        take(strings);
+        py::list items(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) items[i] = values.make(batch[i]);
+        take(items);
       } catch (py::error_already_set&) {
         failure = std::current_exception();
         cancel = true;

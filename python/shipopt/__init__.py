@@ -172,12 +172,7 @@ def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", me
     for record in records:
         writer.writerow([_cell(record.get(c)) for c in columns])
     path, toml, name = _ship_arguments(ship)
-    rows = []
-    if frame is not None:
-        take = rows.extend
-    else:
-        def take(lines):
-            rows.extend(json.loads(line) for line in lines)
+    rows = []  # CSV lines for a DataFrame, else the dicts the native half makes of JSON lines
     # The rows are trees of dicts and lists without cycles, a great many of them: the cyclic
     # collector, run again and again as they are made, would cost more than reading them.
     collecting = gc.isenabled()
@@ -187,7 +182,7 @@ def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", me
                        _start(start), qp, metric, objective, gradients, bool(sensitivities),
                        *_settings(max_passes, constraint_count, penalty, gamma,
                                   violation_tolerance, direction_tolerance),
-                       _count("jobs", jobs), frame is not None, take)
+                       _count("jobs", jobs), frame is not None, rows.extend)
     finally:
         if collecting:
             gc.enable()

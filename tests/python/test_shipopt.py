@@ -83,6 +83,30 @@ def test_sweep_gives_the_programs_json_lines(tmp_path, jobs):
     assert shipopt.sweep(study_cases(), jobs=jobs) == lines
 
 
+# Rows the module reads itself and rows it leaves to json.loads (escapes, text past ASCII),
+# refused cases, empty cells (null) and text in a number's column, more than one batch of them.
+ODD_CASES = [
+    {"case": 'say "hi" \\ there', "length": "270", "requirements.deadweight": "150000"},
+    {"case": "s\u00eblvi \uc120\ubc15", "length": "abc", "requirements.deadweight": "150000"},
+    {"case": "refused", "length": "270", "requirements.deadweight": "-5"},
+    {"case": "empty", "length": "", "requirements.deadweight": ""},
+] + [{"case": f"grid {n}", "length": str(250 + n), "requirements.deadweight": "150000"}
+     for n in range(70)]
+
+
+@pytest.mark.parametrize("jobs", [1, 4])
+def test_sweep_rows_of_every_kind_equal_the_programs_json_lines(tmp_path, jobs):
+    with open(tmp_path / "cases", "w", newline="", encoding="utf-8") as table:
+        writer = csv.DictWriter(table, fieldnames=list(ODD_CASES[0]), lineterminator="\n")
+        writer.writeheader()
+        writer.writerows(ODD_CASES)
+    _, out = program("sweep", "cases", "--format=jsonl", "--jobs=1", cwd=tmp_path)
+    lines = [json.loads(line) for line in out.splitlines()]
+    assert [line["status"] for line in lines[:4]] == [0, 1, 1, 0]
+    assert lines[3]["inputs"]["length"] is None
+    assert shipopt.sweep(ODD_CASES, jobs=jobs) == lines
+
+
 def test_sweep_of_a_data_frame_gives_the_programs_csv_rows(tmp_path):
     _, out = program("sweep", str(STUDY), "--jobs=1", cwd=tmp_path)
     expected = pandas.read_csv(io.StringIO(out))
