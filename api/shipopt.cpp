@@ -117,9 +117,7 @@ Result optimize(const ShipData& ship, const Start& start, const Options& options
   run.objective = options.objective;
   run.gradients = options.gradients;
   run.sensitivities = options.sensitivities;
-  run.maxPasses = options.maxPasses > 0                        ? options.maxPasses
-                  : options.method == SubproblemMethod::kExact ? kExactModeDefaultPasses
-                                                               : 0;
+  run.maxPasses = passLimitFor(options.method, options.maxPasses);
   std::unique_ptr<PassRelay> relay;
   if (observer != nullptr) relay = std::make_unique<PassRelay>(*observer);
   record->result = optimize(ship, inputs.problem, run, relay.get());

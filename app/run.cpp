@@ -214,9 +214,7 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
   options.sensitivities = settings.sensitivities;
   options.searchLimits = settings.limits;
   options.dumpPath = settings.dumpPath;
-  options.maxPasses = settings.maxPasses > 0 ? settings.maxPasses
-                      : settings.method == SubproblemMethod::kExact ? kExactModeDefaultPasses
-                                                                    : 0;
+  options.maxPasses = passLimitFor(settings.method, settings.maxPasses);
   FormattedStream console(out);
   ClassicText text(console, encodingFor(settings.encoding, terminal));
   const bool json = settings.format == OutputFormat::kJson;

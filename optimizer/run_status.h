@@ -18,6 +18,12 @@ constexpr int kExitInfeasible = 5;  // no design meets the requirements within t
 // passes unless --max-passes says otherwise. Branching mode keeps the classic behaviour.
 constexpr int kExactModeDefaultPasses = 10000;
 
+// The pass limit of a run: the one asked for (above 0), else the method's own (0, none, for
+// branching).
+constexpr int passLimitFor(SubproblemMethod method, int asked) {
+  return asked > 0 ? asked : method == SubproblemMethod::kExact ? kExactModeDefaultPasses : 0;
+}
+
 // The exit status of a run that ended so (before any failed output). A design that stopped
 // moving is the classic method's own end in branching mode; in exact mode, where the
 // convergence test is the only sound end, it is one that cannot continue.
