@@ -12,12 +12,7 @@
 
 namespace shipopt {
 
-// How a pass of either descent iteration (Descent, identity metric; QuasiNewtonDescent, bfgs)
-// ends the run. The two loops stay apart where their arithmetic differs and the results must
-// not: the identity iteration takes its differences in place, so its design carries their
-// round-off from pass to pass, steps 10 t d/‖d‖, counts f at the start only once its first
-// pass reaches the step and ends a pass that moved nothing; the bfgs iteration differences
-// copies of x, steps t d and closes a converged run with one trial x + d.
+// How a pass of the descent loop (descent.h) ends the run, whatever its metric.
 
 // The end a direction search gives the run, nothing when its arrays hold a direction: a
 // branching search past its limits gives up, any other search without a direction fails.

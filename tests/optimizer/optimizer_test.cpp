@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "optimizer/gradient_source.h"
 #include "optimizer/problem_file.h"
 
 namespace shipopt {
@@ -115,18 +116,25 @@ TEST(Optimizer, EvaluationsCountEachPointOnce) {
 }
 
 TEST(Optimizer, GradientsPerturbInPlaceAndBoundColumnsAreExactlyZero) {
-  Descent descent(ShipData{}, Problem{}, OptimizeOptions{});
-  QpSubproblem qp;
-  descent.buildSubproblem(qp);
+  const ShipModel model{ShipData{}};
+  const ObjectiveFunction objective(model, Objective::kCostRatio);
+  const GradientSource source(GradientSource::Kind::kDifferencesInPlace, objective,
+                              kConstraintCount);
+  Design x = Problem{}.start;
+  Evaluations counts;
+  const Gradients gradients = source.at(x, counts);
   // Constraint 6 (length bound) does not depend on the breadth.
-  EXPECT_EQ(0.0, qp.conGrad[1][6]);
+  EXPECT_EQ(0.0, gradients.constraints[6][1]);
   // d(250 / L − 1)/dL = −250 / L².
-  EXPECT_NEAR(-250.0 / (264.0 * 264.0), qp.conGrad[0][6], 1e-9);
-  EXPECT_NEAR(-qp.conGrad[2][0], qp.conGrad[2][1], 1e-12);
+  EXPECT_NEAR(-250.0 / (264.0 * 264.0), gradients.constraints[6][0], 1e-9);
+  EXPECT_NEAR(-gradients.constraints[0][2], gradients.constraints[1][2], 1e-12);
   // The design is put back by additions: within a few ulps of where it was.
-  EXPECT_NEAR(23.2, descent.design()[2], 1e-13);
-  // The right-hand sides are the constraint values at the start.
-  EXPECT_NEAR(-0.0350161, qp.conRhs[0], 1e-7);
+  EXPECT_NEAR(23.2, x[2], 1e-13);
+  EXPECT_TRUE(source.movesDesign());
+  // One gradient point, and its 2n points of the objective and of the constraint vector.
+  EXPECT_EQ(1, counts.gradients);
+  EXPECT_EQ(8, counts.objective);
+  EXPECT_EQ(8, counts.constraints);
 }
 
 TEST(Optimizer, EachPassStepsTenTimesTheStepSizeAndThePenaltyNeverFalls) {

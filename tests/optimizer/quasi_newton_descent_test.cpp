@@ -1,4 +1,4 @@
-#include "optimizer/quasi_newton_descent.h"
+#include "optimizer/descent.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "optimizer/optimizer.h"
+#include "optimizer/descent.h"
 #include "optimizer/problem_file.h"
 
 namespace shipopt {
@@ -62,10 +62,7 @@ void readSolution(const QpSubproblem& qp, const Tableau& tableau, std::vector<do
 QpSubproblem shipSubproblem(const std::string& problem) {
   const ProblemRead read = readProblemText(problem, "ship.txt");
   if (!read.ok) throw std::runtime_error("bad problem: " + problem);
-  Descent descent(ShipData{}, read.problem, OptimizeOptions{});
-  QpSubproblem qp;
-  descent.buildSubproblem(qp);
-  return qp;
+  return firstSubproblem(ShipData{}, read.problem);
 }
 
 Tableau tableauFrom(const std::vector<std::vector<double>>& rows) {

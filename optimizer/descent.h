@@ -1,0 +1,71 @@
+#ifndef SHIPOPT_OPTIMIZER_DESCENT_H_
+#define SHIPOPT_OPTIMIZER_DESCENT_H_
+
+#include <memory>
+#include <string>
+
+#include "optimizer/descent_metric.h"
+#include "optimizer/direction_solver.h"
+#include "optimizer/gradient_source.h"
+#include "optimizer/objective_function.h"
+#include "optimizer/options.h"
+#include "optimizer/problem.h"
+#include "optimizer/run_observer.h"
+#include "optimizer/run_result.h"
+#include "qp/qp_subproblem.h"
+#include "ship/ship_data.h"
+#include "ship/ship_model.h"
+
+namespace shipopt {
+
+// Constrained steepest descent over a metric H (descent_metric.h: the identity, or BFGS):
+//   d, u from  min ∇f·d + ½ dᵀHd  s.t.  ∇g_j·d ≤ −g_j,     R ← max(R, Σ u_j),
+//   Φ(x) = f(x) + R · max(0, g_0, …, g_{m−1}),
+//   x ← the first trial along d with Φ(trial) ≤ Φ(x) − t·β, t = 1, ½, ¼, …,
+// the trials and β as the metric places them. Converged when ‖d‖ ≤ ε2 and the violation
+// ≤ ε1. The gradients come from a GradientSource; the subproblem from a DirectionSolver
+// (branching, or exact with its elastic mode: a pass whose linearised constraints have no
+// common point takes the elastic direction, and such a direction short by ε2 ends the run at a
+// point of least violation, RunEnd::kInfeasible). A metric that learns is updated before each
+// subproblem but the first with s = x − x_p and y = ∇L(x; u_p) − ∇L(x_p; u_p), and restarted
+// at the current design when it has lost its positive definiteness.
+//
+// One run's whole state, its own copy of the model included, so runs on other threads share
+// nothing with it.
+class Descent {
+ public:
+  Descent(const ShipData& data, const Problem& problem, const OptimizeOptions& options,
+          RunObserver* observer = nullptr);
+  // Its objective and gradient source point into its own model.
+  Descent(const Descent&) = delete;
+  Descent& operator=(const Descent&) = delete;
+
+  // Iterates to the end; call once.
+  OptimizeResult run();
+
+ private:
+  // f and g at x, counted as one point each.
+  double evaluate(const Design& x, ConstraintValues& g);
+  void warn(const std::string& text) const;
+
+  const ShipModel model_;
+  const ObjectiveFunction objective_;
+  const int numCons_;
+  const DescentSettings settings_;
+  const OptimizeOptions options_;
+  const Design start_;
+  RunObserver* observer_;
+  std::unique_ptr<DescentMetric> metric_;
+  const GradientSource gradients_;
+  std::unique_ptr<DirectionSolver> directions_;
+  Evaluations evaluations_;
+};
+
+// The subproblem of a run's first pass as the loop fills it, before it is solved: for studies
+// of the direction search.
+QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,
+                             const OptimizeOptions& options = OptimizeOptions{});
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_OPTIMIZER_DESCENT_H_
