@@ -1,6 +1,7 @@
 #include "optimizer/descent.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,13 @@ double Descent::evaluate(const Design& x, ConstraintValues& g) {
   return objective_(x);
 }
 
+Design Descent::fullStep(const Design& x, const Design& d, double& f, ConstraintValues& g) {
+  Design trial{};
+  for (int i = 0; i < kDesignVariables; ++i) trial[i] = x[i] + d[i];
+  f = evaluate(trial, g);
+  return trial;
+}
+
 void Descent::warn(const std::string& text) const {
   if (observer_ != nullptr) observer_->onWarning(text);
 }
@@ -106,6 +114,8 @@ OptimizeResult Descent::run() {
   Design previousX{};
   Gradients previousGradients;
   std::vector<double> previousU;
+  // The last pass's step left x as it was, bit for bit; see below.
+  bool frozen = false;
 
   // One subproblem for every pass, each filling all of its data, so that the arrays (and the
   // exact solver's workspace) are allocated once a run rather than once a pass.
@@ -113,9 +123,12 @@ OptimizeResult Descent::run() {
   sizeSubproblem(subproblem, n, m);
 
   for (const std::string& warning : startOutsideBounds(model_.data, x, m)) warn(warning);
+  // The pass is taken again at the same x with the metric started afresh; see below.
+  bool again = false;
+  Gradients gradients;
   for (;;) {
-    const Gradients gradients = gradients_.at(x, evaluations_);
-    if (hasPrevious) {
+    if (!again) gradients = gradients_.at(x, evaluations_);
+    if (hasPrevious && !again) {
       const Design now = lagrangianGradient(gradients, previousU, m);
       const Design before = lagrangianGradient(previousGradients, previousU, m);
       Design s{};
@@ -127,8 +140,13 @@ OptimizeResult Descent::run() {
       metric.learn(s, y);
     }
 
-    fillSubproblem(subproblem, metric, gradients, g);
     PassRecord pass;
+    if (frozen || again) {
+      metric.restart(x);
+      pass.metricRestarted = true;
+    }
+    again = false;
+    fillSubproblem(subproblem, metric, gradients, g);
     SearchReport search = directions_->solve(subproblem, penalty, m);
     // A metric that has lost its positive definiteness starts again as at the start, in the
     // units of the current design.
@@ -173,10 +191,9 @@ OptimizeResult Descent::run() {
     if (stop == RunEnd::kConverged) {
       result.converged = true;
       if (metric.closesWithFullStep()) {
-        Design closing{};
-        for (int i = 0; i < n; ++i) closing[i] = x[i] + d[i];
         ConstraintValues closingG{};
-        const double closingF = evaluate(closing, closingG);
+        double closingF = 0.0;
+        const Design closing = fullStep(x, d, closingF, closingG);
         // descent test at t = 1
         if (descentFunction(closingF, closingG, m, penalty) <= phi0 - beta) {
           x = closing;
@@ -195,19 +212,42 @@ OptimizeResult Descent::run() {
     // The search stops at the trial it accepts, so the last values evaluated are its own.
     double trialF = 0.0;
     ConstraintValues trialG{};
-    const LineSearchSummary step =
-        metric.step(x, d, length, phi0, beta, [&](const Design& trial) {
-          trialF = evaluate(trial, trialG);
-          return descentFunction(trialF, trialG, m, penalty);
-        });
+    const auto phi = [&](const Design& trial) {
+      trialF = evaluate(trial, trialG);
+      return descentFunction(trialF, trialG, m, penalty);
+    };
+    // When the descent the test asks for, t·β, lies below the round-off of Φ itself, the
+    // test cannot tell a descent direction from one made of the round-off of ∇L, which an
+    // ill-conditioned metric magnifies near the optimum; the halvings that follow a refused
+    // full step then only wait for a trial that rounds back onto x. So a learning metric
+    // tries the full step alone and, refused, takes the pass again at x from a fresh metric.
+    const bool unmeasurable =
+        metric.learns() && !pass.metricRestarted &&
+        beta <= std::numeric_limits<double>::epsilon() * std::fabs(phi0);
+    LineSearchSummary step;
+    if (unmeasurable) {
+      ++step.trials;
+      step.trial = fullStep(x, d, trialF, trialG);
+      step.descentFunction = descentFunction(trialF, trialG, m, penalty);
+      if (!(step.descentFunction <= phi0 - beta)) {
+        again = true;
+        continue;
+      }
+      step.accepted = true;
+      step.stepSize = 1.0;
+    } else {
+      step = metric.step(x, d, length, phi0, beta, phi);
+    }
     if (!step.accepted) {
       end = RunEnd::kStepVanished;
       message = runEndMessage(end);
       break;
     }
     bool moved = false;
+    bool same = true;
     for (int i = 0; i < n; ++i) {
       if (std::fabs(x[i] - step.trial[i]) > kMovementThreshold) moved = true;
+      if (x[i] != step.trial[i]) same = false;
     }
     if (metric.learns()) {
       previousX = x;
@@ -229,6 +269,21 @@ OptimizeResult Descent::run() {
       end = RunEnd::kStalled;
       message = stalledMessage(maxViolation(g, m), length);
       break;
+    }
+    // A step accepted only once it rounds back onto x itself: Φ cannot fall along d in
+    // floating point, and a metric that learns nothing from s = 0 would give the same pass
+    // for ever. An ill-conditioned metric makes such a d from the round-off of ∇L near the
+    // optimum, so the metric starts again from x; a metric just started again that still
+    // gives no step ends the run as one that stopped moving.
+    if (same && metric.learns()) {
+      if (pass.metricRestarted) {
+        end = RunEnd::kStalled;
+        message = stalledMessage(maxViolation(g, m), length);
+        break;
+      }
+      frozen = true;
+    } else {
+      frozen = false;
     }
   }
 

@@ -46,6 +46,8 @@ class Descent {
  private:
   // f and g at x, counted as one point each.
   double evaluate(const Design& x, ConstraintValues& g);
+  // x + d, its f into f and its g into g, counted.
+  Design fullStep(const Design& x, const Design& d, double& f, ConstraintValues& g);
   void warn(const std::string& text) const;
 
   const ShipModel model_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "optimizer/gradients.h"
 #include "optimizer/optimizer.h"
@@ -113,17 +114,27 @@ TEST(ExactGradients, AgreeWithCentralDifferences) {
   }
 }
 
-// The quasi-Newton iteration with exact derivatives, from the four starts, at tolerances
-// 1e-10: the optimum SciPy finds (tests/fixtures/bfgs/slsqp_counts.txt) to 1e-10 relative,
-// in a few passes, with one derivative point per pass and the final residual's.
-TEST(ExactGradients, BfgsReachesTheOptimumWithOneDerivativePointAPass) {
+// The quasi-Newton iteration with exact derivatives at tolerances 1e-10, from the four starts
+// and from a grid over the bounds (B is fixed at 45): the optimum SciPy finds
+// (tests/fixtures/bfgs/slsqp_counts.txt) to 1e-10 relative, in a few passes, with at most
+// three value points a pass and one derivative point a pass, and the final residual's. Near
+// that optimum the metric grows ill-conditioned and its d, made of the round-off of ∇L, gave
+// passes that halved the step twenty times, or stood still for 10 000 passes, from 9 of these
+// starts.
+TEST(ExactGradients, BfgsReachesTheOptimumFromAnyStartWithFewEvaluations) {
   const Design optimum{284, 45, 26, 0.8023889280934865};
-  const Design starts[] = {{264, 45, 23.2, 0.8214},
-                           {250, 45, 20, 0.5},
-                           {284, 45, 26, 0.9},
-                           {270, 45, 22, 0.75}};
+  std::vector<Design> starts = {{264, 45, 23.2, 0.8214},
+                                {250, 45, 20, 0.5},
+                                {284, 45, 26, 0.9},
+                                {270, 45, 22, 0.75}};
+  for (double length : {250.0, 258.5, 267.0, 275.5, 284.0}) {
+    for (double depth : {20.0, 22.0, 24.0, 26.0}) {
+      for (double cb : {0.5, 0.6, 0.7, 0.8, 0.85}) starts.push_back({length, 45, depth, cb});
+    }
+  }
   for (const Design& start : starts) {
-    SCOPED_TRACE(start[0]);
+    SCOPED_TRACE(std::to_string(start[0]) + " " + std::to_string(start[2]) + " " +
+                 std::to_string(start[3]));
     Problem problem;
     problem.start = start;
     problem.settings = {1.0, 0.5, 1e-10, 1e-10};
@@ -135,11 +146,16 @@ TEST(ExactGradients, BfgsReachesTheOptimumWithOneDerivativePointAPass) {
     const OptimizeResult r = optimize(ShipData{}, problem, options);
     EXPECT_EQ(RunEnd::kConverged, r.end);
     EXPECT_LE(r.passes, 15);
+    EXPECT_LE(r.evaluations.objective, 3 * r.passes + 2);
+    EXPECT_LE(r.evaluations.constraints, 3 * r.passes + 2);
     EXPECT_LE(r.evaluations.gradients, r.passes + 2);
     for (int i = 0; i < kDesignVariables; ++i) {
       EXPECT_NEAR(optimum[i], r.design[i], 1e-10 * optimum[i]) << i;
     }
-    EXPECT_LT(r.stationarityResidual, 1e-10);
+    // The four starts' last multipliers hold at the optimum to 1e-10; some of the grid's to
+    // 3e-8 only (measured), still a Karush–Kuhn–Tucker point to the design's 1e-10.
+    const bool gridStart = &start - starts.data() >= 4;
+    EXPECT_LT(r.stationarityResidual, gridStart ? 1e-7 : 1e-10);
   }
 }
 

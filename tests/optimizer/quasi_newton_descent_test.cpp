@@ -280,5 +280,20 @@ TEST(BfgsMetric, UpdatesMeetTheSecantConditionAndStayPositiveDefinite) {
   }
 }
 
+// Far outside the model's range (negative breadth and depth by its second pass), a step that
+// rounds back onto x itself, from a metric started afresh, leaves nothing to learn: the same
+// pass would come again, and did, up to the pass limit of 10 000. Such a run now ends within a
+// few passes as one whose design stopped moving.
+TEST(QuasiNewtonDescent, AStepThatCannotMoveTheDesignEndsTheRunAsStalled) {
+  OptimizeOptions options = bfgs(Objective::kBuildingCost);
+  const OptimizeResult r =
+      optimize(ShipData{}, problemAt({464.242, 177.697, 87.4586, 1.87478}, 1e-3), options);
+  EXPECT_EQ(RunEnd::kStalled, r.end);
+  EXPECT_LT(r.passes, 50);
+  ASSERT_FALSE(r.history.empty());
+  EXPECT_TRUE(r.history.back().metricRestarted);
+  EXPECT_FALSE(r.converged);
+}
+
 }  // namespace
 }  // namespace shipopt
