@@ -25,7 +25,6 @@ const std::string kProblems = SHIPOPT_PROBLEMS;
 // each, as the reference takes seconds: ask for repetitions to get medians.
 void BM_SearchAgainstReference(benchmark::State& state, const std::string& problemFile) {
   QpSubproblem prepared = shipSubproblem(readFile(problemFile));
-  prepared.dumpPath.clear();
   prepared.buildKkt();
   const int n = prepared.numVars;
   const int m = prepared.numCons;

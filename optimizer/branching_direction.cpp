@@ -6,11 +6,12 @@ namespace shipopt {
 
 SearchReport BranchingDirection::solve(QpSubproblem& subproblem, double, int) {
   subproblem.limits = limits_;
-  subproblem.dumpPath = dumpPath_;
-  if (observer_ != nullptr && !subproblem.onInitialTableau) {
-    RunObserver* observer = observer_;
-    subproblem.onInitialTableau = [observer](const Tableau& t) { observer->onInitialTableau(t); };
-  }
+  // The dump file and the run's observer, the one after the other, watch the search's start.
+  subproblem.onInitialTableau = [this](const Tableau& tableau) {
+    const bool kept = dumpPath_.empty() || writeTableau(tableau, dumpPath_);
+    if (observer_ != nullptr) observer_->onInitialTableau(tableau);
+    return kept;
+  };
   subproblem.buildKkt();
   const SearchReport report = subproblem.solve();
   // Told whatever the search's end: a dump that failed on the search that gives up is still

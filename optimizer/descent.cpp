@@ -308,7 +308,6 @@ QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,
   sizeSubproblem(subproblem, kDesignVariables, m);
   fillSubproblem(subproblem, *metricFor(options.metric, problem.start), gradients, g);
   subproblem.limits = options.searchLimits;
-  subproblem.dumpPath = options.dumpPath;
   return subproblem;
 }
 

@@ -63,8 +63,8 @@ class Descent {
   Evaluations evaluations_;
 };
 
-// The subproblem of a run's first pass as the loop fills it, before it is solved: for studies
-// of the direction search.
+// The subproblem of a run's first pass as the loop fills it, before it is solved, with the
+// options' search limits and no tableau observer: for studies of the direction search.
 QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,
                              const OptimizeOptions& options = OptimizeOptions{});
 

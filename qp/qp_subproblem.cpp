@@ -116,8 +116,7 @@ int QpSubproblem::phaseOneDone() const {
 
 void QpSubproblem::presentInitialTableau(Tableau& target, SearchReport& report) {
   buildPhaseOne(target);
-  if (!dumpPath.empty()) report.dumpFailed = !writeTableau(target, dumpPath);
-  if (onInitialTableau) onInitialTableau(target);
+  if (onInitialTableau) report.dumpFailed = !onInitialTableau(target);
 }
 
 void QpSubproblem::readSolution(const std::array<int, kTableauCapacity>& basis,

@@ -74,11 +74,11 @@ class QpSubproblem {
   int numVars = 0;
   int numCons = 0;
 
-  // Search settings. The dump file receives the initial Phase-I tableau; empty means none.
-  // onInitialTableau, when set, sees that tableau too, before the search starts.
+  // Search settings. onInitialTableau, when set, sees each search's initial Phase-I tableau
+  // before the search starts (the tableau dump is one such observer); false says it could
+  // not keep it, which the search's report marks as a dump that failed.
   SearchLimits limits;
-  std::string dumpPath;
-  std::function<void(const Tableau&)> onInitialTableau;
+  std::function<bool(const Tableau&)> onInitialTableau;
 
   // Whether every entry of the Hessian, the gradients and the right-hand sides is finite.
   // A design outside the model's range makes them NaN, and no search can use such data.
@@ -117,8 +117,8 @@ class QpSubproblem {
   ElasticArrays elastic;
 
   void buildPhaseOne(Tableau& target);
-  // Builds the initial Phase-I tableau into target and hands it to the dump file and to
-  // onInitialTableau; a dump that could not be written is marked in report.
+  // Builds the initial Phase-I tableau into target and hands it to onInitialTableau; one
+  // that could not be kept is marked in report.
   void presentInitialTableau(Tableau& target, SearchReport& report);
   // x: 2(n + m) + 1 entries, x[k] the value of tableau column k; left as it was when no
   // child was ever feasible.

@@ -150,7 +150,8 @@ TEST(QpSubproblem, ReadSolutionTakesBasicRightHandSides) {
 TEST(QpSubproblem, DumpHoldsTheInitialTableau) {
   const std::string dir = temporaryDirectory();
   QpSubproblem qp = oneByOneSubproblem();
-  qp.dumpPath = dir + "/output.txt";
+  const std::string path = dir + "/output.txt";
+  qp.onInitialTableau = [&path](const Tableau& t) { return writeTableau(t, path); };
   qp.buildKkt();
   qp.solve();
   // The KKT row 0 is negated, so its zero slack coefficient becomes −0.
@@ -159,12 +160,14 @@ TEST(QpSubproblem, DumpHoldsTheInitialTableau) {
       "  2.0000   -1.0000    1.0000   -0.5000   -0.0000    1.0000  \n"
       "  3.0000    0.5000   -0.5000    0.0000    1.0000    1.0000  \n"
       " -5.0000    0.5000   -0.5000    0.5000   -1.0000   -2.0000  \n",
-      readFile(qp.dumpPath));
+      readFile(path));
 }
 
 TEST(QpSubproblem, UnwritableDumpIsReportedAndTheSearchRunsOn) {
   QpSubproblem qp = oneByOneSubproblem();
-  qp.dumpPath = "/nonexistent-directory/output.txt";
+  qp.onInitialTableau = [](const Tableau& t) {
+    return writeTableau(t, "/nonexistent-directory/output.txt");
+  };
   qp.buildKkt();
   const SearchReport report = qp.solve();
   EXPECT_TRUE(report.dumpFailed);
@@ -195,13 +198,16 @@ TEST(QpSubproblem, NonFiniteDataAreRefusedBeforeTheSearch) {
     SCOPED_TRACE(c.name);
     QpSubproblem qp = identitySubproblem(c.conGrad, c.negObjGrad, c.conRhs);
     EXPECT_FALSE(qp.hasFiniteData());
-    qp.dumpPath = temporaryDirectory() + "/output.txt";
+    const std::string path = temporaryDirectory() + "/output.txt";
     qp.buildKkt();
     int tableaux = 0;
-    qp.onInitialTableau = [&tableaux](const Tableau&) { ++tableaux; };
+    qp.onInitialTableau = [&tableaux, &path](const Tableau& t) {
+      ++tableaux;
+      return writeTableau(t, path);
+    };
     EXPECT_EQ(SearchStatus::kNonFinite, qp.solve().status);
     EXPECT_EQ(1, tableaux);
-    const std::string dump = readFile(qp.dumpPath);
+    const std::string dump = readFile(path);
     EXPECT_TRUE(dump.find("nan") != std::string::npos || dump.find("inf") != std::string::npos)
         << dump;
   }

@@ -50,7 +50,6 @@ QpSubproblem withMemory(QpSubproblem qp, const SearchMemory& memory) {
 QpSubproblem limitedShipSubproblem(const std::string& problem, int maxMatrices) {
   QpSubproblem qp = shipSubproblem(problem);
   qp.limits.maxMatrices = maxMatrices;
-  qp.dumpPath.clear();
   qp.buildKkt();
   return qp;
 }

@@ -33,7 +33,6 @@ QpSubproblem identitySubproblem(const std::vector<std::vector<double>>& conGrad,
   qp.searchDir.assign(n, 0.0);
   qp.multipliers.assign(m, 0.0);
   qp.slacks.assign(m, 0.0);
-  qp.dumpPath.clear();
   return qp;
 }
 
@@ -48,7 +47,6 @@ QpSubproblem kktSystem(int n, int m, const std::vector<std::vector<double>>& mat
   qp.kktCols = 2 * qp.kktRows;
   qp.kktMatrix = matrix;
   qp.kktRhs = rhs;
-  qp.dumpPath.clear();
   return qp;
 }
 
