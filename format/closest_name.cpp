@@ -32,6 +32,24 @@ std::string_view lastPart(std::string_view name) {
   return dot == std::string_view::npos ? name : name.substr(dot + 1);
 }
 
+// What comes before the last dot; empty for a name without one.
+std::string_view table(std::string_view name) {
+  const std::string_view::size_type dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
+}
+
+// Whether `word` is one of the '_'-separated words of `name`.
+bool hasWord(std::string_view name, std::string_view word) {
+  if (word.empty()) return false;
+  std::string_view::size_type start = 0;
+  for (;;) {
+    const std::string_view::size_type end = name.find('_', start);
+    if (name.substr(start, end == std::string_view::npos ? end : end - start) == word) return true;
+    if (end == std::string_view::npos) return false;
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> closestNames(std::string_view word,
@@ -53,6 +71,16 @@ std::vector<std::string> closestNames(std::string_view word,
   for (const std::string& name : known) {
     if (name.find('.') != std::string::npos && name != word && lastPart(name) == lastPart(word) &&
         names.size() < kMaxSuggestions) {
+      names.push_back(name);
+    }
+  }
+  if (!names.empty()) return names;
+  // Nor is a last part: the word may still be one of a last part's words ("speed" of
+  // "service_speed"), under the word's own table when it names one.
+  for (const std::string& name : known) {
+    if (name.find('.') != std::string::npos && name != word &&
+        hasWord(lastPart(name), lastPart(word)) &&
+        (table(word).empty() || table(name) == table(word)) && names.size() < kMaxSuggestions) {
       names.push_back(name);
     }
   }

@@ -12,7 +12,9 @@ namespace shipopt {
 // substitutions and swaps of neighbours), if it is small beside the word's length. When none
 // is, the dotted names whose last part is the word's ("deadweight",
 // "reference_ship.service_speed"), so that a key given under the wrong table or none is found
-// with its table. At most three, in the order of `known`.
+// with its table; when none has, the dotted names whose last part holds the word as one of
+// its '_'-separated words ("speed": "requirements.service_speed"). At most three, in the order
+// of `known`.
 std::vector<std::string> closestNames(std::string_view word, const std::vector<std::string>& known);
 
 // "; did you mean 'a'?" or "; did you mean 'a' or 'b'?", each name between `quote`s (none:

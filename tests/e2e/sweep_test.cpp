@@ -246,7 +246,8 @@ TEST(Sweep, AnUnreadableStudyNamesTheLineAndColumnAndWritesNothing) {
     const char* message;
   } cases[] = {
       {"unknown column", "case,length,speed\na,260,14\n",
-       "shipopt: cases.csv:1:13: unknown column 'speed'\n"},
+       "shipopt: cases.csv:1:13: unknown column 'speed'; did you mean "
+       "'reference_ship.service_speed' or 'requirements.service_speed'?\n"},
       {"repeated column", "gamma,penalty,gamma\n0.5,1,0.5\n",
        "shipopt: cases.csv:1:15: column 'gamma' given twice\n"},
       {"short record", "case,length\na,260\nb\n",

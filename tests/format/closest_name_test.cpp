@@ -30,7 +30,10 @@ TEST(ClosestName, SuggestsTheNearestSpellingOrTheKeyUnderItsTable) {
       {"reference_ship.service_speed", {"requirements.service_speed"}},         // wrong table
       {"x", {}},                                                 // "qp" is two edits away
       {"--frobnicate", {}},
-      {"speed", {}},
+      {"speed", {"requirements.service_speed"}},                 // a word of its last part
+      {"requirements.speed", {"requirements.service_speed"}},
+      {"service", {"requirements.service_speed"}},
+      {"ship", {}},  // a word of a table's name is no key's
       {"--qp", {}},  // known: nothing to suggest
   };
   for (const auto& c : cases) {

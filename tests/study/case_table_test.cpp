@@ -119,7 +119,8 @@ TEST(CaseTable, RefusesAHeaderItCannotMap) {
   } cases[] = {
       {"unknown column", "case,lenght\n", "s.csv:1:6: unknown column 'lenght'; did you mean 'length'?"},
       {"unknown ship key", "requirements.speed\n",
-       "s.csv:1:1: unknown column 'requirements.speed'"},
+       "s.csv:1:1: unknown column 'requirements.speed'; did you mean "
+       "'requirements.service_speed'?"},
       {"repeated column", "gamma,case, gamma\n", "s.csv:1:12: column 'gamma' given twice"},
       {"nameless column", "case,,gamma\n", "s.csv:1:6: a column without a name"},
       {"reader fault passes through", "case\n\"x\n", "s.csv:2:1: a quoted field that never closes"},
