@@ -49,11 +49,6 @@ void fillSubproblem(QpSubproblem& subproblem, const DescentMetric& metric,
   }
 }
 
-// Φ = R · max(0, g_j) + f.
-double descentFunction(double f, const ConstraintValues& g, int m, double penalty) {
-  return maxViolation(g, m) * penalty + f;
-}
-
 }  // namespace
 
 Descent::Descent(const ShipData& data, const Problem& problem, const OptimizeOptions& options,
@@ -63,11 +58,14 @@ Descent::Descent(const ShipData& data, const Problem& problem, const OptimizeOpt
       numCons_(problem.constraintCount),
       settings_(problem.settings),
       options_(options),
-      start_(problem.start),
       observer_(observer),
       metric_(metricFor(options.metric, problem.start)),
       gradients_(GradientSource::kindFor(options), objective_, problem.constraintCount),
-      directions_(directionSolverFor(options, observer)) {}
+      directions_(directionSolverFor(options, observer)),
+      x_(problem.start),
+      penalty_(problem.settings.penalty) {
+  sizeSubproblem(subproblem_, kDesignVariables, numCons_);
+}
 
 double Descent::evaluate(const Design& x, ConstraintValues& g) {
   ++evaluations_.objective;
@@ -83,214 +81,193 @@ Design Descent::fullStep(const Design& x, const Design& d, double& f, Constraint
   return trial;
 }
 
+double Descent::descentFunction(double f, const ConstraintValues& g) const {
+  return maxViolation(g, numCons_) * penalty_ + f;
+}
+
 void Descent::warn(const std::string& text) const {
   if (observer_ != nullptr) observer_->onWarning(text);
 }
 
 OptimizeResult Descent::run() {
-  OptimizeResult result;
-  RunEnd end = RunEnd::kSubproblemFailed;
-  std::string message;
-  int passes = 0;
-  int matrixCount = 0;
-  const int n = kDesignVariables;
-  const int m = numCons_;
-  DescentMetric& metric = *metric_;
-  const bool retakes = metric.retakesValues();
-
-  Design x = start_;
-  ConstraintValues g{};
-  double f = 0.0;
-  if (retakes) {
-    model_.constraints(x, g);
+  if (metric_->retakesValues()) {
+    model_.constraints(x_, g_);
     ++evaluations_.constraints;
   } else {
-    f = evaluate(x, g);
+    f_ = evaluate(x_, g_);
   }
-  double penalty = settings_.penalty;
-  std::vector<double> u;
-  // What a metric that learns needs of the pass before.
-  bool hasPrevious = false;
-  Design previousX{};
-  Gradients previousGradients;
-  std::vector<double> previousU;
-  // The last pass's step left x as it was, bit for bit; see below.
-  bool frozen = false;
-
-  // One subproblem for every pass, each filling all of its data, so that the arrays (and the
-  // exact solver's workspace) are allocated once a run rather than once a pass.
-  QpSubproblem subproblem;
-  sizeSubproblem(subproblem, n, m);
-
-  for (const std::string& warning : startOutsideBounds(model_.data, x, m)) warn(warning);
-  // The pass is taken again at the same x with the metric started afresh; see below.
+  for (const std::string& warning : startOutsideBounds(model_.data, x_, numCons_)) warn(warning);
+  Pass current;
   bool again = false;
-  Gradients gradients;
-  for (;;) {
-    if (!again) gradients = gradients_.at(x, evaluations_);
-    if (hasPrevious && !again) {
-      const Design now = lagrangianGradient(gradients, previousU, m);
-      const Design before = lagrangianGradient(previousGradients, previousU, m);
-      Design s{};
-      Design y{};
-      for (int i = 0; i < n; ++i) {
-        s[i] = x[i] - previousX[i];
-        y[i] = now[i] - before[i];
-      }
-      metric.learn(s, y);
-    }
+  std::optional<Ending> ending;
+  while (!ending) ending = pass(current, again);
+  finishResult(ending->end, ending->message, passes_, evaluations_, objective_, x_, numCons_, u_,
+               result_, options_.gradients);
+  return std::move(result_);
+}
 
-    PassRecord pass;
-    if (frozen || again) {
-      metric.restart(x);
-      pass.metricRestarted = true;
-    }
-    again = false;
-    fillSubproblem(subproblem, metric, gradients, g);
-    SearchReport search = directions_->solve(subproblem, penalty, m);
-    // A metric that has lost its positive definiteness starts again as at the start, in the
-    // units of the current design.
-    if (search.status == SearchStatus::kNotPositiveDefinite && metric.restart(x)) {
-      fillSubproblem(subproblem, metric, gradients, g);
-      pass.metricRestarted = true;
-      search = directions_->solve(subproblem, penalty, m);
-    }
-    pass.elastic = directions_->elastic();
-    if (const std::optional<RunEnd> failed = endOfSearch(search.status)) {
-      end = *failed;
-      message = searchEndMessage(search);
-      if (end == RunEnd::kGaveUp) matrixCount = search.matrixCount;
-      break;
-    }
-    Design d{};
-    for (int i = 0; i < n; ++i) d[i] = subproblem.searchDir[i];
-    u = subproblem.multipliers;
-    penalty = liftedPenalty(penalty, u, m);
-    if (retakes) {
-      model_.constraints(x, g);
-      f = objective_(x);
-    }
-
-    const double length = euclideanLength(d);
-    const double beta = metric.descentMargin(d, length, settings_.gamma);
-    const std::optional<RunEnd> stop =
-        endBeforeStep({length, maxViolation(g, m), pass.elastic, passes}, settings_,
-                      options_.maxPasses);
-    // f at the start, counted by a first pass that gets past the pass limit; later passes
-    // start from the accepted trial, already counted.
-    if (retakes && passes == 0 && (!stop || *stop == RunEnd::kZeroDirection)) {
-      ++evaluations_.objective;
-    }
-    const double phi0 = descentFunction(f, g, m, penalty);
-    pass.directionLength = length;
-    pass.subproblemWork = directions_->work(search);
-    if (stop) {
-      end = *stop;
-      message = endMessage(end, model_, x, g, m, options_.maxPasses);
-    }
-    if (stop == RunEnd::kConverged) {
-      result.converged = true;
-      if (metric.closesWithFullStep()) {
-        ConstraintValues closingG{};
-        double closingF = 0.0;
-        const Design closing = fullStep(x, d, closingF, closingG);
-        // descent test at t = 1
-        if (descentFunction(closingF, closingG, m, penalty) <= phi0 - beta) {
-          x = closing;
-          f = closingF;
-          g = closingG;
-          pass.stepSize = 1.0;
-          if (keepPass(pass, x, f, g, m, penalty, passes, result, observer_) ==
-              RunObserver::Next::kStop) {
-            end = RunEnd::kStopped;
-            message = runEndMessage(end);
-          }
-        }
-      }
-    }
-    if (stop) break;
-    // The search stops at the trial it accepts, so the last values evaluated are its own.
-    double trialF = 0.0;
-    ConstraintValues trialG{};
-    const auto phi = [&](const Design& trial) {
-      trialF = evaluate(trial, trialG);
-      return descentFunction(trialF, trialG, m, penalty);
-    };
-    // When the descent the test asks for, t·β, lies below the round-off of Φ itself, the
-    // test cannot tell a descent direction from one made of the round-off of ∇L, which an
-    // ill-conditioned metric magnifies near the optimum; the halvings that follow a refused
-    // full step then only wait for a trial that rounds back onto x. So a learning metric
-    // tries the full step alone and, refused, takes the pass again at x from a fresh metric.
-    const bool unmeasurable =
-        metric.learns() && !pass.metricRestarted &&
-        beta <= std::numeric_limits<double>::epsilon() * std::fabs(phi0);
-    LineSearchSummary step;
-    if (unmeasurable) {
-      ++step.trials;
-      step.trial = fullStep(x, d, trialF, trialG);
-      step.descentFunction = descentFunction(trialF, trialG, m, penalty);
-      if (!(step.descentFunction <= phi0 - beta)) {
-        again = true;
-        continue;
-      }
-      step.accepted = true;
-      step.stepSize = 1.0;
-    } else {
-      step = metric.step(x, d, length, phi0, beta, phi);
-    }
-    if (!step.accepted) {
-      end = RunEnd::kStepVanished;
-      message = runEndMessage(end);
-      break;
-    }
-    bool moved = false;
-    bool same = true;
-    for (int i = 0; i < n; ++i) {
-      if (std::fabs(x[i] - step.trial[i]) > kMovementThreshold) moved = true;
-      if (x[i] != step.trial[i]) same = false;
-    }
-    if (metric.learns()) {
-      previousX = x;
-      previousGradients = gradients;
-      previousU = u;
-      hasPrevious = true;
-    }
-    x = step.trial;
-    f = trialF;
-    g = trialG;
-    pass.stepSize = step.stepSize;
-    if (keepPass(pass, x, f, g, m, penalty, passes, result, observer_) ==
-        RunObserver::Next::kStop) {
-      end = RunEnd::kStopped;
-      message = runEndMessage(end);
-      break;
-    }
-    if (!moved && metric.endsWhenStalled()) {
-      end = RunEnd::kStalled;
-      message = stalledMessage(maxViolation(g, m), length);
-      break;
-    }
-    // A step accepted only once it rounds back onto x itself: Φ cannot fall along d in
-    // floating point, and a metric that learns nothing from s = 0 would give the same pass
-    // for ever. An ill-conditioned metric makes such a d from the round-off of ∇L near the
-    // optimum, so the metric starts again from x; a metric just started again that still
-    // gives no step ends the run as one that stopped moving.
-    if (same && metric.learns()) {
-      if (pass.metricRestarted) {
-        end = RunEnd::kStalled;
-        message = stalledMessage(maxViolation(g, m), length);
-        break;
-      }
-      frozen = true;
-    } else {
-      frozen = false;
-    }
+std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
+  DescentMetric& metric = *metric_;
+  const int m = numCons_;
+  if (!again) {
+    pass.gradients = gradients_.at(x_, evaluations_);
+    learn(pass.gradients);
+  }
+  pass.record = PassRecord{};
+  if (frozen_ || again) {
+    metric.restart(x_);
+    pass.record.metricRestarted = true;
+  }
+  again = false;
+  if (std::optional<Ending> failed = findDirection(pass)) return failed;
+  if (metric.retakesValues()) {
+    model_.constraints(x_, g_);
+    f_ = objective_(x_);
   }
 
-  result.matrixCount = matrixCount;
-  finishResult(end, message, passes, evaluations_, objective_, x, m, u, result,
-               options_.gradients);
-  return result;
+  pass.length = euclideanLength(pass.d);
+  pass.beta = metric.descentMargin(pass.d, pass.length, settings_.gamma);
+  const std::optional<RunEnd> stop =
+      endBeforeStep({pass.length, maxViolation(g_, m), pass.record.elastic, passes_}, settings_,
+                    options_.maxPasses);
+  // f at the start, counted by a first pass that gets past the pass limit; later passes
+  // start from the accepted trial, already counted.
+  if (metric.retakesValues() && passes_ == 0 && (!stop || *stop == RunEnd::kZeroDirection)) {
+    ++evaluations_.objective;
+  }
+  pass.phi0 = descentFunction(f_, g_);
+  pass.record.directionLength = pass.length;
+  if (stop) {
+    Ending ending{*stop, endMessage(*stop, model_, x_, g_, m, options_.maxPasses)};
+    if (*stop != RunEnd::kConverged) return ending;
+    result_.converged = true;
+    return closeConverged(pass, std::move(ending));
+  }
+
+  const Design before = x_;
+  const LineSearchSummary step = this->step(pass, again);
+  if (again) return std::nullopt;
+  if (!step.accepted) return Ending{RunEnd::kStepVanished, runEndMessage(RunEnd::kStepVanished)};
+  bool moved = false;
+  bool same = true;
+  for (int i = 0; i < kDesignVariables; ++i) {
+    if (std::fabs(before[i] - step.trial[i]) > kMovementThreshold) moved = true;
+    if (before[i] != step.trial[i]) same = false;
+  }
+  if (metric.learns()) last_ = {true, before, pass.gradients, u_};
+  x_ = step.trial;
+  pass.record.stepSize = step.stepSize;
+  if (std::optional<Ending> stopped = keep(pass)) return stopped;
+  if (!moved && metric.endsWhenStalled()) {
+    return Ending{RunEnd::kStalled, stalledMessage(maxViolation(g_, m), pass.length)};
+  }
+  // A step accepted only once it rounds back onto x itself: Φ cannot fall along d in
+  // floating point, and a metric that learns nothing from s = 0 would give the same pass
+  // for ever. An ill-conditioned metric makes such a d from the round-off of ∇L near the
+  // optimum, so the metric starts again from x; a metric just started again that still
+  // gives no step ends the run as one that stopped moving.
+  frozen_ = same && metric.learns();
+  if (frozen_ && pass.record.metricRestarted) {
+    return Ending{RunEnd::kStalled, stalledMessage(maxViolation(g_, m), pass.length)};
+  }
+  return std::nullopt;
+}
+
+void Descent::learn(const Gradients& gradients) {
+  if (!last_.known) return;
+  const int m = numCons_;
+  const Design now = lagrangianGradient(gradients, last_.u, m);
+  const Design before = lagrangianGradient(last_.gradients, last_.u, m);
+  Design s{};
+  Design y{};
+  for (int i = 0; i < kDesignVariables; ++i) {
+    s[i] = x_[i] - last_.x[i];
+    y[i] = now[i] - before[i];
+  }
+  metric_->learn(s, y);
+}
+
+std::optional<Descent::Ending> Descent::findDirection(Pass& pass) {
+  const int m = numCons_;
+  fillSubproblem(subproblem_, *metric_, pass.gradients, g_);
+  SearchReport search = directions_->solve(subproblem_, penalty_, m);
+  // A metric that has lost its positive definiteness starts again as at the start, in the
+  // units of the current design.
+  if (search.status == SearchStatus::kNotPositiveDefinite && metric_->restart(x_)) {
+    fillSubproblem(subproblem_, *metric_, pass.gradients, g_);
+    pass.record.metricRestarted = true;
+    search = directions_->solve(subproblem_, penalty_, m);
+  }
+  pass.record.elastic = directions_->elastic();
+  if (const std::optional<RunEnd> failed = endOfSearch(search.status)) {
+    if (*failed == RunEnd::kGaveUp) result_.matrixCount = search.matrixCount;
+    return Ending{*failed, searchEndMessage(search)};
+  }
+  for (int i = 0; i < kDesignVariables; ++i) pass.d[i] = subproblem_.searchDir[i];
+  u_ = subproblem_.multipliers;
+  penalty_ = liftedPenalty(penalty_, u_, m);
+  pass.record.subproblemWork = directions_->work(search);
+  return std::nullopt;
+}
+
+std::optional<Descent::Ending> Descent::closeConverged(Pass& pass, Ending converged) {
+  if (!metric_->closesWithFullStep()) return converged;
+  ConstraintValues closingG{};
+  double closingF = 0.0;
+  const Design closing = fullStep(x_, pass.d, closingF, closingG);
+  // descent test at t = 1
+  if (!(descentFunction(closingF, closingG) <= pass.phi0 - pass.beta)) return converged;
+  x_ = closing;
+  f_ = closingF;
+  g_ = closingG;
+  pass.record.stepSize = 1.0;
+  if (std::optional<Ending> stopped = keep(pass)) return stopped;
+  return converged;
+}
+
+LineSearchSummary Descent::step(const Pass& pass, bool& again) {
+  // The search stops at the trial it accepts, so the last values evaluated are its own.
+  LineSearchSummary step;
+  double trialF = 0.0;
+  ConstraintValues trialG{};
+  // When the descent the test asks for, t·β, lies below the round-off of Φ itself, the
+  // test cannot tell a descent direction from one made of the round-off of ∇L, which an
+  // ill-conditioned metric magnifies near the optimum; the halvings that follow a refused
+  // full step then only wait for a trial that rounds back onto x. So a learning metric
+  // tries the full step alone and, refused, takes the pass again at x from a fresh metric.
+  const bool unmeasurable =
+      metric_->learns() && !pass.record.metricRestarted &&
+      pass.beta <= std::numeric_limits<double>::epsilon() * std::fabs(pass.phi0);
+  if (unmeasurable) {
+    ++step.trials;
+    step.trial = fullStep(x_, pass.d, trialF, trialG);
+    step.descentFunction = descentFunction(trialF, trialG);
+    if (!(step.descentFunction <= pass.phi0 - pass.beta)) {
+      again = true;
+      return step;
+    }
+    step.accepted = true;
+    step.stepSize = 1.0;
+  } else {
+    step = metric_->step(x_, pass.d, pass.length, pass.phi0, pass.beta,
+                         [&](const Design& trial) {
+                           trialF = evaluate(trial, trialG);
+                           return descentFunction(trialF, trialG);
+                         });
+  }
+  if (step.accepted) {
+    f_ = trialF;
+    g_ = trialG;
+  }
+  return step;
+}
+
+std::optional<Descent::Ending> Descent::keep(Pass& pass) {
+  if (keepPass(pass.record, x_, f_, g_, numCons_, penalty_, passes_, result_, observer_) ==
+      RunObserver::Next::kStop) {
+    return Ending{RunEnd::kStopped, runEndMessage(RunEnd::kStopped)};
+  }
+  return std::nullopt;
 }
 
 QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,

@@ -2,11 +2,15 @@
 #define SHIPOPT_OPTIMIZER_DESCENT_H_
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "optimizer/descent_metric.h"
 #include "optimizer/direction_solver.h"
 #include "optimizer/gradient_source.h"
+#include "optimizer/gradients.h"
+#include "optimizer/line_search.h"
 #include "optimizer/objective_function.h"
 #include "optimizer/options.h"
 #include "optimizer/problem.h"
@@ -44,10 +48,48 @@ class Descent {
   OptimizeResult run();
 
  private:
+  // How the run ended, once it has.
+  struct Ending {
+    RunEnd end;
+    std::string message;
+  };
+  // What one pass has found so far.
+  struct Pass {
+    PassRecord record;
+    Gradients gradients;  // at x; kept when the pass is taken again at the same x
+    Design d{};
+    double length = 0.0;  // ‖d‖
+    double beta = 0.0;    // of the descent test Φ(trial) ≤ Φ(x) − t·β
+    double phi0 = 0.0;    // Φ(x)
+  };
+  // What a metric that learns keeps of the step before.
+  struct LastStep {
+    bool known = false;
+    Design x{};
+    Gradients gradients;
+    std::vector<double> u;
+  };
+
+  // One pass: its direction, the ends tested before a step, the step. Nothing while the run
+  // goes on; `again` asks for the pass to be taken again at the same x.
+  std::optional<Ending> pass(Pass& pass, bool& again);
+  // The metric's update from the last step, with the gradients at x.
+  void learn(const Gradients& gradients);
+  // The pass's subproblem solved into d, u and R; an end when it gives no direction.
+  std::optional<Ending> findDirection(Pass& pass);
+  // A converged run's closing trial x + d, kept as one more pass if it descends.
+  std::optional<Ending> closeConverged(Pass& pass, Ending converged);
+  // The step along d, the line search's or, when its test cannot measure descent, the full
+  // step alone (`again` when that is refused).
+  LineSearchSummary step(const Pass& pass, bool& again);
+  // Keeps an accepted x, f, g as the pass's design; an end when the observer stops the run.
+  std::optional<Ending> keep(Pass& pass);
   // f and g at x, counted as one point each.
   double evaluate(const Design& x, ConstraintValues& g);
   // x + d, its f into f and its g into g, counted.
   Design fullStep(const Design& x, const Design& d, double& f, ConstraintValues& g);
+  // Φ = R · max(0, g_j) + f.
+  double descentFunction(double f, const ConstraintValues& g) const;
   void warn(const std::string& text) const;
 
   const ShipModel model_;
@@ -55,12 +97,26 @@ class Descent {
   const int numCons_;
   const DescentSettings settings_;
   const OptimizeOptions options_;
-  const Design start_;
   RunObserver* observer_;
   std::unique_ptr<DescentMetric> metric_;
   const GradientSource gradients_;
   std::unique_ptr<DirectionSolver> directions_;
   Evaluations evaluations_;
+
+  // The run's state: the design and its values, R, the last multipliers.
+  Design x_;
+  double f_ = 0.0;
+  ConstraintValues g_{};
+  double penalty_;
+  std::vector<double> u_;
+  int passes_ = 0;
+  LastStep last_;
+  // The last pass's step left x as it was, bit for bit (see keep()).
+  bool frozen_ = false;
+  // One subproblem for every pass, each filling all of its data, so that the arrays (and the
+  // exact solver's workspace) are allocated once a run rather than once a pass.
+  QpSubproblem subproblem_;
+  OptimizeResult result_;
 };
 
 // The subproblem of a run's first pass as the loop fills it, before it is solved, with the
