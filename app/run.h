@@ -19,10 +19,6 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
 // The encoding of the Korean texts that `choice` gives on standard output going to `terminal`.
 Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal);
 
-// Whether two paths name one file: the same device and inode where both exist, otherwise
-// the same path once the folders and any symbolic links on the way are resolved.
-bool namesSameFile(const std::string& a, const std::string& b);
-
 // The command line's entry: parses the arguments, then runs.
 int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                 const OutputTerminal& terminal = {});

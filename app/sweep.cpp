@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "files/replacement_file.h"
+#include "files/same_file.h"
 #include "app/run.h"
 #include "study/sweep_case.h"
 #include "app/sweep_plot.h"

@@ -1,4 +1,4 @@
-#include "app/history_file.h"
+#include "report/history_file.h"
 
 #include <cerrno>
 #include <cstdio>

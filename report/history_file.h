@@ -1,5 +1,5 @@
-#ifndef SHIPOPT_APP_HISTORY_FILE_H_
-#define SHIPOPT_APP_HISTORY_FILE_H_
+#ifndef SHIPOPT_REPORT_HISTORY_FILE_H_
+#define SHIPOPT_REPORT_HISTORY_FILE_H_
 
 #include <fstream>
 #include <string>
@@ -32,4 +32,4 @@ class HistoryFile {
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_HISTORY_FILE_H_
+#endif  // SHIPOPT_REPORT_HISTORY_FILE_H_
