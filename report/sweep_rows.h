@@ -4,28 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "study/sweep_case.h"
-#include "optimizer/library.h"
 #include "study/case.h"
 #include "study/case_table.h"
-#include "study/study.h"
+#include "study/sweep_case.h"
 
 namespace shipopt {
-
-// What became of one case of a sweep.
-struct CaseOutcome {
-  CaseSetup setup;        // the case's run; refused when !setup.ok
-  OptimizeResult result;  // of the run, when there was one
-  int status = 0;         // what a run of its own would exit with: 1 when refused
-  std::string message;    // why it was refused, or how the run ended (and its first warning)
-};
-
-// Runs one case; shares nothing between calls but the cache of ship files.
-CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache& ships);
-
-// The study's input columns, each as caseColumnFor reads its name. The spread starts' column
-// "start" is no case column; read as a ship-data key it counts as a number, which it is.
-std::vector<CaseColumn> sweepInputColumns(const Study& study);
 
 // The CSV header: "row", the study's input columns as "inputs.<column>", then the result
 // columns, named as the JSON line names the same values:
