@@ -6,7 +6,7 @@
 #include "report/classic_text.h"
 #include "app/command_line.h"
 #include "report/history_file.h"
-#include "app/run_plot.h"
+#include "plot/run_plot.h"
 #include "report/json_result.h"
 #include "report/run_report.h"
 #include "app/sweep.h"

@@ -14,7 +14,7 @@
 #include "files/same_file.h"
 #include "app/run.h"
 #include "study/sweep_case.h"
-#include "app/sweep_plot.h"
+#include "plot/sweep_plot.h"
 #include "report/sweep_rows.h"
 #include "format/printable_text.h"
 #include "study/csv_reader.h"
