@@ -107,10 +107,7 @@ Result optimize(const ShipData& ship, const Start& start, const Options& options
   RunInputs& inputs = record->inputs;
   inputs.shipName = options.shipName;
   inputs.ship = ship;
-  inputs.problem.constraintCount = start.constraintCount;
-  inputs.problem.start = start.design;
-  inputs.problem.settings = {start.penalty, start.gamma, start.violationTolerance,
-                             start.directionTolerance};
+  inputs.problem = problemFor(start);
   OptimizeOptions& run = inputs.options;
   run.method = options.method;
   run.metric = options.metric;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/run_settings.h"
-#include "app/sweep_settings.h"
+#include "study/sweep_settings.h"
 
 namespace shipopt {
 

@@ -9,7 +9,6 @@
 #include "plot/run_plot.h"
 #include "report/json_result.h"
 #include "report/run_report.h"
-#include "app/sweep.h"
 #include "format/formatted_stream.h"
 #include "files/same_file.h"
 #include "format/printable_text.h"
@@ -17,6 +16,10 @@
 #include "ship/constraint_table.h"
 #include "ship/ship_model.h"
 #include "plot/plot_target.h"
+#include "plot/sweep_picture_file.h"
+#include "report/sweep_rows.h"
+#include "study/progress_line.h"
+#include "study/sweep.h"
 
 namespace shipopt {
 
@@ -85,6 +88,18 @@ int flushError(std::ostream& out, int known) {
   if (out.good()) return 0;
   if (known != 0) return known;
   return errno != 0 ? errno : EIO;
+}
+
+// A sweep's rows in the format asked for and its picture, its status made an exit status and
+// a message.
+int sweepCommand(const SweepSettings& settings, std::ostream& out, std::ostream& err) {
+  const SweepRows rows(settings.format, settings.defaults.sensitivities);
+  SweepPictureFile picture;
+  const SweepStatus status =
+      runSweep(settings, rows, &picture, out, standardErrorIsTerminal() ? &err : nullptr);
+  if (status.end == SweepEnd::kFinished) return kExitFinished;
+  err << kProgramPrefix << status.message << '\n' << std::flush;
+  return status.end == SweepEnd::kRefused ? kExitBadInput : kExitOutputFailed;
 }
 
 // An output that is not written this run.
@@ -252,7 +267,7 @@ int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::os
           << "Run 'shipopt " << (line.inSweep ? "sweep " : "") << "--help' for the options.\n";
       return kExitBadInput;
     case CommandLine::Action::kSweep:
-      return runSweep(line.sweep, out, err);
+      return sweepCommand(line.sweep, out, err);
     case CommandLine::Action::kRun:
       break;
   }

@@ -170,4 +170,15 @@ std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,
   return out.take();
 }
 
+std::string SweepRows::header(const Study& study) const {
+  if (format_ != SweepFormat::kCsv) return {};
+  return sweepCsvHeader(study.inputColumns(), sensitivities_);
+}
+
+std::string SweepRows::row(const Case& c, const CaseOutcome& outcome,
+                           const std::vector<CaseColumn>& columns) const {
+  return format_ == SweepFormat::kCsv ? sweepCsvRow(c, outcome, sensitivities_)
+                                      : sweepJsonLine(c, outcome, columns);
+}
+
 }  // namespace shipopt

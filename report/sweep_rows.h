@@ -6,7 +6,9 @@
 
 #include "study/case.h"
 #include "study/case_table.h"
+#include "study/sweep.h"
 #include "study/sweep_case.h"
+#include "study/sweep_settings.h"
 
 namespace shipopt {
 
@@ -33,6 +35,21 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome, bool sensitiv
 // `inputColumns` are sweepInputColumns(study), read once per study.
 std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,
                           const std::vector<CaseColumn>& inputColumns);
+
+// The rows of a sweep in the format asked for: a CSV header and rows, or JSON lines.
+class SweepRows final : public SweepRowFormat {
+ public:
+  SweepRows(SweepFormat format, bool sensitivities)
+      : format_(format), sensitivities_(sensitivities) {}
+
+  std::string header(const Study& study) const override;
+  std::string row(const Case& c, const CaseOutcome& outcome,
+                  const std::vector<CaseColumn>& columns) const override;
+
+ private:
+  SweepFormat format_;
+  bool sensitivities_;
+};
 
 }  // namespace shipopt
 

@@ -1,5 +1,7 @@
 #include "study/sweep_case.h"
 
+#include <thread>
+
 #include "optimizer/method_names.h"
 #include "optimizer/run_status.h"
 #include "ship/ship_data_file.h"
@@ -49,6 +51,28 @@ class CaseObserver : public RunObserver {
 };
 
 }  // namespace
+
+SweepDefaults sweepDefaults(const StudyOptions& options, std::string studyName) {
+  SweepDefaults defaults;
+  defaults.studyName = std::move(studyName);
+  defaults.caseFolder = options.caseFolder;
+  defaults.shipName = options.shipName;
+  defaults.ship = options.ship;
+  defaults.problem = problemFor(options.start);
+  defaults.method = options.method;
+  defaults.metric = options.metric;
+  defaults.objective = options.objective;
+  defaults.gradients = options.gradients;
+  defaults.sensitivities = options.sensitivities;
+  if (options.maxPasses > 0) defaults.maxPasses = options.maxPasses;
+  return defaults;
+}
+
+int sweepThreads(int requested) {
+  if (requested > 0) return requested;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(cores > 0 ? cores : 1);
+}
 
 CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache& ships) {
   CaseSetup setup;

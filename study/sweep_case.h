@@ -6,6 +6,7 @@
 
 #include "optimizer/library.h"
 #include "optimizer/run_status.h"
+#include "shipopt/study.h"
 #include "study/case.h"
 #include "study/case_table.h"
 #include "study/study.h"
@@ -34,6 +35,14 @@ struct SweepDefaults {
   int maxPasses = kSweepDefaultPasses;
   std::string dumpDir;  // empty: no tableau dumps
 };
+
+// The defaults of every case from a sweep's options, `studyName` labelling the cases'
+// messages: the one place they are filled, for the command line and the library alike. A pass
+// limit of 0 leaves the sweep's own; the options' threads play no part.
+SweepDefaults sweepDefaults(const StudyOptions& options, std::string studyName);
+
+// The threads a sweep asks for: `requested`, or one per core when 0.
+int sweepThreads(int requested);
 
 // One case turned into a run: the ship data, the problem and the options that optimize takes.
 struct CaseSetup {
