@@ -11,11 +11,9 @@
 
 #include "files/replacement_file.h"
 #include "files/same_file.h"
-#include "app/run.h"
-#include "study/sweep_case.h"
-#include "plot/sweep_plot.h"
-#include "report/sweep_rows.h"
 #include "format/printable_text.h"
+#include "optimizer/problem_file.h"
+#include "ship/ship_data_file.h"
 #include "study/csv_reader.h"
 #include "study/progress_line.h"
 #include "study/study_runner.h"
