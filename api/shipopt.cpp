@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
-#include "api/run_record.h"
 #include "optimizer/optimizer.h"
+#include "report/run_record.h"
 #include "optimizer/run_status.h"
 #include "ship/ship_data_file.h"
 #include "study/number_text.h"
@@ -107,10 +108,7 @@ Result optimize(const ShipData& ship, const Start& start, const Options& options
   RunInputs& inputs = record->inputs;
   inputs.shipName = options.shipName;
   inputs.ship = ship;
-  inputs.problem.constraintCount = start.constraintCount;
-  inputs.problem.start = start.design;
-  inputs.problem.settings = {start.penalty, start.gamma, start.violationTolerance,
-                             start.directionTolerance};
+  inputs.problem = problemFor(start);
   OptimizeOptions& run = inputs.options;
   run.method = options.method;
   run.metric = options.metric;
@@ -122,30 +120,7 @@ Result optimize(const ShipData& ship, const Start& start, const Options& options
   if (observer != nullptr) relay = std::make_unique<PassRelay>(*observer);
   record->result = optimize(ship, inputs.problem, run, relay.get());
   record->status = exitStatusFor(record->result.end, options.method);
-
-  const OptimizeResult& ran = record->result;
-  result.status = record->status;
-  result.end = runEndName(ran.end);
-  result.converged = ran.converged;
-  result.message = ran.message;
-  result.passes = ran.passes;
-  result.design = ran.design;
-  result.objective = ran.objective;
-  result.steelCost = ran.cost.steel;
-  result.outfitCost = ran.cost.outfit;
-  result.machineryCost = ran.cost.machinery;
-  result.buildingCost = ran.cost.building();
-  result.constraints.assign(ran.constraints.begin(),
-                            ran.constraints.begin() + start.constraintCount);
-  result.multipliers = ran.multipliers;
-  result.record = std::move(record);
-  return result;
-}
-
-std::string jsonDocument(const Result& result, int indent) {
-  if (!result.record) return {};
-  const detail::RunRecord& record = *result.record;
-  return resultText(record.result, record.inputs, record.status, indent);
+  return detail::publicResult(std::move(record));
 }
 
 }  // namespace shipopt

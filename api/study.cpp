@@ -1,7 +1,5 @@
 #include "shipopt/study.h"
 
-#include <thread>
-
 #include "report/sweep_rows.h"
 #include "shipopt/shipopt.h"
 #include "study/csv_reader.h"
@@ -26,21 +24,7 @@ StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
     return out;
   }
 
-  SweepDefaults defaults;
-  defaults.studyName = name;
-  defaults.caseFolder = options.caseFolder;
-  defaults.shipName = options.shipName;
-  defaults.ship = options.ship;
-  defaults.problem.constraintCount = options.start.constraintCount;
-  defaults.problem.start = options.start.design;
-  defaults.problem.settings = {options.start.penalty, options.start.gamma,
-                               options.start.violationTolerance, options.start.directionTolerance};
-  defaults.method = options.method;
-  defaults.metric = options.metric;
-  defaults.objective = options.objective;
-  defaults.gradients = options.gradients;
-  defaults.sensitivities = options.sensitivities;
-  if (options.maxPasses > 0) defaults.maxPasses = options.maxPasses;
+  const SweepDefaults defaults = sweepDefaults(options, name);
 
   const StudyBuild build = studyFromTable(caseTableFrom(parseCsv(casesCsv, name), name));
   if (!build.ok) {
@@ -49,21 +33,16 @@ StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
   }
   const Study& study = build.study;
   const std::vector<CaseColumn> columns = sweepInputColumns(study);
-  const bool csv = format == RowFormat::kCsv;
-  if (csv) {
-    out.header = sweepCsvHeader(study.inputColumns(), options.sensitivities);
-    if (!out.header.empty() && out.header.back() == '\n') out.header.pop_back();
-  }
+  const SweepRows rows(format == RowFormat::kCsv ? SweepFormat::kCsv : SweepFormat::kJsonLines,
+                       options.sensitivities);
+  out.header = rows.header(study);
+  if (!out.header.empty() && out.header.back() == '\n') out.header.pop_back();
   StudyRunOptions run;
-  const unsigned cores = std::thread::hardware_concurrency();
-  run.threads = options.threads > 0 ? options.threads : static_cast<int>(cores > 0 ? cores : 1);
+  run.threads = sweepThreads(options.threads);
   ShipFileCache ships;
   const StudyRunSummary summary = runStudy(
       study, run, [&](const Case& c) { return runCase(c, defaults, ships); },
-      [&](const Case& c, const CaseOutcome& outcome) {
-        return csv ? sweepCsvRow(c, outcome, options.sensitivities)
-                   : sweepJsonLine(c, outcome, columns);
-      },
+      [&](const Case& c, const CaseOutcome& outcome) { return rows.row(c, outcome, columns); },
       // Rows come here in row order, one at a time: a refusal stops the runner between cases.
       [&](const std::string& row) {
         std::string line = row;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run_settings.h"
-#include "app/sweep_settings.h"
+#include "report/run_settings.h"
+#include "study/sweep_settings.h"
 
 namespace shipopt {
 

@@ -5,10 +5,6 @@
 
 namespace shipopt {
 
-// The files of a classic run, in the working directory.
-constexpr char kDefaultProblemFile[] = "ship.txt";
-constexpr char kDefaultDumpFile[] = "output.txt";
-
 constexpr char kVersionText[] = "shipopt " SHIPOPT_VERSION "\n";
 
 }  // namespace shipopt

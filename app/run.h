@@ -5,23 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "app/run_settings.h"
+#include "report/run_settings.h"
 #include "optimizer/run_status.h"
 
 namespace shipopt {
 
-// One whole run: read the ship data and the problem, optimise, print. Returns the exit
-// status; messages for standard error go to `err`, each prefixed "shipopt: ".
+// One whole run (see presentRun) with its picture. Returns the exit status; messages for
+// standard error go to `err`, each prefixed "shipopt: ".
 // `terminal` says where `out` goes, for --encoding=auto; by default no terminal.
 int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err,
                const OutputTerminal& terminal = {});
-
-// The encoding of the Korean texts that `choice` gives on standard output going to `terminal`.
-Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal);
-
-// Whether two paths name one file: the same device and inode where both exist, otherwise
-// the same path once the folders and any symbolic links on the way are resolved.
-bool namesSameFile(const std::string& a, const std::string& b);
 
 // The command line's entry: parses the arguments, then runs.
 int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -111,7 +111,7 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
       ->type_name("METHOD")
       ->check(oneOf(gradientMethodNames()))
       ->capture_default_str();
-  app.add_flag("--sensitivities", s.sensitivities,
+  app.add_flag("--sensitivities", s.defaults.sensitivities,
                "give every converged case's derivatives of the optimum\n"
                "with respect to the ship data")
       ->disable_flag_override();
@@ -134,13 +134,13 @@ std::string SweepDeclarations::finish() const {
       qp_ != subproblemMethodName(SubproblemMethod::kExact)) {
     return "--gradients=exact needs --qp=exact";
   }
-  s.method = *subproblemMethodNamed(qp_);
-  if (!metric_.empty()) s.metric = *metricNamed(metric_);
-  s.objective = *objectiveNamed(objective_);
-  s.gradients = *gradientMethodNamed(gradients_);
+  s.defaults.method = *subproblemMethodNamed(qp_);
+  if (!metric_.empty()) s.defaults.metric = *metricNamed(metric_);
+  s.defaults.objective = *objectiveNamed(objective_);
+  s.defaults.gradients = *gradientMethodNamed(gradients_);
   s.format = format_ == "jsonl" ? SweepFormat::kJsonLines : SweepFormat::kCsv;
-  if (!maxPasses_.empty()) s.maxPasses = positiveCount(maxPasses_);
-  if (!jobs_.empty()) s.jobs = positiveCount(jobs_);
+  if (!maxPasses_.empty()) s.defaults.maxPasses = positiveCount(maxPasses_);
+  if (!jobs_.empty()) s.defaults.threads = positiveCount(jobs_);
   if (!starts_.empty()) {
     const std::optional<int> starts = parseCount(starts_);
     if (!starts || *starts > kMaxStarts) {

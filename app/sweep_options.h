@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/sweep_settings.h"
+#include "study/sweep_settings.h"
 
 namespace shipopt {
 

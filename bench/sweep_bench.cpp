@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/sweep.h"
-#include "study/sweep_case.h"
 #include "report/sweep_rows.h"
+#include "study/sweep.h"
+#include "study/sweep_case.h"
 #include "study/grid.h"
 #include "study/study.h"
 #include "study/study_runner.h"
@@ -32,8 +32,8 @@ SweepSettings study(int starts, int jobs) {
   settings.grid = {kDeadweight, kSpeed};
   settings.starts = starts;
   settings.seed = 1;
-  settings.jobs = jobs;
-  settings.metric = Metric::kBfgs;
+  settings.defaults.threads = jobs;
+  settings.defaults.metric = Metric::kBfgs;
   return settings;
 }
 
@@ -48,11 +48,11 @@ class Discard : public std::streambuf {
 double sweepSeconds(const SweepSettings& settings, benchmark::State& state) {
   Discard discard;
   std::ostream rows(&discard);
-  std::ostringstream messages;
+  const SweepRows format(settings.format, settings.defaults.sensitivities);
   const auto start = std::chrono::steady_clock::now();
-  const int status = runSweep(settings, rows, messages);
+  const SweepStatus status = runSweep(settings, format, nullptr, rows, nullptr);
   const auto end = std::chrono::steady_clock::now();
-  if (status != 0) state.SkipWithError(messages.str().c_str());
+  if (status.end != SweepEnd::kFinished) state.SkipWithError(status.message.c_str());
   return std::chrono::duration<double>(end - start).count();
 }
 
@@ -66,10 +66,10 @@ double casesOnlySeconds(const SweepSettings& settings, benchmark::State& state) 
       StartSpread{settings.starts, settings.seed});
   if (!build.ok) state.SkipWithError(build.message.c_str());
   SweepDefaults defaults;
-  defaults.metric = settings.metric;
+  defaults.metric = settings.defaults.metric;
   ShipFileCache ships;
   StudyRunOptions options;
-  options.threads = settings.jobs;
+  options.threads = settings.defaults.threads;
   int rows = 0;
   runStudyRows(
       build.study, options,
@@ -211,7 +211,7 @@ void threadCounts(benchmark::internal::Benchmark* b) {
 // (range(0) = 0) or exact derivatives.
 void BM_TwentyThousandCaseSweep(benchmark::State& state) {
   SweepSettings settings = study(200, 1);
-  settings.gradients = state.range(0) == 0 ? GradientMethod::kCentral : GradientMethod::kExact;
+  settings.defaults.gradients = state.range(0) == 0 ? GradientMethod::kCentral : GradientMethod::kExact;
   for (auto _ : state) state.SetIterationTime(sweepSeconds(settings, state));
   state.counters["cases_per_s"] = benchmark::Counter(
       static_cast<double>(kGridPoints) * 200 * static_cast<double>(state.iterations()),

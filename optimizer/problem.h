@@ -2,6 +2,7 @@
 #define SHIPOPT_OPTIMIZER_PROBLEM_H_
 
 #include "ship/constraint_table.h"
+#include "shipopt/options.h"
 
 namespace shipopt {
 
@@ -21,6 +22,22 @@ struct Problem {
   Design start{264.0, 45.0, 23.2, 0.8214};
   DescentSettings settings;
 };
+
+// A library caller's start as the descent's problem, and back: the same numbers.
+inline Problem problemFor(const Start& start) {
+  return {start.constraintCount, start.design,
+          {start.penalty, start.gamma, start.violationTolerance, start.directionTolerance}};
+}
+inline Start startFor(const Problem& problem) {
+  Start start;
+  start.design = problem.start;
+  start.constraintCount = problem.constraintCount;
+  start.penalty = problem.settings.penalty;
+  start.gamma = problem.settings.gamma;
+  start.violationTolerance = problem.settings.violationTol;
+  start.directionTolerance = problem.settings.directionTol;
+  return start;
+}
 
 }  // namespace shipopt
 

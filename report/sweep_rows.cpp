@@ -47,44 +47,7 @@ constexpr char kInputPrefix[] = "inputs.";  // as the JSON line's "inputs" holds
 
 std::string numberField(double value) { return std::isfinite(value) ? formatNumber(value) : ""; }
 
-// A sweep's observer: keeps the run's first warning for its row, where a line on standard
-// error would not say which case it came from.
-class CaseObserver : public RunObserver {
- public:
-  void onWarning(const std::string& text) override {
-    if (warning_.empty()) warning_ = text;
-  }
-  const std::string& warning() const { return warning_; }
-
- private:
-  std::string warning_;
-};
-
 }  // namespace
-
-CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache& ships) {
-  CaseOutcome outcome;
-  outcome.setup = setUpCase(c, defaults, ships);
-  if (!outcome.setup.ok) {
-    outcome.status = kExitBadInput;
-    outcome.message = outcome.setup.message;
-    return outcome;
-  }
-  CaseObserver observer;
-  outcome.result =
-      optimize(outcome.setup.ship, outcome.setup.problem, outcome.setup.options, &observer);
-  outcome.status = exitStatusFor(outcome.result.end, outcome.setup.options.method);
-  outcome.message = outcome.result.message;
-  if (!observer.warning().empty()) outcome.message += "; warning: " + observer.warning();
-  return outcome;
-}
-
-std::vector<CaseColumn> sweepInputColumns(const Study& study) {
-  const std::vector<std::string>& names = study.inputColumns();
-  std::vector<CaseColumn> columns(names.size());
-  for (std::size_t k = 0; k < names.size(); ++k) caseColumnFor(names[k], isShipDataKey, columns[k]);
-  return columns;
-}
 
 std::string sweepCsvHeader(const std::vector<std::string>& inputColumns, bool sensitivities) {
   std::vector<std::string> names{"row"};
@@ -205,6 +168,17 @@ std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,
   out.endObject();
   out.endLine();
   return out.take();
+}
+
+std::string SweepRows::header(const Study& study) const {
+  if (format_ != SweepFormat::kCsv) return {};
+  return sweepCsvHeader(study.inputColumns(), sensitivities_);
+}
+
+std::string SweepRows::row(const Case& c, const CaseOutcome& outcome,
+                           const std::vector<CaseColumn>& columns) const {
+  return format_ == SweepFormat::kCsv ? sweepCsvRow(c, outcome, sensitivities_)
+                                      : sweepJsonLine(c, outcome, columns);
 }
 
 }  // namespace shipopt

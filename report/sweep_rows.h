@@ -4,28 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "study/sweep_case.h"
-#include "optimizer/library.h"
 #include "study/case.h"
 #include "study/case_table.h"
-#include "study/study.h"
+#include "study/sweep.h"
+#include "study/sweep_case.h"
+#include "study/sweep_settings.h"
 
 namespace shipopt {
-
-// What became of one case of a sweep.
-struct CaseOutcome {
-  CaseSetup setup;        // the case's run; refused when !setup.ok
-  OptimizeResult result;  // of the run, when there was one
-  int status = 0;         // what a run of its own would exit with: 1 when refused
-  std::string message;    // why it was refused, or how the run ended (and its first warning)
-};
-
-// Runs one case; shares nothing between calls but the cache of ship files.
-CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache& ships);
-
-// The study's input columns, each as caseColumnFor reads its name. The spread starts' column
-// "start" is no case column; read as a ship-data key it counts as a number, which it is.
-std::vector<CaseColumn> sweepInputColumns(const Study& study);
 
 // The CSV header: "row", the study's input columns as "inputs.<column>", then the result
 // columns, named as the JSON line names the same values:
@@ -50,6 +35,21 @@ std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome, bool sensitiv
 // `inputColumns` are sweepInputColumns(study), read once per study.
 std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,
                           const std::vector<CaseColumn>& inputColumns);
+
+// The rows of a sweep in the format asked for: a CSV header and rows, or JSON lines.
+class SweepRows final : public SweepRowFormat {
+ public:
+  SweepRows(SweepFormat format, bool sensitivities)
+      : format_(format), sensitivities_(sensitivities) {}
+
+  std::string header(const Study& study) const override;
+  std::string row(const Case& c, const CaseOutcome& outcome,
+                  const std::vector<CaseColumn>& columns) const override;
+
+ private:
+  SweepFormat format_;
+  bool sensitivities_;
+};
 
 }  // namespace shipopt
 

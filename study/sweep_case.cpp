@@ -1,6 +1,10 @@
 #include "study/sweep_case.h"
 
+#include <thread>
+
 #include "optimizer/method_names.h"
+#include "optimizer/run_status.h"
+#include "ship/ship_data_file.h"
 #include "study/latin_hypercube.h"
 #include "study/number_text.h"
 
@@ -33,7 +37,42 @@ bool readWord(const std::optional<std::string>& word, const char* column,
   return true;
 }
 
+// A sweep's observer: keeps the run's first warning for its row, where a line on standard
+// error would not say which case it came from.
+class CaseObserver : public RunObserver {
+ public:
+  void onWarning(const std::string& text) override {
+    if (warning_.empty()) warning_ = text;
+  }
+  const std::string& warning() const { return warning_; }
+
+ private:
+  std::string warning_;
+};
+
 }  // namespace
+
+SweepDefaults sweepDefaults(const StudyOptions& options, std::string studyName) {
+  SweepDefaults defaults;
+  defaults.studyName = std::move(studyName);
+  defaults.caseFolder = options.caseFolder;
+  defaults.shipName = options.shipName;
+  defaults.ship = options.ship;
+  defaults.problem = problemFor(options.start);
+  defaults.method = options.method;
+  defaults.metric = options.metric;
+  defaults.objective = options.objective;
+  defaults.gradients = options.gradients;
+  defaults.sensitivities = options.sensitivities;
+  if (options.maxPasses > 0) defaults.maxPasses = options.maxPasses;
+  return defaults;
+}
+
+int sweepThreads(int requested) {
+  if (requested > 0) return requested;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(cores > 0 ? cores : 1);
+}
 
 CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache& ships) {
   CaseSetup setup;
@@ -156,6 +195,30 @@ std::string dumpFileName(const Case& c) {
     }
   }
   return name + ".txt";
+}
+
+CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache& ships) {
+  CaseOutcome outcome;
+  outcome.setup = setUpCase(c, defaults, ships);
+  if (!outcome.setup.ok) {
+    outcome.status = kExitBadInput;
+    outcome.message = outcome.setup.message;
+    return outcome;
+  }
+  CaseObserver observer;
+  outcome.result =
+      optimize(outcome.setup.ship, outcome.setup.problem, outcome.setup.options, &observer);
+  outcome.status = exitStatusFor(outcome.result.end, outcome.setup.options.method);
+  outcome.message = outcome.result.message;
+  if (!observer.warning().empty()) outcome.message += "; warning: " + observer.warning();
+  return outcome;
+}
+
+std::vector<CaseColumn> sweepInputColumns(const Study& study) {
+  const std::vector<std::string>& names = study.inputColumns();
+  std::vector<CaseColumn> columns(names.size());
+  for (std::size_t k = 0; k < names.size(); ++k) caseColumnFor(names[k], isShipDataKey, columns[k]);
+  return columns;
 }
 
 }  // namespace shipopt

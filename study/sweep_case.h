@@ -2,10 +2,14 @@
 #define SHIPOPT_STUDY_SWEEP_CASE_H_
 
 #include <string>
+#include <vector>
 
 #include "optimizer/library.h"
 #include "optimizer/run_status.h"
+#include "shipopt/study.h"
 #include "study/case.h"
+#include "study/case_table.h"
+#include "study/study.h"
 #include "study/ship_file_cache.h"
 
 namespace shipopt {
@@ -31,6 +35,14 @@ struct SweepDefaults {
   int maxPasses = kSweepDefaultPasses;
   std::string dumpDir;  // empty: no tableau dumps
 };
+
+// The defaults of every case from a sweep's options, `studyName` labelling the cases'
+// messages: the one place they are filled, for the command line and the library alike. A pass
+// limit of 0 leaves the sweep's own; the options' threads play no part.
+SweepDefaults sweepDefaults(const StudyOptions& options, std::string studyName);
+
+// The threads a sweep asks for: `requested`, or one per core when 0.
+int sweepThreads(int requested);
 
 // One case turned into a run: the ship data, the problem and the options that optimize takes.
 struct CaseSetup {
@@ -60,6 +72,21 @@ std::string caseDumpPath(const Case& c, const SweepDefaults& defaults);
 // The name of a case's tableau dump: its row, then its label with every character that is not
 // a letter, a digit, '-', '_' or '.' made '_', so that each case has a file of its own.
 std::string dumpFileName(const Case& c);
+
+// What became of one case of a sweep.
+struct CaseOutcome {
+  CaseSetup setup;        // the case's run; refused when !setup.ok
+  OptimizeResult result;  // of the run, when there was one
+  int status = 0;         // what a run of its own would exit with: 1 when refused
+  std::string message;    // why it was refused, or how the run ended (and its first warning)
+};
+
+// Runs one case; shares nothing between calls but the cache of ship files.
+CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache& ships);
+
+// The study's input columns, each as caseColumnFor reads its name. The spread starts' column
+// "start" is no case column; read as a ship-data key it counts as a number, which it is.
+std::vector<CaseColumn> sweepInputColumns(const Study& study);
 
 }  // namespace shipopt
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "shipopt/shipopt.h"
@@ -250,6 +251,46 @@ TEST(FacadeStudy, RowsAreTheSweepsInEitherFormatOnAnyThreads) {
     EXPECT_EQ(rows.rows.size(), 5u);
     EXPECT_EQ(joinedLines(rows.header, rows.rows), sweep.out);
   }
+}
+
+// The sweep with its start from a problem file and the library's study of the same table
+// with that start give the cases the same defaults: every option that is not the default shows
+// in the rows (each document repeats the start, the settings and the options, and five passes
+// end the identity metric's exact runs before they converge).
+TEST(FacadeStudy, TheSweepsOptionsAndTheLibrarysGiveTheSameDefaults) {
+  char folder[] = "/tmp/facade-study-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/cases.csv";
+  const std::string problem = std::string(folder) + "/start.txt";
+  for (const auto& [name, text] : {std::pair<std::string, const char*>{path, kStudy},
+                                   {problem, "4 12\n270 44 23 0.75\n2 0.4 0.002 0.003\n"}}) {
+    FILE* file = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text, file);
+    std::fclose(file);
+  }
+  const RunOutcome sweep =
+      runBinary("sweep " + path + " --problem=" + problem +
+                " --metric=identity --objective=building-cost --max-passes=5 --format=jsonl");
+  ASSERT_EQ(sweep.status, 0);
+  StudyOptions options;
+  options.start.design = {270, 44, 23, 0.75};
+  options.start.constraintCount = 12;
+  options.start.penalty = 2;
+  options.start.gamma = 0.4;
+  options.start.violationTolerance = 0.002;
+  options.start.directionTolerance = 0.003;
+  options.caseFolder = folder;
+  options.metric = Metric::kIdentity;
+  options.objective = Objective::kBuildingCost;
+  options.maxPasses = 5;
+  options.threads = 2;
+  const StudyRows rows = runStudyTable(kStudy, path, options, RowFormat::kJsonLines);
+  ASSERT_FALSE(rows.error);
+  EXPECT_EQ(joinedLines(rows.header, rows.rows), sweep.out);
+  EXPECT_NE(sweep.out.find("\"max_passes\":5"), std::string::npos);
+  EXPECT_NE(sweep.out.find("\"constraint_count\":12"), std::string::npos);
+  EXPECT_NE(sweep.out.find("\"objective_kind\":\"building-cost\""), std::string::npos);
 }
 
 TEST(FacadeStudy, ASinkTakesTheRowsInOrderAndMayCancelBetweenCases) {

@@ -186,14 +186,14 @@ TEST(CommandLine, SweepDefaultsToExactSubproblemsOnEveryCoreForTheWholeStudy) {
   ASSERT_EQ(CommandLine::Action::kSweep, line.action) << line.error;
   const SweepSettings& s = line.sweep;
   EXPECT_EQ("cases.csv", s.casesFile);
-  EXPECT_EQ(SubproblemMethod::kExact, s.method);
-  EXPECT_EQ(0, s.jobs);  // one per core
+  EXPECT_EQ(SubproblemMethod::kExact, s.defaults.method);
+  EXPECT_EQ(0, s.defaults.threads);  // one per core
   EXPECT_EQ(0u, s.shard.index);
   EXPECT_EQ(1u, s.shard.count);
   EXPECT_EQ(SweepFormat::kCsv, s.format);
   EXPECT_EQ(0, s.starts);
-  EXPECT_EQ(0, s.maxPasses);
-  EXPECT_FALSE(s.metric.has_value());  // by each case's method: bfgs for exact ones
+  EXPECT_EQ(0, s.defaults.maxPasses);
+  EXPECT_FALSE(s.defaults.metric.has_value());  // by each case's method: bfgs for exact ones
   EXPECT_EQ("", s.problemFile);  // the built-in problem, not ./ship.txt
   EXPECT_EQ("", s.outputPath);
   EXPECT_EQ("", s.dumpDir);
@@ -213,15 +213,15 @@ TEST(CommandLine, SweepOptionsCombine) {
   EXPECT_EQ(18446744073709551615u, s.seed);
   EXPECT_EQ(2u, s.shard.index);
   EXPECT_EQ(3u, s.shard.count);
-  EXPECT_EQ(6, s.jobs);
+  EXPECT_EQ(6, s.defaults.threads);
   EXPECT_EQ("d", s.dumpDir);
   EXPECT_EQ("o.csv", s.outputPath);
   EXPECT_EQ(SweepFormat::kJsonLines, s.format);
   EXPECT_EQ("p.svg", s.plotPath);
   EXPECT_EQ("p.txt", s.problemFile);
   EXPECT_EQ("s.toml", s.shipFile);
-  EXPECT_EQ(SubproblemMethod::kBranching, s.method);
-  EXPECT_EQ(70, s.maxPasses);
+  EXPECT_EQ(SubproblemMethod::kBranching, s.defaults.method);
+  EXPECT_EQ(70, s.defaults.maxPasses);
 }
 
 TEST(CommandLine, SweepBadUsageNamesTheArgument) {

@@ -1,4 +1,4 @@
-#include "app/classic_text.h"
+#include "report/classic_text.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
-#ifndef SHIPOPT_APP_RUN_PLOT_H_
-#define SHIPOPT_APP_RUN_PLOT_H_
+#ifndef SHIPOPT_PLOT_RUN_PLOT_H_
+#define SHIPOPT_PLOT_RUN_PLOT_H_
 
 #include "optimizer/objective_function.h"
 #include "plot/run_figure.h"
@@ -37,4 +37,4 @@ RunFigure runFigureOf(const ShipModel& model, const Problem& problem, Objective 
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_RUN_PLOT_H_
+#endif  // SHIPOPT_PLOT_RUN_PLOT_H_

@@ -1,4 +1,4 @@
-#include "app/sweep_plot.h"
+#include "plot/sweep_plot.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../e2e/run_support.h"
-#include "../plot/picture_checks.h"
+#include "picture_checks.h"
 #include "study/case_table.h"
 
 namespace shipopt {

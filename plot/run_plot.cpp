@@ -1,4 +1,4 @@
-#include "app/run_plot.h"
+#include "plot/run_plot.h"
 
 #include <algorithm>
 #include <cmath>

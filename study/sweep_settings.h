@@ -1,12 +1,11 @@
-#ifndef SHIPOPT_APP_SWEEP_SETTINGS_H_
-#define SHIPOPT_APP_SWEEP_SETTINGS_H_
+#ifndef SHIPOPT_STUDY_SWEEP_SETTINGS_H_
+#define SHIPOPT_STUDY_SWEEP_SETTINGS_H_
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "optimizer/library.h"
+#include "shipopt/study.h"
 #include "study/shard.h"
 
 namespace shipopt {
@@ -19,27 +18,26 @@ enum class SweepFormat {
 // Everything a command line asks of one sweep. The run options are the defaults of every case;
 // a case's own columns override them.
 struct SweepSettings {
+  SweepSettings() { defaults.threads = 0; }
+
   std::string casesFile;          // empty: the grid, or the one case of all defaults
   std::vector<std::string> grid;  // "KEY=FIRST:LAST:COUNT", first axis slowest
   int starts = 0;                 // spread starting designs per case; 0: none
   std::uint64_t seed = 0;         // of the spread starts
   Shard shard;
-  int jobs = 0;  // threads; 0: one per core
   std::string dumpDir;  // empty: no tableau dumps
   std::string outputPath;  // empty: standard output
   SweepFormat format = SweepFormat::kCsv;
   std::string plotPath;  // empty: no figure
 
-  std::string problemFile;  // empty: the built-in start and settings
-  std::string shipFile;     // empty: the built-in ship
-  SubproblemMethod method = SubproblemMethod::kExact;
-  std::optional<Metric> metric;  // none given: bfgs for exact cases, identity for branching
-  Objective objective = Objective::kCostRatio;
-  GradientMethod gradients = GradientMethod::kCentral;
-  bool sensitivities = false;  // each case's, in its JSON line or its CSV row's own columns
-  int maxPasses = 0;  // 0: kSweepDefaultPasses
+  std::string problemFile;  // empty: the start and settings of `defaults`
+  std::string shipFile;     // empty: the ship data of `defaults`, by default the built-in ship
+  // What every case takes for what its columns do not set, as a library caller gives it; a
+  // ship data file and a problem file take the place of its ship data and its start, and its
+  // case folder is the cases file's. Its threads are --jobs, 0 (one per core) unless given.
+  StudyOptions defaults;
 };
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_SWEEP_SETTINGS_H_
+#endif  // SHIPOPT_STUDY_SWEEP_SETTINGS_H_

@@ -1,13 +1,13 @@
-#ifndef SHIPOPT_APP_SWEEP_PLOT_H_
-#define SHIPOPT_APP_SWEEP_PLOT_H_
+#ifndef SHIPOPT_PLOT_SWEEP_PLOT_H_
+#define SHIPOPT_PLOT_SWEEP_PLOT_H_
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "report/sweep_rows.h"
 #include "plot/plot_target.h"
 #include "study/study.h"
+#include "study/sweep_case.h"
 
 namespace shipopt {
 
@@ -48,4 +48,4 @@ class SweepFigure {
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_SWEEP_PLOT_H_
+#endif  // SHIPOPT_PLOT_SWEEP_PLOT_H_

@@ -1,10 +1,10 @@
-#include "app/sweep_plot.h"
+#include "plot/sweep_plot.h"
 
 #include <algorithm>
 #include <limits>
 #include <optional>
 
-#include "app/run.h"
+#include "optimizer/run_status.h"
 #include "ship/ship_data_file.h"
 #include "study/case_table.h"
 #include "study/number_text.h"

@@ -1,5 +1,5 @@
-#ifndef SHIPOPT_APP_HISTORY_FILE_H_
-#define SHIPOPT_APP_HISTORY_FILE_H_
+#ifndef SHIPOPT_REPORT_HISTORY_FILE_H_
+#define SHIPOPT_REPORT_HISTORY_FILE_H_
 
 #include <fstream>
 #include <string>
@@ -30,6 +30,9 @@ class HistoryFile {
   int error_ = 0;
 };
 
+// The history's pass 0: the start as the first pass will see it, before any step was taken.
+PassRecord historyStart(const ShipData& ship, const Problem& problem, Objective objective);
+
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_HISTORY_FILE_H_
+#endif  // SHIPOPT_REPORT_HISTORY_FILE_H_

@@ -1,14 +1,17 @@
-#ifndef SHIPOPT_APP_RUN_SETTINGS_H_
-#define SHIPOPT_APP_RUN_SETTINGS_H_
+#ifndef SHIPOPT_REPORT_RUN_SETTINGS_H_
+#define SHIPOPT_REPORT_RUN_SETTINGS_H_
 
 #include <optional>
 #include <string>
 
-#include "app/defaults.h"
 #include "format/texts.h"
 #include "optimizer/library.h"
 
 namespace shipopt {
+
+// The files of a classic run, in the working directory.
+constexpr char kDefaultProblemFile[] = "ship.txt";
+constexpr char kDefaultDumpFile[] = "output.txt";
 
 // What a run prints on standard output.
 enum class OutputFormat {
@@ -30,7 +33,7 @@ struct OutputTerminal {
   std::string locale;  // the first set and non-empty of LC_ALL, LC_CTYPE and LANG
 };
 
-// Everything a command line asks of one run.
+// Everything a command line asks of one run: its problem and what it is to present.
 struct RunSettings {
   std::string problemFile = kDefaultProblemFile;  // empty when `problem` is given
   std::optional<Problem> problem;                 // --start's problem: no file is read
@@ -50,6 +53,9 @@ struct RunSettings {
   OutputFormat format = OutputFormat::kClassic;
 };
 
+// The encoding of the Korean texts that `choice` gives on standard output going to `terminal`.
+Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal);
+
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_RUN_SETTINGS_H_
+#endif  // SHIPOPT_REPORT_RUN_SETTINGS_H_

@@ -1,7 +1,11 @@
-#include "app/history_file.h"
+#include "report/history_file.h"
 
 #include <cerrno>
 #include <cstdio>
+
+#include "optimizer/objective_function.h"
+#include "ship/constraint_table.h"
+#include "ship/ship_model.h"
 
 namespace shipopt {
 
@@ -63,6 +67,20 @@ bool HistoryFile::flushed() {
   file_.flush();
   if (!file_ && error_ == 0) error_ = errno != 0 ? errno : EIO;
   return static_cast<bool>(file_);
+}
+
+PassRecord historyStart(const ShipData& ship, const Problem& problem, Objective objective) {
+  const ShipModel model(ship);
+  ConstraintValues g{};
+  model.constraints(problem.start, g);
+  PassRecord record;
+  record.pass = 0;
+  record.design = problem.start;
+  record.objective = ObjectiveFunction(model, objective)(problem.start);
+  record.maxViolation = maxViolation(g, problem.constraintCount);
+  record.descentFunction = record.maxViolation * problem.settings.penalty + record.objective;
+  record.penalty = problem.settings.penalty;
+  return record;
 }
 
 }  // namespace shipopt

@@ -1,4 +1,4 @@
-#include "app/sweep.h"
+#include "study/sweep.h"
 
 #include <sys/stat.h>
 
@@ -8,14 +8,12 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <thread>
 
 #include "files/replacement_file.h"
-#include "app/run.h"
-#include "study/sweep_case.h"
-#include "app/sweep_plot.h"
-#include "report/sweep_rows.h"
+#include "files/same_file.h"
 #include "format/printable_text.h"
+#include "optimizer/problem_file.h"
+#include "ship/ship_data_file.h"
 #include "study/csv_reader.h"
 #include "study/progress_line.h"
 #include "study/study_runner.h"
@@ -24,21 +22,16 @@ namespace shipopt {
 
 namespace {
 
-constexpr char kProgramPrefix[] = "shipopt: ";
-constexpr char kBuiltInShipName[] = "built-in";
 constexpr char kGridStudyName[] = "--grid";
 constexpr std::size_t kOutputBlock = 64 * 1024;  // bytes of rows written at once
 
-int refuse(std::ostream& err, const std::string& message) {
-  err << kProgramPrefix << printableText(message) << '\n' << std::flush;
-  return kExitBadInput;
+SweepStatus refuse(const std::string& message) {
+  return {SweepEnd::kRefused, printableText(message)};
 }
 
-int cannotWrite(std::ostream& err, const std::string& what, int error) {
-  err << kProgramPrefix << "cannot write " << printableText(what) << ": "
-      << std::strerror(error != 0 ? error : EIO) << '\n'
-      << std::flush;
-  return kExitOutputFailed;
+SweepStatus cannotWrite(const std::string& what, int error) {
+  return {SweepEnd::kOutputFailed, "cannot write " + printableText(what) + ": " +
+                                       std::strerror(error != 0 ? error : EIO)};
 }
 
 std::string folderOf(const std::string& path) {
@@ -75,18 +68,16 @@ StudyBuild buildStudy(const SweepSettings& settings) {
 
 // The defaults of every case, or why the options cannot give them.
 std::optional<SweepDefaults> defaultsFrom(const SweepSettings& settings, std::string& why) {
-  SweepDefaults defaults;
-  defaults.studyName = settings.casesFile.empty() ? kGridStudyName : settings.casesFile;
-  defaults.caseFolder = folderOf(settings.casesFile);
-  defaults.shipName = kBuiltInShipName;
+  StudyOptions options = settings.defaults;
+  if (!settings.casesFile.empty()) options.caseFolder = folderOf(settings.casesFile);
   if (!settings.shipFile.empty()) {
     const ShipDataLoad load = loadShipDataFile(settings.shipFile);
     if (!load.ok) {
       why = load.message;
       return std::nullopt;
     }
-    defaults.ship = load.data;
-    defaults.shipName = settings.shipFile;
+    options.ship = load.data;
+    options.shipName = settings.shipFile;
   }
   if (!settings.problemFile.empty()) {
     const ProblemRead read = readProblemFile(settings.problemFile);
@@ -94,14 +85,10 @@ std::optional<SweepDefaults> defaultsFrom(const SweepSettings& settings, std::st
       why = read.message;
       return std::nullopt;
     }
-    defaults.problem = read.problem;
+    options.start = startFor(read.problem);
   }
-  defaults.method = settings.method;
-  defaults.metric = settings.metric;
-  defaults.objective = settings.objective;
-  defaults.gradients = settings.gradients;
-  defaults.sensitivities = settings.sensitivities;
-  if (settings.maxPasses > 0) defaults.maxPasses = settings.maxPasses;
+  SweepDefaults defaults =
+      sweepDefaults(options, settings.casesFile.empty() ? kGridStudyName : settings.casesFile);
   defaults.dumpDir = settings.dumpDir;
   return defaults;
 }
@@ -196,42 +183,34 @@ std::string caseFilesProblem(const Study& study, const std::vector<CaseColumn>& 
   return {};
 }
 
-unsigned defaultJobs() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 0 ? cores : 1;
-}
-
 }  // namespace
 
-int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err) {
+SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format,
+                     SweepPicture* picture, std::ostream& out, std::ostream* progress) {
   // Everything that can refuse the sweep comes first, so that a refused sweep writes nothing.
   std::string why = outputsProblem(settings);
-  if (!why.empty()) return refuse(err, why);
+  if (!why.empty()) return refuse(why);
   const std::optional<SweepDefaults> defaults = defaultsFrom(settings, why);
-  if (!defaults) return refuse(err, why);
+  if (!defaults) return refuse(why);
   const StudyBuild build = buildStudy(settings);
-  if (!build.ok) return refuse(err, build.message);
+  if (!build.ok) return refuse(build.message);
   const Study& study = build.study;
   if (!settings.dumpDir.empty() && !isFolder(settings.dumpDir)) {
-    return refuse(err, "--dump-dir=" + settings.dumpDir + " is not a folder");
+    return refuse("--dump-dir=" + settings.dumpDir + " is not a folder");
   }
   const std::vector<CaseColumn> columns = sweepInputColumns(study);
   why = caseFilesProblem(study, columns, settings, *defaults);
-  if (!why.empty()) return refuse(err, why);
-  std::unique_ptr<SweepFigure> figure;
-  PlotTarget plotTarget;
-  if (!settings.plotPath.empty()) {
-    const PlotOutcome prepared = preparePlot(settings.plotPath, PlotSize{}, plotTarget);
-    if (!ok(prepared)) return refuse(err, "--plot: " + prepared.message);
-    figure = std::make_unique<SweepFigure>();
-    why = figure->plan(study, columns, settings.starts, settings.shard.count);
-    if (!why.empty()) return refuse(err, why);
+  if (!why.empty()) return refuse(why);
+  SweepPicture* const figure = settings.plotPath.empty() ? nullptr : picture;
+  if (figure != nullptr) {
+    why = figure->plan(study, columns, settings);
+    if (!why.empty()) return refuse(why);
   }
 
   std::unique_ptr<ReplacementFile> file;
   if (!settings.outputPath.empty()) {
     file = std::make_unique<ReplacementFile>(settings.outputPath);
-    if (!file->open()) return cannotWrite(err, settings.outputPath, file->error());
+    if (!file->open()) return cannotWrite(settings.outputPath, file->error());
   }
   std::ostream& rows = file ? file->stream() : out;
   const std::string outputName = file ? settings.outputPath : std::string("standard output");
@@ -258,24 +237,23 @@ int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err
     return pending.size() < kOutputBlock || drain();
   };
 
-  const bool csv = settings.format == SweepFormat::kCsv;
-  bool written = !csv || write(sweepCsvHeader(study.inputColumns(), settings.sensitivities));
+  const std::string header = format.header(study);
+  bool written = header.empty() || write(header);
   StudyRunOptions options;
-  options.threads = static_cast<int>(settings.jobs > 0 ? settings.jobs : defaultJobs());
+  options.threads = sweepThreads(settings.defaults.threads);
   options.shard = settings.shard;
-  std::unique_ptr<ProgressLine> progress;
-  if (standardErrorIsTerminal()) {
-    progress = std::make_unique<ProgressLine>(err);
-    options.progress = [&](std::size_t done, std::size_t total) { progress->update(done, total); };
+  std::unique_ptr<ProgressLine> line;
+  if (progress != nullptr) {
+    line = std::make_unique<ProgressLine>(*progress);
+    options.progress = [&](std::size_t done, std::size_t total) { line->update(done, total); };
   }
   ShipFileCache ships;
   if (written) {
     const StudyRunSummary summary = runStudy(
         study, options, [&](const Case& c) { return runCase(c, *defaults, ships); },
         [&](const Case& c, const CaseOutcome& outcome) {
-          if (figure) figure->record(c, outcome);
-          return csv ? sweepCsvRow(c, outcome, settings.sensitivities)
-                     : sweepJsonLine(c, outcome, columns);
+          if (figure != nullptr) figure->record(c, outcome);
+          return format.row(c, outcome, columns);
         },
         write);
     written = !summary.outputFailed;
@@ -289,15 +267,12 @@ int runSweep(const SweepSettings& settings, std::ostream& out, std::ostream& err
     if (!rows.good()) noteFailure();
     written = rows.good();
   }
-  if (!written) return cannotWrite(err, outputName, file ? file->error() : outError);
-  if (figure) {
-    const PlotOutcome drawn = figure->draw(plotTarget);
-    if (!ok(drawn)) {
-      err << kProgramPrefix << drawn.message << '\n' << std::flush;
-      return kExitOutputFailed;
-    }
+  if (!written) return cannotWrite(outputName, file ? file->error() : outError);
+  if (figure != nullptr) {
+    std::string failure = figure->draw();
+    if (!failure.empty()) return {SweepEnd::kOutputFailed, std::move(failure)};
   }
-  return kExitFinished;
+  return {};
 }
 
 }  // namespace shipopt

@@ -1,5 +1,5 @@
-#ifndef SHIPOPT_APP_CLASSIC_TEXT_H_
-#define SHIPOPT_APP_CLASSIC_TEXT_H_
+#ifndef SHIPOPT_REPORT_CLASSIC_TEXT_H_
+#define SHIPOPT_REPORT_CLASSIC_TEXT_H_
 
 #include "format/formatted_stream.h"
 #include "format/texts.h"
@@ -29,4 +29,4 @@ class ClassicText {
 
 }  // namespace shipopt
 
-#endif  // SHIPOPT_APP_CLASSIC_TEXT_H_
+#endif  // SHIPOPT_REPORT_CLASSIC_TEXT_H_

@@ -1,0 +1,19 @@
+#include "plot/run_picture_file.h"
+
+#include "plot/run_plot.h"
+
+namespace shipopt {
+
+std::string RunPictureFile::plan(const std::string& path) {
+  const PlotOutcome prepared = preparePlot(path, PlotSize{}, target_);
+  return ok(prepared) ? std::string() : prepared.message;
+}
+
+std::string RunPictureFile::draw(const ShipData& ship, const Problem& problem,
+                                 Objective objective, const OptimizeResult& result) {
+  const PlotOutcome drawn =
+      drawFigure(target_, runFigureOf(ShipModel(ship), problem, objective, result));
+  return ok(drawn) ? std::string() : drawn.message;
+}
+
+}  // namespace shipopt

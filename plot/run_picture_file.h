@@ -1,0 +1,25 @@
+#ifndef SHIPOPT_PLOT_RUN_PICTURE_FILE_H_
+#define SHIPOPT_PLOT_RUN_PICTURE_FILE_H_
+
+#include <string>
+
+#include "plot/plot_target.h"
+#include "report/presented_run.h"
+
+namespace shipopt {
+
+// A run's picture in its --plot file: the file's format and gnuplot are checked before the
+// run, and the convergence and design space drawn from the result after it.
+class RunPictureFile final : public RunPicture {
+ public:
+  std::string plan(const std::string& path) override;
+  std::string draw(const ShipData& ship, const Problem& problem, Objective objective,
+                   const OptimizeResult& result) override;
+
+ private:
+  PlotTarget target_;
+};
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_PLOT_RUN_PICTURE_FILE_H_

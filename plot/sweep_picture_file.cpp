@@ -1,0 +1,17 @@
+#include "plot/sweep_picture_file.h"
+
+namespace shipopt {
+
+std::string SweepPictureFile::plan(const Study& study, const std::vector<CaseColumn>& columns,
+                                   const SweepSettings& settings) {
+  const PlotOutcome prepared = preparePlot(settings.plotPath, PlotSize{}, target_);
+  if (!ok(prepared)) return "--plot: " + prepared.message;
+  return figure_.plan(study, columns, settings.starts, settings.shard.count);
+}
+
+std::string SweepPictureFile::draw() {
+  const PlotOutcome drawn = figure_.draw(target_);
+  return ok(drawn) ? std::string() : drawn.message;
+}
+
+}  // namespace shipopt

@@ -1,0 +1,179 @@
+#include "report/presented_run.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "files/flush_error.h"
+#include "files/same_file.h"
+#include "format/formatted_stream.h"
+#include "format/printable_text.h"
+#include "report/classic_text.h"
+#include "report/history_file.h"
+#include "report/run_record.h"
+#include "report/run_report.h"
+#include "shipopt/shipopt.h"
+
+namespace shipopt {
+
+namespace {
+
+constexpr char kBuiltInShipName[] = "built-in";
+constexpr int kJsonIndent = 2;  // a document for people as much as for scripts
+
+// What a run watches while it goes: the classic text (none for JSON), the history file and
+// the warnings for the user. A failed write stops the run: computing on would only fill a disk
+// that refuses the results.
+class RunListing : public RunObserver {
+ public:
+  RunListing(FormattedStream& console, ClassicText* text, HistoryFile* history,
+             const RunTell& tell)
+      : console_(&console), text_(text), history_(history), tell_(&tell) {}
+
+  Next onPass(const PassRecord& record) override {
+    if (text_ != nullptr) text_->writePass(record);
+    if (history_ != nullptr && !history_->write(record)) outputFailed_ = true;
+    if (!console_->good()) outputFailed_ = true;
+    return outputFailed_ ? Next::kStop : Next::kContinue;
+  }
+
+  void onWarning(const std::string& text) override { (*tell_)("warning: " + text); }
+
+  bool outputFailed() const { return outputFailed_; }
+
+ private:
+  FormattedStream* console_;
+  ClassicText* text_;
+  HistoryFile* history_;
+  const RunTell* tell_;
+  bool outputFailed_ = false;
+};
+
+RunStatus refused(std::string message) { return {kExitBadInput, std::move(message)}; }
+
+RunStatus cannotWrite(const std::string& what, int error) {
+  return {kExitOutputFailed, "cannot write " + printableText(what) + ": " + std::strerror(error)};
+}
+
+// An output that is not written this run.
+const std::string kNoPath;
+
+// Why an output of the run would destroy an input or another output when truncated, or empty.
+std::string overwrites(const RunSettings& settings) {
+  const bool writesDump =
+      settings.method == SubproblemMethod::kBranching && !settings.dumpPath.empty();
+  const struct {
+    const std::string& path;
+    const char* option;
+  } outputs[] = {{settings.historyPath, "--history"},
+                 {settings.plotPath, "--plot"},
+                 {writesDump ? settings.dumpPath : kNoPath, "--dump"}};
+  const struct {
+    bool used;
+    const std::string& path;
+    const char* role;
+  } others[] = {{!settings.problem, settings.problemFile, "the problem file"},
+                {writesDump, settings.dumpPath, "the tableau file"},
+                {!settings.shipFile.empty(), settings.shipFile, "the ship data file"},
+                {!settings.historyPath.empty(), settings.historyPath, "the history file"}};
+  for (const auto& output : outputs) {
+    if (output.path.empty()) continue;
+    for (const auto& other : others) {
+      if (other.used && &other.path != &output.path && namesSameFile(output.path, other.path)) {
+        return std::string(output.option) + "=" + printableText(output.path) +
+               " would overwrite " + other.role + " " + printableText(other.path);
+      }
+    }
+  }
+  return {};
+}
+
+OptimizeOptions optionsFor(const RunSettings& settings) {
+  OptimizeOptions options;
+  options.method = settings.method;
+  options.metric = settings.metric;
+  options.objective = settings.objective;
+  options.gradients = settings.gradients;
+  options.sensitivities = settings.sensitivities;
+  options.searchLimits = settings.limits;
+  options.dumpPath = settings.dumpPath;
+  options.maxPasses = passLimitFor(settings.method, settings.maxPasses);
+  return options;
+}
+
+}  // namespace
+
+RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostream& out,
+                     const RunTell& tell, const OutputTerminal& terminal) {
+  ShipData ship;
+  if (!settings.shipFile.empty()) {
+    const ShipDataLoad load = loadShipDataFile(settings.shipFile);
+    if (!load.ok) return refused(printableText(load.message));
+    ship = load.data;
+  }
+  const std::string overwritten = overwrites(settings);
+  if (!overwritten.empty()) return refused(overwritten);
+  const ProblemRead read = settings.problem ? ProblemRead{true, *settings.problem, {}}
+                                            : readProblemFile(settings.problemFile);
+  if (!read.ok) return refused(printableText(read.message));
+  RunPicture* const drawn = settings.plotPath.empty() ? nullptr : picture;
+  if (drawn != nullptr) {
+    const std::string why = drawn->plan(settings.plotPath);
+    if (!why.empty()) return refused(printableText(why));
+  }
+  HistoryFile history;
+  if (!settings.historyPath.empty()) {
+    if (!history.open(settings.historyPath)) {
+      return refused("cannot write " + printableText(settings.historyPath) + ": " +
+                     std::strerror(history.error()));
+    }
+    if (!history.writeHeader(settings.method) ||
+        !history.writeStart(historyStart(ship, read.problem, settings.objective))) {
+      return cannotWrite(settings.historyPath, history.error());
+    }
+  }
+
+  const std::string shipName = settings.shipFile.empty() ? kBuiltInShipName : settings.shipFile;
+  auto record = std::make_shared<detail::RunRecord>();
+  record->inputs = {shipName, ship, read.problem, optionsFor(settings)};
+  FormattedStream console(out);
+  ClassicText text(console, encodingFor(settings.encoding, terminal));
+  const bool json = settings.format == OutputFormat::kJson;
+  RunListing listing(console, json ? nullptr : &text,
+                     settings.historyPath.empty() ? nullptr : &history, tell);
+  OptimizeResult& result = record->result;
+  result = optimize(ship, read.problem, record->inputs.options, &listing);
+  if (result.end == RunEnd::kStopped && listing.outputFailed()) {
+    result.message = "an output could not be written";
+  }
+
+  const int status = exitStatusFor(result.end, settings.method);
+  if (json) {
+    if (console.good()) {
+      // A history that has already failed makes the run's status 4, and the document says so.
+      record->status = history.error() != 0 ? kExitOutputFailed : status;
+      out << jsonDocument(detail::publicResult(record), kJsonIndent) << '\n';
+    }
+  } else {
+    text.writeEnd(result);
+  }
+  // A branching run that stopped moving keeps the classic output and status, and says here
+  // that it did not converge.
+  if (status == kExitCannotContinue || status == kExitInfeasible ||
+      result.end == RunEnd::kStalled) {
+    tell(result.message);
+  }
+  if (settings.report && console.good()) writeRunReport(result, ship, shipName, out);
+  if (const int error = flushError(out, console.error())) {
+    return cannotWrite("standard output", error);
+  }
+  if (history.error() != 0) return cannotWrite(settings.historyPath, history.error());
+  // Drawn from the result once the run's own output is complete, which it then keeps.
+  if (drawn != nullptr) {
+    std::string failure = drawn->draw(ship, read.problem, settings.objective, result);
+    if (!failure.empty()) return {kExitOutputFailed, std::move(failure)};
+  }
+  return {status, {}};
+}
+
+}  // namespace shipopt

@@ -1,0 +1,18 @@
+#include "report/run_settings.h"
+
+namespace shipopt {
+
+Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal) {
+  switch (choice) {
+    case EncodingChoice::kCp949:
+      return Encoding::kCp949;
+    case EncodingChoice::kUtf8:
+      return Encoding::kUtf8;
+    case EncodingChoice::kAuto:
+      break;
+  }
+  // A file or a pipe is read by a program that expects the classic bytes.
+  return terminal.isTerminal && isUtf8Locale(terminal.locale) ? Encoding::kUtf8 : Encoding::kCp949;
+}
+
+}  // namespace shipopt

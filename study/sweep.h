@@ -1,0 +1,65 @@
+#ifndef SHIPOPT_STUDY_SWEEP_H_
+#define SHIPOPT_STUDY_SWEEP_H_
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "study/case.h"
+#include "study/case_table.h"
+#include "study/study.h"
+#include "study/sweep_case.h"
+#include "study/sweep_settings.h"
+
+namespace shipopt {
+
+// The rows of a sweep, as the presenter that the client chose writes them.
+class SweepRowFormat {
+ public:
+  virtual ~SweepRowFormat() = default;
+  // What comes before the first row (a CSV header line), or nothing.
+  virtual std::string header(const Study& study) const = 0;
+  // One case's row with its line break, on the worker thread that ran the case; `columns` are
+  // sweepInputColumns(study).
+  virtual std::string row(const Case& c, const CaseOutcome& outcome,
+                          const std::vector<CaseColumn>& columns) const = 0;
+};
+
+// A picture of the whole study, which a sweep asks for beside its rows.
+class SweepPicture {
+ public:
+  virtual ~SweepPicture() = default;
+  // Why the study cannot be drawn as `settings` ask, or empty; asked before any case runs and
+  // any file is written, so that a picture that cannot be drawn refuses the sweep.
+  virtual std::string plan(const Study& study, const std::vector<CaseColumn>& columns,
+                           const SweepSettings& settings) = 0;
+  // Keeps what the picture needs of one case; called from the worker threads, once per row.
+  virtual void record(const Case& c, const CaseOutcome& outcome) = 0;
+  // Draws the picture once every row is written; why it could not be, or empty.
+  virtual std::string draw() = 0;
+};
+
+enum class SweepEnd {
+  kFinished,      // every case of the shard has its row, whatever the case's own end
+  kRefused,       // bad usage or input, found before anything was written
+  kOutputFailed,  // the rows or the picture could not be written
+};
+
+// How a sweep ended, and for a refused or failed one the sentence that says why, naming the
+// file, the row or the option (file names made printable), ready to be told to the user.
+struct SweepStatus {
+  SweepEnd end = SweepEnd::kFinished;
+  std::string message;
+};
+
+// One sweep: reads the study and the defaults, runs every case of the shard and writes one
+// row per case in row order, to the --output file or else to `out`; the picture, when there
+// is one, is drawn after the last row. Everything that can refuse the sweep is checked first,
+// so that a refused sweep writes nothing. `progress`, when given, gets a progress line redrawn
+// in place (a terminal). Nothing is said anywhere else: the status tells the client.
+SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& rows,
+                     SweepPicture* picture, std::ostream& out, std::ostream* progress);
+
+}  // namespace shipopt
+
+#endif  // SHIPOPT_STUDY_SWEEP_H_
