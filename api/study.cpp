@@ -17,6 +17,10 @@ StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
   if (!error && options.metric == Metric::kBfgs && options.method != SubproblemMethod::kExact) {
     error = Error{"the bfgs metric needs the exact method"};
   }
+  if (!error && options.gradients == GradientMethod::kExact &&
+      options.method != SubproblemMethod::kExact) {
+    error = Error{"exact gradients need the exact method"};
+  }
   if (!error && options.maxPasses < 0) error = Error{"the pass limit must not be negative"};
   if (!error && options.threads < 0) error = Error{"the thread count must not be negative"};
   if (error) {

@@ -310,17 +310,36 @@ TEST(FacadeStudy, ASinkTakesTheRowsInOrderAndMayCancelBetweenCases) {
 }
 
 TEST(FacadeStudy, BadTablesAndOptionsAreRefusedWithoutRows) {
+  const auto none = [](StudyOptions&) {};
   const struct {
     const char* name;
     const char* table;
     int count;
+    void (*change)(StudyOptions&);
     const char* message;
-  } cases[] = {{"unknown column", "case,draught_of_the_moon\nx,1\n", 14, "draught_of_the_moon"},
-               {"fifteen constraints", "case\nx\n", 15, "between 0 and 14"}};
+  } cases[] = {
+      {"unknown column", "case,draught_of_the_moon\nx,1\n", 14, none, "draught_of_the_moon"},
+      {"fifteen constraints", "case\nx\n", 15, none, "between 0 and 14"},
+      {"bfgs with branching", "case\nx\n", 14,
+       [](StudyOptions& o) {
+         o.method = SubproblemMethod::kBranching;
+         o.metric = Metric::kBfgs;
+       },
+       "the bfgs metric needs the exact method"},
+      // Refused for the study as a whole, as the command line refuses it, not in every row.
+      {"exact gradients with branching", "case\nx\n", 14,
+       [](StudyOptions& o) {
+         o.method = SubproblemMethod::kBranching;
+         o.metric = Metric::kIdentity;
+         o.gradients = GradientMethod::kExact;
+       },
+       "exact gradients need the exact method"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StudyOptions options;
     options.start.constraintCount = c.count;
+    c.change(options);
     const StudyRows rows = runStudyTable(c.table, "cases", options, RowFormat::kCsv);
     ASSERT_TRUE(rows.error);
     EXPECT_NE(rows.error->message.find(c.message), std::string::npos) << rows.error->message;
