@@ -60,6 +60,12 @@ class RememberedChildren {
   // The list of tableau `id`'s children, valid until the next open; remembered under the cap.
   ChildList close(int id);
 
+  // What is held in memory, remembered or not: children and the numbers of the kept ones.
+  // Twice the cap and four tableaux' children at most, however many tableaux are expanded.
+  std::size_t entriesHeld() const {
+    return remembered_.size() + keptIds_.size() + once_.size() + onceKept_.size();
+  }
+
  private:
   static constexpr int kNotExpanded = -1;
   // Where a tableau's children stand in the lists.
