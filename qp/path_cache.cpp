@@ -46,4 +46,10 @@ Tableau& PathCache::tableauOf(int depth, int id) {
   return *current;
 }
 
+int PathCache::depthsHeld() const {
+  int held = 0;
+  for (const std::unique_ptr<Slot>& slot : slots_) held += slot ? 1 : 0;
+  return held;
+}
+
 }  // namespace shipopt

@@ -39,6 +39,8 @@ class PathCache {
   void advanceTo(int depth);
   // The expanded tableau of node `id` of generation `depth`; valid until the next call.
   Tableau& tableauOf(int depth, int id);
+  // Depths whose tableau is held: some kWindow + depth / kWindow, however deep the search.
+  int depthsHeld() const;
 
  private:
   static constexpr int kNotHeld = -1;
