@@ -6,11 +6,13 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "format/formatted_stream.h"
-#include "qp/pivoted_row_table.h"
+#include "qp/generation_tableaux.h"
 #include "qp/qp_subproblem.h"
-#include "qp/tableau_set.h"
+#include "qp/remembered_children.h"
+#include "qp/search_budget.h"
 
 namespace shipopt {
 
@@ -18,92 +20,6 @@ namespace {
 
 constexpr int kDumpPrecision = 4;
 constexpr int kDumpWidth = 8;
-
-// A child is its parent pivoted once, so each distinct tableau of a generation is recorded as
-// the (parent, column, row) triple it came from; those that do not fit the memory held whole
-// are rebuilt from these records.
-struct ChildRecord {
-  std::int32_t parent;  // its number in the previous generation; kNoParent for the root
-  std::int16_t col;
-  std::int16_t row;
-};
-constexpr std::int32_t kNoParent = -1;
-constexpr int kNotHeld = -1;
-
-// Rebuilds the tableaux of a generation, as they stand when expanded (rows with a negative
-// right-hand side turned round), from the records of all generations so far. A generation's
-// records are in the order of their parents, so consecutive tableaux share ancestors:
-// the tableau of each depth is kept and only the part of the path that changed is pivoted
-// again. Depths more than kWindow above the newest are kept only at multiples of kWindow,
-// which bounds the memory of a long search.
-class PathCache {
- public:
-  static constexpr int kWindow = 32;
-
-  PathCache(const std::vector<std::vector<ChildRecord>>& generations, const Tableau& root)
-      : generations_(generations) {
-    slots_.push_back(std::make_unique<Slot>());
-    slots_[0]->id = 0;
-    slots_[0]->tableau.copyFrom(root);
-    slots_[0]->tableau.negateNegativeRows();
-  }
-
-  // Releases the depths that a search now at `depth` no longer keeps.
-  void advanceTo(int depth) {
-    if (static_cast<int>(slots_.size()) <= depth) slots_.resize(depth + 1);
-    const int released = depth - kWindow - 1;
-    if (released > 0 && !kept(released, depth)) slots_[released].reset();
-  }
-
-  // The expanded tableau of node `id` of generation `depth`.
-  Tableau& tableauOf(int depth, int id) {
-    path_.clear();
-    int d = depth;
-    int node = id;
-    while (!holds(d, node)) {
-      path_.push_back({d, node});
-      node = generations_[d][node].parent;
-      --d;
-    }
-    Tableau* current = &slots_[d]->tableau;
-    int spare = 0;
-    for (auto step = path_.rbegin(); step != path_.rend(); ++step) {
-      const ChildRecord& record = generations_[step->depth][step->id];
-      Tableau* target;
-      if (kept(step->depth, depth)) {
-        std::unique_ptr<Slot>& slot = slots_[step->depth];
-        if (!slot) slot = std::make_unique<Slot>();
-        slot->id = step->id;
-        target = &slot->tableau;
-      } else {
-        target = &scratch_[spare];
-        spare = 1 - spare;
-      }
-      target->pivotFrom(*current, record.col, record.row);
-      target->negateNegativeRows();
-      current = target;
-    }
-    return *current;
-  }
-
- private:
-  struct Slot {
-    int id = kNotHeld;
-    Tableau tableau;
-  };
-  struct Step {
-    int depth;
-    int id;
-  };
-
-  static bool kept(int d, int depth) { return d % kWindow == 0 || d >= depth - kWindow; }
-  bool holds(int d, int node) const { return slots_[d] && slots_[d]->id == node; }
-
-  const std::vector<std::vector<ChildRecord>>& generations_;
-  std::vector<std::unique_ptr<Slot>> slots_;  // by depth; null where nothing is held
-  Tableau scratch_[2];
-  std::vector<Step> path_;
-};
 
 }  // namespace
 
@@ -138,308 +54,221 @@ bool writeTableau(const Tableau& tableau, const std::string& path) {
 
 namespace {
 
-// What one child of a distinct tableau came to, kept so that each repetition of the tableau
-// in the generation replays it without pivoting again.
-enum class ChildKind : std::uint8_t { kDropped, kKept, kFeasible, kComplementary };
-struct ChildOutcome {
-  double value;        // its Phase-I value
-  std::int32_t id;     // kKept: its number in the next generation
-  std::int16_t col;
-  std::int16_t row;
-  ChildKind kind;
+// The read-out of a generation comes from the last feasible child it meets: each feasible
+// child overwrites it, so only the last one counts.
+struct FeasibleChild {
+  static constexpr int kNone = -1;
+  int parent = kNone;  // its parent's number in the generation
+  int col = 0;
+  int row = 0;
 };
-constexpr int kNotExpanded = -1;
-// Children of one tableau: every tied row of every tied column.
-constexpr std::size_t kMostChildren =
-    static_cast<std::size_t>(kTableauCapacity) * static_cast<std::size_t>(kTableauCapacity);
-constexpr int kNoFeasibleChild = -1;
 
-// What the children of a distinct tableau add up to, so that a repetition replays them at once
-// when none of them can end the search or pass the matrix limit.
-struct Expansion {
-  int first = kNotExpanded;  // index of its first child in the remembered outcomes
-  int size = 0;
-  int keptFirst = 0;  // its kept children's numbers: keptFirst.. in the remembered numbers
-  int keptCount = 0;
-  int lastFeasible = kNoFeasibleChild;  // index among its children
+// A breadth-first search of the Phase-I tableaux: every member of a generation, in the order
+// met, is pivoted on every tied entering column and pivot row; a child that is Phase-I
+// feasible and complementary ends the search, one that is still infeasible is kept for the
+// next generation, and the others are dropped. Where the tableaux live and which children
+// are remembered is GenerationTableaux's and RememberedChildren's business; this class only
+// decides what is pivoted, what a child came to and what is queued.
+class BranchingSearch {
+ public:
+  BranchingSearch(QpSubproblem& qp, const Tableau& initial, int n, int m, std::size_t xSize);
+
+  // x: the read-out of the last feasible child, left as it was when none was met.
+  SearchStatus run(std::vector<double>& x);
+  int matrixCount() const { return budget_.matrixCount(); }
+  int generationCount() const { return budget_.generationCount(); }
+
+ private:
+  // Expands every member of generation `depth` and reads out its last feasible child into x;
+  // true when a complementary child ended it.
+  bool searchGeneration(int depth, std::vector<double>& x);
+  // The children of parent `id`, made now and remembered where the memory allows.
+  ChildList expand(int id);
+  void makeChildren(const TableauView& parent);
+  ChildOutcome tryPivot(const TableauView& parent, int col, int row);
+  // Counts the children of member `id`, notes the feasible ones and queues the kept ones;
+  // true when one of them is complementary.
+  bool takeChildren(int id, const ChildList& children);
+  void noteFeasible(int id, const ChildOutcome& outcome);
+  // The read-out of `parent` pivoted on (col, row), from the right-hand sides its pivot would
+  // leave, without pivoting.
+  void readChild(const TableauView& parent, int col, int row, std::vector<double>& x);
+
+  QpSubproblem& qp_;
+  const int n_;
+  const int m_;
+  const int count_;  // entries of the read-out after x[0]: 2 (n + m)
+  const int objectiveRow_;
+  const int lastCol_;
+  GenerationTableaux tableaux_;
+  RememberedChildren remembered_;
+  SearchBudget budget_;
+  // The members of this generation and of the next, by number, in the order the search
+  // meets them; each number is expanded once, its repetitions replay its children.
+  std::vector<int> order_ = {0};
+  std::vector<int> nextOrder_;
+  FeasibleChild feasible_;
+
+  PivotCandidates choices_;
+  std::array<int, kTableauCapacity> childBasis_{};
+  std::array<double, kTableauCapacity> childRhs_{};
+  std::vector<double> trial_;  // read-out of a feasible child under test
+};
+
+BranchingSearch::BranchingSearch(QpSubproblem& qp, const Tableau& initial, int n, int m,
+                                 std::size_t xSize)
+    : qp_(qp),
+      n_(n),
+      m_(m),
+      count_(2 * (n + m)),
+      objectiveRow_(initial.lastRow),
+      lastCol_(initial.lastCol),
+      tableaux_(qp.limits, initial),
+      remembered_(qp.limits.maxRememberedChildren),
+      budget_(qp.limits),
+      trial_(xSize, 0.0) {
+  // Reserved once at their largest likely size, so that they never grow by copying into
+  // fresh pages: a generation has at most some maxMatrices members.
+  const std::size_t mostMembers =
+      std::min<std::size_t>(static_cast<std::size_t>(qp.limits.maxMatrices), kMaxMatrices) +
+      kMostChildren;
+  order_.reserve(mostMembers);
+  nextOrder_.reserve(mostMembers);
+}
+
+SearchStatus BranchingSearch::run(std::vector<double>& x) {
+  SearchStatus status = SearchStatus::kExhausted;
+  for (int depth = 0;; ++depth) {
+    if (searchGeneration(depth, x)) {
+      status = SearchStatus::kComplementary;
+      break;
+    }
+    if (budget_.completeGeneration()) {
+      status = SearchStatus::kGaveUp;
+      break;
+    }
+    if (nextOrder_.empty()) break;
+    tableaux_.advance();
+    std::swap(order_, nextOrder_);
+  }
+  return status;
+}
+
+bool BranchingSearch::searchGeneration(int depth, std::vector<double>& x) {
+  tableaux_.startGeneration(depth);
+  remembered_.startGeneration(tableaux_.parentCount());
+  budget_.startGeneration();
+  nextOrder_.clear();
+  feasible_ = FeasibleChild{};
+  bool succeeded = false;
+  for (std::size_t member = 0; member < order_.size() && !succeeded; ++member) {
+    const int id = order_[member];
+    const ChildList children = remembered_.remembers(id) ? remembered_.childrenOf(id) : expand(id);
+    succeeded = takeChildren(id, children);
+  }
+  if (feasible_.parent != FeasibleChild::kNone) {
+    readChild(tableaux_.parent(feasible_.parent), feasible_.col, feasible_.row, x);
+  }
+  return succeeded;
+}
+
+ChildList BranchingSearch::expand(int id) {
+  remembered_.open();
+  const TableauView& parent = tableaux_.startChildren(id);
+  const int hasColumns = selectEnteringColumns(parent.row(objectiveRow_), lastCol_, choices_);
+  const int hasRows = selectPivotRows(parent, choices_);
+  if (hasColumns == 1 && hasRows == 1) makeChildren(parent);
+  return remembered_.close(id);
+}
+
+void BranchingSearch::makeChildren(const TableauView& parent) {
+  // The first complementary child ends the search, so no child after it is made.
   bool complementary = false;
-};
-
-// The summary of children first[0..size).
-Expansion summarise(const ChildOutcome* first, int size, std::vector<int>& keptIds) {
-  Expansion result;
-  result.size = size;
-  result.keptFirst = static_cast<int>(keptIds.size());
-  for (int c = 0; c < size; ++c) {
-    switch (first[c].kind) {
-      case ChildKind::kKept:
-        keptIds.push_back(first[c].id);
-        break;
-      case ChildKind::kComplementary:
-        result.complementary = true;
-        result.lastFeasible = c;
-        break;
-      case ChildKind::kFeasible:
-        result.lastFeasible = c;
-        break;
-      case ChildKind::kDropped:
-        break;
+  for (int k = 1; k <= choices_.numCandCols && !complementary; ++k) {
+    if (choices_.colHasRow[k] != 1) continue;
+    for (int t = 1; t <= choices_.numCandRows[k] && !complementary; ++t) {
+      const ChildOutcome outcome = tryPivot(parent, choices_.candCols[k], choices_.candRows[k][t]);
+      remembered_.add(outcome);
+      complementary = outcome.kind == ChildKind::kComplementary;
     }
   }
-  result.keptCount = static_cast<int>(keptIds.size()) - result.keptFirst;
-  return result;
 }
 
-// What a search works on, kept off the stack (the candidate lists are some 11 kB).
-struct Workspace {
-  PivotCandidates choices;
-  std::array<int, kTableauCapacity> childBasis{};
-  std::array<double, kTableauCapacity> childRhs{};
-  std::array<int, kTableauCapacity> changedRows{};
-  std::array<int, kTableauCapacity> childRowIds{};
-  // inheritedRowIds[r]: the number in the next generation of the parent's row r, or
-  // kNotLookedUp; looked up once per parent, for the first child that keeps that row.
-  std::array<int, kTableauCapacity> inheritedRowIds{};
-  PivotedRowTable::Child child;       // what the changed rows of a child share
-  std::vector<double> trial;          // read-out of a feasible child under test
-};
+ChildOutcome BranchingSearch::tryPivot(const TableauView& parent, int col, int row) {
+  ChildOutcome outcome{0.0, 0, static_cast<std::int16_t>(col), static_cast<std::int16_t>(row),
+                       ChildKind::kDropped};
+  // The child is tested on its right-hand sides, computed as its pivot would leave them; it
+  // is only pivoted whole when it is kept.
+  outcome.value = pivotedRightHandSide(parent, objectiveRow_, col, row);
+  qp_.phaseOneValue = outcome.value;
+  if (qp_.phaseOneDone() == 1) {
+    readChild(parent, col, row, trial_);
+    const bool complementary = m_ == 0 || isComplementary(trial_, n_, m_);
+    outcome.kind = complementary ? ChildKind::kComplementary : ChildKind::kFeasible;
+  } else if (outcome.value < 0 && budget_.keepsChildren()) {
+    outcome.kind = ChildKind::kKept;
+    outcome.id = tableaux_.addChild(col, row);
+  }
+  return outcome;
+}
 
-// The read-out of `parent` pivoted on (col, row), from the right-hand sides its pivot would
-// leave, without pivoting.
-void readChild(const QpSubproblem& qp, const TableauView& parent, int col, int row,
-               Workspace& work, std::vector<double>& x, int count) {
+bool BranchingSearch::takeChildren(int id, const ChildList& children) {
+  const int size = children.size;
+  if (!children.complementary && budget_.countWithinLimit(size)) {
+    if (size > 0) qp_.phaseOneValue = children.first[size - 1].value;
+    if (children.lastFeasible != kNoFeasibleChild) {
+      noteFeasible(id, children.first[children.lastFeasible]);
+    }
+    if (budget_.keepsChildren()) {
+      nextOrder_.insert(nextOrder_.end(), children.kept, children.kept + children.keptCount);
+    }
+    return false;
+  }
+  // One by one: a complementary child ends the search, and past the pivot limit no more
+  // children are kept.
+  bool complementary = false;
+  for (int c = 0; c < size && !complementary; ++c) {
+    const ChildOutcome& outcome = children.first[c];
+    budget_.countOne();
+    qp_.phaseOneValue = outcome.value;
+    if (outcome.kind == ChildKind::kFeasible || outcome.kind == ChildKind::kComplementary) {
+      noteFeasible(id, outcome);
+      complementary = outcome.kind == ChildKind::kComplementary;
+    } else if (outcome.kind == ChildKind::kKept && budget_.keepsChildren()) {
+      nextOrder_.push_back(outcome.id);
+    }
+  }
+  return complementary;
+}
+
+void BranchingSearch::noteFeasible(int id, const ChildOutcome& outcome) {
+  feasible_.parent = id;
+  feasible_.col = outcome.col;
+  feasible_.row = outcome.row;
+}
+
+void BranchingSearch::readChild(const TableauView& parent, int col, int row,
+                                std::vector<double>& x) {
   const int objectiveRow = parent.lastRow;
-  work.childBasis = parent.basis;
-  work.childBasis[row] = col;
+  childBasis_ = parent.basis;
+  childBasis_[row] = col;
   for (int i = 1; i < objectiveRow; ++i) {
-    work.childRhs[i] = pivotedRightHandSide(parent, i, col, row);
+    childRhs_[i] = pivotedRightHandSide(parent, i, col, row);
   }
-  qp.readSolution(work.childBasis, work.childRhs, objectiveRow, x, count);
-}
-
-constexpr int kNotLookedUp = -1;
-constexpr int kChangedRow = -2;
-
-// Adds `parent` pivoted on (col, row) to `children`: only the rows the pivot changes are
-// computed, and of those only the ones `pivoted` does not know yet; the others are the
-// parent's, whose numbers in `children` are found once per parent (work.inheritedRowIds, to
-// be filled with kNotLookedUp before its first child): adopted from parentRowIds, when the
-// parent is held in `parents`, or looked up by their bits.
-TableauSet::Added addChild(const TableauView& parent, const int* parentRowIds,
-                           const TableauSet& parents, int col, int row, Workspace& work,
-                           TableauSet& children, PivotedRowTable& pivoted) {
-  const int changed = changedRows(parent, col, row, work.changedRows);
-  std::array<int, kTableauCapacity>& ids = work.childRowIds;
-  ids = work.inheritedRowIds;
-  for (int k = 0; k < changed; ++k) ids[work.changedRows[k]] = kChangedRow;
-  for (int r = 0; r <= parent.lastRow; ++r) {
-    if (ids[r] != kNotLookedUp) continue;
-    ids[r] = parentRowIds != nullptr ? children.adoptRow(parents, parentRowIds[r])
-                                     : children.internRow(parent.row(r));
-    work.inheritedRowIds[r] = ids[r];
-  }
-  PivotedRowTable::Child& child = work.child;
-  child.reset();
-  for (int k = 0; k < changed; ++k) {
-    const int i = work.changedRows[k];
-    ids[i] = pivoted.childRow(parent, parentRowIds, i, col, row, child, children);
-  }
-  work.childBasis = parent.basis;
-  work.childBasis[row] = col;
-  return children.add(ids.data(), work.childBasis);
+  qp_.readSolution(childBasis_, childRhs_, objectiveRow, x, count_);
 }
 
 }  // namespace
 
 SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m) {
   SearchReport report;
-  report.status = SearchStatus::kExhausted;
   Tableau initialTableau;
   presentInitialTableau(initialTableau, report);
-  const int objectiveRow = initialTableau.lastRow;
-  const int count = 2 * (n + m);
-
-  // generations[g][id]: how tableau number id of generation g came from generation g − 1.
-  // All orders of the same tied pivots lead to the same tableau, so a generation holds far
-  // fewer distinct tableaux than it has members; `order` lists the members by number, in the
-  // order the search meets them, and each number is expanded once.
-  std::vector<std::vector<ChildRecord>> generations;
-  generations.push_back({ChildRecord{kNoParent, 0, 0}});
-  auto cache = std::make_unique<PathCache>(generations, initialTableau);
-  const int lastCol = initialTableau.lastCol;
-  auto parents = std::make_unique<TableauSet>(limits.heldTableauBytes, objectiveRow, lastCol);
-  auto children = std::make_unique<TableauSet>(limits.heldTableauBytes, objectiveRow, lastCol);
-  auto work = std::make_unique<Workspace>();
-  PivotedRowTable pivoted(std::min(limits.maxPivotedRows, kMaxPivotedRows));
-  work->trial.assign(x.size(), 0.0);
-  if (parents->canHold()) {
-    // The root as it is expanded: the path cache holds it at depth 0.
-    const Tableau& root = cache->tableauOf(0, 0);
-    for (int r = 0; r <= objectiveRow; ++r) work->childRowIds[r] = parents->internRow(root.row(r));
-    parents->add(work->childRowIds.data(), root.basis);
-  } else {
-    parents->addUnheld();
-  }
-  std::vector<int> order = {0};
-
-  std::vector<ChildRecord> records;
-  std::vector<int> nextOrder;
-  std::vector<ChildOutcome> remembered;
-  std::vector<ChildOutcome> once;  // children of a tableau expanded past the memory cap
-  std::vector<Expansion> expansions;  // by number; first is kNotExpanded until expanded
-  std::vector<int> keptIds;           // numbers of the kept children, by Expansion::keptFirst
-  std::vector<int> onceKept;          // those of a tableau expanded past the memory cap
-  // Reserved once at their largest likely size, so that they never grow by copying into
-  // fresh pages: a generation has at most some maxMatrices members, and the remembered
-  // children are capped. Pages never written are never touched.
-  const std::size_t mostMembers =
-      std::min<std::size_t>(static_cast<std::size_t>(limits.maxMatrices), kMaxMatrices) +
-      kMostChildren;
-  order.reserve(mostMembers);
-  nextOrder.reserve(mostMembers);
-  const std::size_t mostRemembered =
-      std::min(limits.maxRememberedChildren, kMaxRememberedChildren) + kMostChildren;
-  remembered.reserve(mostRemembered);
-  keptIds.reserve(mostRemembered);
-  int generationCount = 0;
-  int matrixCount = 0;
-  bool succeeded = false;
-  for (int depth = 0;; ++depth) {
-    cache->advanceTo(depth);
-    children->clear();
-    pivoted.clear();
-    records.clear();
-    nextOrder.clear();
-    remembered.clear();
-    keptIds.clear();
-    expansions.assign(static_cast<std::size_t>(parents->size()), Expansion{});
-    // The expanded tableau of number id: held, or rebuilt from the pivot records.
-    auto parentTableau = [&](int id) -> TableauView {
-      if (!parents->holds(id)) return cache->tableauOf(depth, id).view();
-      return parents->view(id);
-    };
-    // A generation that ends past a limit gives up (unless a child succeeds first), so once
-    // that is certain its children need only be tested, not kept.
-    bool keepChildren = generationCount + 1 <= limits.maxGenerations;
-    int feasibleParent = kNotExpanded;
-    int feasibleCol = 0;
-    int feasibleRow = 0;
-    for (std::size_t member = 0; member < order.size() && !succeeded; ++member) {
-      const int id = order[member];
-      const ChildOutcome* first;
-      Expansion expansion = expansions[id];
-      const int* kept;  // numbers of its kept children
-      if (expansion.first != kNotExpanded) {
-        first = remembered.data() + expansion.first;
-        kept = keptIds.data() + expansion.keptFirst;
-      } else {
-        const bool remember = remembered.size() < limits.maxRememberedChildren;
-        std::vector<ChildOutcome>& into = remember ? remembered : once;
-        if (!remember) once.clear();
-        const std::size_t start = into.size();
-        const TableauView parent = parentTableau(id);
-        const int* parentRowIds = parents->holds(id) ? parents->rowIdsOf(id) : nullptr;
-        work->inheritedRowIds.fill(kNotLookedUp);
-        PivotCandidates& choices = work->choices;
-        const int hasColumns = selectEnteringColumns(parent.row(objectiveRow), lastCol, choices);
-        const int hasRows = selectPivotRows(parent, choices);
-        // The first complementary child ends the search, so no child after it is made.
-        bool complementary = false;
-        if (hasColumns == 1 && hasRows == 1) {
-          for (int k = 1; k <= choices.numCandCols && !complementary; ++k) {
-            if (choices.colHasRow[k] != 1) continue;
-            for (int t = 1; t <= choices.numCandRows[k] && !complementary; ++t) {
-              const int col = choices.candCols[k];
-              const int row = choices.candRows[k][t];
-              ChildOutcome outcome{0.0, 0, static_cast<std::int16_t>(col),
-                                   static_cast<std::int16_t>(row), ChildKind::kDropped};
-              // The child is tested on its right-hand sides, computed as its pivot would
-              // leave them; it is only pivoted whole when it is kept.
-              outcome.value = pivotedRightHandSide(parent, objectiveRow, col, row);
-              phaseOneValue = outcome.value;
-              if (phaseOneDone() == 1) {
-                readChild(*this, parent, col, row, *work, work->trial, count);
-                complementary = m == 0 || isComplementary(work->trial, n, m);
-                outcome.kind = complementary ? ChildKind::kComplementary : ChildKind::kFeasible;
-              } else if (outcome.value < 0 && keepChildren) {
-                outcome.kind = ChildKind::kKept;
-                TableauSet::Added added{0, true};
-                if (children->canHold()) {
-                  added =
-                      addChild(parent, parentRowIds, *parents, col, row, *work, *children, pivoted);
-                } else {
-                  added.id = children->addUnheld();
-                }
-                if (added.isNew) {
-                  records.push_back(ChildRecord{id, outcome.col, outcome.row});
-                }
-                outcome.id = added.id;
-              }
-              into.push_back(outcome);
-            }
-          }
-        }
-        first = into.data() + start;
-        std::vector<int>& keptInto = remember ? keptIds : onceKept;
-        if (!remember) onceKept.clear();
-        expansion = summarise(first, static_cast<int>(into.size() - start), keptInto);
-        expansion.first = static_cast<int>(start);
-        if (remember) expansions[id] = expansion;
-        kept = keptInto.data() + expansion.keptFirst;
-      }
-      const int size = expansion.size;
-      if (!expansion.complementary && matrixCount + size <= limits.maxMatrices) {
-        matrixCount += size;
-        if (size > 0) phaseOneValue = first[size - 1].value;
-        if (expansion.lastFeasible != kNoFeasibleChild) {
-          feasibleParent = id;
-          feasibleCol = first[expansion.lastFeasible].col;
-          feasibleRow = first[expansion.lastFeasible].row;
-        }
-        if (keepChildren) {
-          nextOrder.insert(nextOrder.end(), kept, kept + expansion.keptCount);
-        }
-        continue;
-      }
-      for (int c = 0; c < size; ++c) {
-        const ChildOutcome& outcome = first[c];
-        ++matrixCount;
-        if (matrixCount > limits.maxMatrices) keepChildren = false;
-        phaseOneValue = outcome.value;
-        if (outcome.kind == ChildKind::kFeasible || outcome.kind == ChildKind::kComplementary) {
-          feasibleParent = id;
-          feasibleCol = outcome.col;
-          feasibleRow = outcome.row;
-          if (outcome.kind == ChildKind::kComplementary) {
-            succeeded = true;
-            break;
-          }
-        } else if (outcome.kind == ChildKind::kKept && keepChildren) {
-          nextOrder.push_back(outcome.id);
-        }
-      }
-    }
-    // Every feasible child overwrites the read-out, so only the generation's last one counts.
-    if (feasibleParent != kNotExpanded) {
-      readChild(*this, parentTableau(feasibleParent), feasibleCol, feasibleRow, *work, x, count);
-    }
-    if (succeeded) {
-      report.status = SearchStatus::kComplementary;
-      break;
-    }
-    ++generationCount;
-    if (generationCount > limits.maxGenerations || matrixCount > limits.maxMatrices) {
-      report.status = SearchStatus::kGaveUp;
-      break;
-    }
-    if (nextOrder.empty()) break;
-    generations.push_back(std::move(records));
-    records = std::vector<ChildRecord>();
-    std::swap(parents, children);
-    std::swap(order, nextOrder);
-  }
-  report.matrixCount = matrixCount;
-  report.generationCount = generationCount;
+  // Kept off the stack: the candidate lists alone are some 11 kB.
+  auto search = std::make_unique<BranchingSearch>(*this, initialTableau, n, m, x.size());
+  report.status = search->run(x);
+  report.matrixCount = search->matrixCount();
+  report.generationCount = search->generationCount();
   return report;
 }
 

@@ -1,0 +1,13 @@
+#include "qp/search_budget.h"
+
+namespace shipopt {
+
+SearchBudget::SearchBudget(const SearchLimits& limits)
+    : maxGenerations_(limits.maxGenerations), maxMatrices_(limits.maxMatrices) {}
+
+bool SearchBudget::completeGeneration() {
+  ++generationCount_;
+  return generationCount_ > maxGenerations_ || matrixCount_ > maxMatrices_;
+}
+
+}  // namespace shipopt
