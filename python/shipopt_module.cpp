@@ -140,7 +140,7 @@ class PythonObserver : public shipopt::Observer {
   std::exception_ptr error_;
 };
 
-std::string optimize(const std::vector<double>& design, std::optional<std::string> shipPath,
+std::string optimizeText(const std::vector<double>& design, std::optional<std::string> shipPath,
                      std::optional<std::string> shipToml, const std::string& shipName,
                      const std::string& qp, const std::string& metric, const std::string& objective,
                      const std::string& gradients, bool sensitivities, int maxPasses,
@@ -460,6 +460,27 @@ class RowValues {
   py::object loads_;
   std::vector<py::object> strings_;  // by number, as SharedStrings gave them
 };
+
+// One run's JSON document as a dict, read from its text by the rows' reader, which the GIL is
+// released for; a document it does not take goes to Python's own reader.
+py::object optimize(const std::vector<double>& design, std::optional<std::string> shipPath,
+                    std::optional<std::string> shipToml, const std::string& shipName,
+                    const std::string& qp, const std::string& metric, const std::string& objective,
+                    const std::string& gradients, bool sensitivities, int maxPasses,
+                    int constraintCount, double penalty, double gamma, double violationTolerance,
+                    double directionTolerance, std::optional<py::function> onPass) {
+  std::string text = optimizeText(design, std::move(shipPath), std::move(shipToml), shipName, qp,
+                                  metric, objective, gradients, sensitivities, maxPasses,
+                                  constraintCount, penalty, gamma, violationTolerance,
+                                  directionTolerance, std::move(onPass));
+  RowTokens tokens;
+  {
+    py::gil_scoped_release released;
+    SharedStrings shared;
+    RowReader::read(std::move(text), tokens, shared);
+  }
+  return RowValues(false).make(tokens);
+}
 
 // Runs the study on a thread of its own while this one, the GIL released between batches,
 // hands the finished rows to `take` (a Python function of a list: of str for CSV rows, of dicts

@@ -124,7 +124,7 @@ def optimize(start=_REFERENCE_START, ship=None, *, qp="exact", metric="bfgs",
                  gradients, bool(sensitivities),
                  *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
                             direction_tolerance), on_pass)
-    return json.loads(text)
+    return text
 
 
 def ship_template():

@@ -57,6 +57,17 @@ def test_optimize_gives_the_programs_json_document(tmp_path, keywords, options):
     assert shipopt.optimize(REFERENCE, **keywords) == document
 
 
+def test_a_document_past_ascii_reads_as_the_programs(tmp_path):
+    # The native reader takes ASCII without escapes; a file name past it goes to json.loads.
+    ship = tmp_path / "schiff-ü.toml"
+    ship.write_bytes(CHANGED_SHIP.read_bytes())
+    status, out = program("--qp=exact", "--metric=bfgs", "--format=json",
+                          "--start=264,45,23.2,0.8214", "--ship=" + str(ship), cwd=tmp_path)
+    document = json.loads(out)
+    assert "ü" in document["ship_data"]
+    assert shipopt.optimize(REFERENCE, ship=str(ship)) == document
+
+
 def test_a_ship_dict_runs_as_the_same_data_in_a_file(tmp_path):
     tables = tomllib.loads(CHANGED_SHIP.read_text())
     from_dict = shipopt.optimize(REFERENCE, tables)
