@@ -46,7 +46,6 @@ DualActiveSet& DualActiveSet::operator=(const DualActiveSet& other) {
   if (this == &other) return *this;
   n_ = other.n_;
   m_ = other.m_;
-  a_ = other.a_;
   b_ = other.b_;
   refused_ = other.refused_;
   refusal_ = other.refusal_;
@@ -95,21 +94,25 @@ void DualActiveSet::allocate(const std::vector<double>& g,
                              const std::vector<double>& b) {
   n_ = static_cast<int>(g.size());
   m_ = static_cast<int>(b.size());
-  a_ = &a;
   b_ = &b;
   const std::size_t n = static_cast<std::size_t>(n_);
   const std::size_t m = static_cast<std::size_t>(m_);
   // assign() keeps the storage of an earlier subproblem as large or larger.
-  values_.assign(2 * n * n + 6 * n + 1 + m, 0.0);
+  values_.assign(2 * n * n + 6 * n + 1 + m + m * n, 0.0);
   indices_.assign(n + m, 0);
   refused_ = false;
   refusal_ = Status::kOptimal;
   activeCount_ = 0;
   iterations_ = 0;
   carve();
+  for (int i = 0; i < n_; ++i) {
+    const double* row = a[i].data();
+    for (int j = 0; j < m_; ++j) normals_[static_cast<std::size_t>(j) * n + i] = row[j];
+  }
   for (int j = 0; j < m_; ++j) {
+    const double* aj = normalOf(j);
     double sum = 0.0;
-    for (int i = 0; i < n_; ++i) sum += a[i][j] * a[i][j];
+    for (int i = 0; i < n_; ++i) sum += aj[i] * aj[i];
     normalLength_[j] = std::sqrt(sum);
   }
 }
@@ -118,7 +121,7 @@ void DualActiveSet::carve() {
   const std::size_t n = static_cast<std::size_t>(n_);
   const std::size_t m = static_cast<std::size_t>(m_);
   if (values_.empty()) {  // a workspace that has had no subproblem: nothing to point into
-    x_ = j_ = r_ = u_ = normalLength_ = normal_ = d_ = z_ = step_ = nullptr;
+    x_ = j_ = r_ = u_ = normalLength_ = normals_ = normal_ = d_ = z_ = step_ = nullptr;
     active_ = isActive_ = nullptr;
     return;
   }
@@ -127,7 +130,8 @@ void DualActiveSet::carve() {
   r_ = j_ + n * n;
   u_ = r_ + n * n;
   normalLength_ = u_ + n + 1;
-  normal_ = normalLength_ + m;
+  normals_ = normalLength_ + m;
+  normal_ = normals_ + m * n;
   d_ = normal_ + n;
   z_ = d_ + n;
   step_ = z_ + n;
@@ -196,9 +200,9 @@ DualActiveSet::Status DualActiveSet::factorHessian(const std::vector<std::vector
 }
 
 double DualActiveSet::violation(int j) const {
-  const std::vector<std::vector<double>>& a = *a_;
+  const double* aj = normalOf(j);
   double sum = (*b_)[j];
-  for (int i = 0; i < n_; ++i) sum -= a[i][j] * x_[i];
+  for (int i = 0; i < n_; ++i) sum -= aj[i] * x_[i];
   return sum;
 }
 
@@ -305,7 +309,8 @@ DualActiveSet::Status DualActiveSet::solve() {
 
 DualActiveSet::Status DualActiveSet::bringIn(int p) {
   const int maxIterations = kIterationsPerConstraint * (m_ + n_) + 10;
-  for (int i = 0; i < n_; ++i) normal_[i] = -(*a_)[i][p];
+  const double* ap = normalOf(p);
+  for (int i = 0; i < n_; ++i) normal_[i] = -ap[i];
   double added = 0.0;  // the multiplier of p
   Status status = Status::kIterationLimit;
   while (++iterations_ <= maxIterations) {

@@ -27,7 +27,7 @@ class DualActiveSet {
   };
 
   // H = I. g: n values; a[i][j]: component i of a_j (n rows of m); b: m values. The method
-  // keeps references to a and b, which must outlive it.
+  // copies a and keeps a reference to b, which must outlive it.
   DualActiveSet(const std::vector<double>& g, const std::vector<std::vector<double>>& a,
                 const std::vector<double>& b);
   // A general H: n rows of n, symmetric (only its lower triangle is read).
@@ -62,6 +62,7 @@ class DualActiveSet {
 
  private:
   double* column(int k) { return j_ + static_cast<std::size_t>(k) * n_; }
+  const double* normalOf(int j) const { return normals_ + static_cast<std::size_t>(j) * n_; }
   double* rColumn(int k) { return r_ + static_cast<std::size_t>(k) * n_; }
   // Takes the subproblem's sizes and a and b, and clears every array and count.
   void allocate(const std::vector<double>& g, const std::vector<std::vector<double>>& a,
@@ -81,7 +82,6 @@ class DualActiveSet {
 
   int n_ = 0;
   int m_ = 0;
-  const std::vector<std::vector<double>>* a_ = nullptr;
   const std::vector<double>* b_ = nullptr;
   // Set by the constructor when the data cannot be solved; solve() then returns it at once.
   bool refused_ = false;
@@ -94,6 +94,9 @@ class DualActiveSet {
   double* r_ = nullptr;             // n × n, column k of R at r_[k n ..], rows 0..k
   double* u_ = nullptr;             // n + 1: multipliers of the active constraints, in order
   double* normalLength_ = nullptr;  // m: |a_j|
+  // m × n: a_j at normals_[j n ..], one run of memory where a holds a row per component, which
+  // each constraint's scan would otherwise read through n pointers.
+  double* normals_ = nullptr;
   double* normal_ = nullptr;        // n: the normal of the constraint being added
   double* d_ = nullptr;             // n: Jᵀ normal
   double* z_ = nullptr;             // n: primal step direction
