@@ -61,23 +61,47 @@ class DualActiveSet {
   int iterations() const { return iterations_; }
 
  private:
-  double* column(int k) { return j_ + static_cast<std::size_t>(k) * n_; }
-  const double* normalOf(int j) const { return normals_ + static_cast<std::size_t>(j) * n_; }
-  double* rColumn(int k) { return r_ + static_cast<std::size_t>(k) * n_; }
+  // The steps below are written for n = N when N > 0, known to the compiler, and for n_ of any
+  // size when N = 0; solve() and reset() pick N for the sizes a descent's subproblems have.
+  template <int N>
+  int size() const {
+    return N > 0 ? N : n_;
+  }
+  template <int N>
+  double* column(int k) {
+    return j_ + static_cast<std::size_t>(k) * size<N>();
+  }
+  template <int N>
+  double* rColumn(int k) {
+    return r_ + static_cast<std::size_t>(k) * size<N>();
+  }
+  template <int N>
+  const double* normalOf(int j) const {
+    return normals_ + static_cast<std::size_t>(j) * size<N>();
+  }
   // Takes the subproblem's sizes and a and b, and clears every array and count.
   void allocate(const std::vector<double>& g, const std::vector<std::vector<double>>& a,
                 const std::vector<double>& b);
   void carve();  // points the arrays' names into values_ and indices_
   bool dataFinite(const std::vector<double>& g) const;  // g, b and every |a_j|
   // J₀ = L⁻ᵀ and d = −H⁻¹g from H = L Lᵀ; kOptimal when both are usable.
+  template <int N>
   Status factorHessian(const std::vector<std::vector<double>>& h, const std::vector<double>& g);
+  template <int N>
+  Status solveSized();
+  template <int N>
   double violation(int j) const;  // (−a_j)·x + b_j: negative when violated
+  template <int N>
   double directionLength() const;  // |x|
   double tolerance(int j, double directionLength) const;
   // Steps until constraint p is active (kOptimal) or the method cannot go on.
+  template <int N>
   Status bringIn(int p);
+  template <int N>
   void addActive(int j, double multiplier);
+  template <int N>
   void dropActive(int position);
+  template <int N>
   void rotateColumns(int k, double c, double s);
 
   int n_ = 0;
