@@ -1,5 +1,6 @@
 #include "qp/dual_active_set.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -106,14 +107,18 @@ void DualActiveSet::allocate(const std::vector<double>& g,
   b_ = &b;
   const std::size_t n = static_cast<std::size_t>(n_);
   const std::size_t m = static_cast<std::size_t>(m_);
-  // assign() keeps the storage of an earlier subproblem as large or larger.
-  values_.assign(2 * n * n + 6 * n + 1 + m + m * n, 0.0);
+  // resize() and assign() keep the storage of an earlier subproblem as large or larger.
+  values_.resize(2 * n * n + 6 * n + 1 + m + m * n);
   indices_.assign(n + m, 0);
   refused_ = false;
   refusal_ = Status::kOptimal;
   activeCount_ = 0;
   iterations_ = 0;
   carve();
+  // Every array starts at zero but the normals and their lengths, which are written whole
+  // below: they are most of the workspace, which a descent resets at least once a pass.
+  std::fill(x_, normalLength_, 0.0);
+  std::fill(normal_, values_.data() + values_.size(), 0.0);
   for (int i = 0; i < n_; ++i) {
     const double* row = a[i].data();
     for (int j = 0; j < m_; ++j) normals_[static_cast<std::size_t>(j) * n + i] = row[j];
