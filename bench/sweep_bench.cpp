@@ -67,6 +67,7 @@ double casesOnlySeconds(const SweepSettings& settings, benchmark::State& state) 
   if (!build.ok) state.SkipWithError(build.message.c_str());
   SweepDefaults defaults;
   defaults.metric = settings.defaults.metric;
+  defaults.gradients = settings.defaults.gradients;
   ShipFileCache ships;
   StudyRunOptions options;
   options.threads = settings.defaults.threads;
@@ -221,6 +222,37 @@ BENCHMARK(BM_TwentyThousandCaseSweep)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("exact")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same 20 000 cases with central and with exact derivatives in each iteration, one after
+// the other, so that a busy machine slows both alike. The reported time is the exact sweep's;
+// "central_ms" and "exact_ms" are the mean times of each, "exact_over_central" their ratio.
+// The whole sweep (range(0) = 1) makes and writes its rows as the command line does; the
+// cases alone (0) show what the derivatives weigh beside the rest of a run.
+void BM_TwentyThousandExactOverCentral(benchmark::State& state) {
+  const Timed timed = state.range(0) == 1 ? sweepSeconds : casesOnlySeconds;
+  SweepSettings central = study(200, 1);
+  central.defaults.gradients = GradientMethod::kCentral;
+  SweepSettings exact = central;
+  exact.defaults.gradients = GradientMethod::kExact;
+  double centralSeconds = 0.0;
+  double exactSeconds = 0.0;
+  for (auto _ : state) {
+    centralSeconds += timed(central, state);
+    const double seconds = timed(exact, state);
+    exactSeconds += seconds;
+    state.SetIterationTime(seconds);
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["central_ms"] = centralSeconds / iterations * 1e3;
+  state.counters["exact_ms"] = exactSeconds / iterations * 1e3;
+  state.counters["exact_over_central"] = exactSeconds / centralSeconds;
+}
+BENCHMARK(BM_TwentyThousandExactOverCentral)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("rows")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

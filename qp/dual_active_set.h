@@ -27,7 +27,7 @@ class DualActiveSet {
   };
 
   // H = I. g: n values; a[i][j]: component i of a_j (n rows of m); b: m values. The method
-  // keeps references to a and b, which must outlive it.
+  // copies a and keeps a reference to b, which must outlive it.
   DualActiveSet(const std::vector<double>& g, const std::vector<std::vector<double>>& a,
                 const std::vector<double>& b);
   // A general H: n rows of n, symmetric (only its lower triangle is read).
@@ -61,27 +61,51 @@ class DualActiveSet {
   int iterations() const { return iterations_; }
 
  private:
-  double* column(int k) { return j_ + static_cast<std::size_t>(k) * n_; }
-  double* rColumn(int k) { return r_ + static_cast<std::size_t>(k) * n_; }
+  // The steps below are written for n = N when N > 0, known to the compiler, and for n_ of any
+  // size when N = 0; solve() and reset() pick N for the sizes a descent's subproblems have.
+  template <int N>
+  int size() const {
+    return N > 0 ? N : n_;
+  }
+  template <int N>
+  double* column(int k) {
+    return j_ + static_cast<std::size_t>(k) * size<N>();
+  }
+  template <int N>
+  double* rColumn(int k) {
+    return r_ + static_cast<std::size_t>(k) * size<N>();
+  }
+  template <int N>
+  const double* normalOf(int j) const {
+    return normals_ + static_cast<std::size_t>(j) * size<N>();
+  }
   // Takes the subproblem's sizes and a and b, and clears every array and count.
   void allocate(const std::vector<double>& g, const std::vector<std::vector<double>>& a,
                 const std::vector<double>& b);
   void carve();  // points the arrays' names into values_ and indices_
   bool dataFinite(const std::vector<double>& g) const;  // g, b and every |a_j|
   // J₀ = L⁻ᵀ and d = −H⁻¹g from H = L Lᵀ; kOptimal when both are usable.
+  template <int N>
   Status factorHessian(const std::vector<std::vector<double>>& h, const std::vector<double>& g);
+  template <int N>
+  Status solveSized();
+  template <int N>
   double violation(int j) const;  // (−a_j)·x + b_j: negative when violated
+  template <int N>
   double directionLength() const;  // |x|
   double tolerance(int j, double directionLength) const;
   // Steps until constraint p is active (kOptimal) or the method cannot go on.
+  template <int N>
   Status bringIn(int p);
+  template <int N>
   void addActive(int j, double multiplier);
+  template <int N>
   void dropActive(int position);
+  template <int N>
   void rotateColumns(int k, double c, double s);
 
   int n_ = 0;
   int m_ = 0;
-  const std::vector<std::vector<double>>* a_ = nullptr;
   const std::vector<double>* b_ = nullptr;
   // Set by the constructor when the data cannot be solved; solve() then returns it at once.
   bool refused_ = false;
@@ -94,6 +118,9 @@ class DualActiveSet {
   double* r_ = nullptr;             // n × n, column k of R at r_[k n ..], rows 0..k
   double* u_ = nullptr;             // n + 1: multipliers of the active constraints, in order
   double* normalLength_ = nullptr;  // m: |a_j|
+  // m × n: a_j at normals_[j n ..], one run of memory where a holds a row per component, which
+  // each constraint's scan would otherwise read through n pointers.
+  double* normals_ = nullptr;
   double* normal_ = nullptr;        // n: the normal of the constraint being added
   double* d_ = nullptr;             // n: Jᵀ normal
   double* z_ = nullptr;             // n: primal step direction

@@ -1,8 +1,11 @@
 #include "report/sweep_rows.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "optimizer/run_status.h"
 #include "report/json_result.h"
@@ -45,7 +48,44 @@ constexpr std::size_t kRefusalColumns = 4;  // status, end, end_reason, message
 constexpr std::size_t kAllResultColumns = std::size(kResultColumns) + 2 * kConstraintCount;
 constexpr char kInputPrefix[] = "inputs.";  // as the JSON line's "inputs" holds them
 
-std::string numberField(double value) { return std::isfinite(value) ? formatNumber(value) : ""; }
+// A row made in place, field after field, as csvLine joins them: a vector of some fifty
+// strings, most too long to be kept inside their string, cost a sweep more than writing them.
+class CsvRow {
+ public:
+  CsvRow() { line_.reserve(kRowRoom); }
+  void text(std::string_view field) {
+    separate();
+    appendCsvField(line_, field);
+  }
+  // Empty where not finite.
+  void number(double value) {
+    separate();
+    if (std::isfinite(value)) appendNumber(line_, value);
+  }
+  template <class Whole>
+  void whole(Whole value) {
+    separate();
+    char buffer[24];  // the 20 digits and sign of the longest long
+    line_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  }
+  void empty(std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) separate();
+  }
+  // Never a lone empty field, which csvLine quotes: every row begins with its number.
+  std::string finish() {
+    line_ += '\n';
+    return std::move(line_);
+  }
+
+ private:
+  static constexpr std::size_t kRowRoom = 1024;  // a case's row with every constraint: ~800 B
+  void separate() {
+    if (started_) line_ += ',';
+    started_ = true;
+  }
+  std::string line_;
+  bool started_ = false;
+};
 
 }  // namespace
 
@@ -67,58 +107,67 @@ std::string sweepCsvHeader(const std::vector<std::string>& inputColumns, bool se
 namespace {
 
 // The case's sensitivity fields, as many as the header names, empty where it has none.
-void appendSensitivities(const CaseOutcome& outcome, std::vector<std::string>& fields) {
+void appendSensitivities(const CaseOutcome& outcome, CsvRow& row) {
   const std::size_t count = shipDataKeys().size();
   const std::optional<Sensitivities>& s = outcome.result.sensitivities;
   if (!outcome.setup.ok || !s || !s->ok() || s->entries.size() != count) {
-    fields.resize(fields.size() + 2 * count);
+    row.empty(2 * count);
     return;
   }
-  for (const Sensitivity& entry : s->entries) fields.push_back(numberField(entry.objective));
-  for (const Sensitivity& entry : s->entries) fields.push_back(numberField(entry.buildingCost));
+  for (const Sensitivity& entry : s->entries) row.number(entry.objective);
+  for (const Sensitivity& entry : s->entries) row.number(entry.buildingCost);
 }
 
 }  // namespace
 
 std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome, bool sensitivities) {
-  std::vector<std::string> fields{std::to_string(c.row)};
-  fields.insert(fields.end(), c.inputs.begin(), c.inputs.end());
-  fields.push_back(std::to_string(outcome.status));
+  CsvRow row;
+  row.whole(c.row);
+  for (const std::string& input : c.inputs) row.text(input);
+  row.whole(outcome.status);
   if (!outcome.setup.ok) {
-    fields.push_back(kRefusedEnd);
-    fields.push_back(kRefusedEnd);
-    fields.push_back(outcome.message);
-    fields.resize(fields.size() + kAllResultColumns - kRefusalColumns);
-    if (sensitivities) appendSensitivities(outcome, fields);
-    return csvLine(fields);
+    row.text(kRefusedEnd);
+    row.text(kRefusedEnd);
+    row.text(outcome.message);
+    row.empty(kAllResultColumns - kRefusalColumns);
+    if (sensitivities) appendSensitivities(outcome, row);
+    return row.finish();
   }
   const OptimizeResult& r = outcome.result;
-  fields.push_back(runEndText(r.end));
-  fields.push_back(runEndName(r.end));
-  fields.push_back(outcome.message);
-  fields.push_back(r.converged ? "true" : "false");
-  fields.push_back(std::to_string(r.passes));
-  fields.push_back(std::to_string(r.evaluations.objective));
-  fields.push_back(std::to_string(r.evaluations.constraints));
-  fields.push_back(std::to_string(r.evaluations.gradients));
-  for (double x : r.design) fields.push_back(numberField(x));
-  fields.push_back(numberField(r.objective));
-  fields.push_back(numberField(r.cost.building()));
-  fields.push_back(numberField(r.cost.steel));
-  fields.push_back(numberField(r.cost.outfit));
-  fields.push_back(numberField(r.cost.machinery));
-  fields.push_back(numberField(reportedViolation(r.constraints, r.constraintCount)));
+  row.text(runEndText(r.end));
+  row.text(runEndName(r.end));
+  row.text(outcome.message);
+  row.text(r.converged ? "true" : "false");
+  row.whole(r.passes);
+  row.whole(r.evaluations.objective);
+  row.whole(r.evaluations.constraints);
+  row.whole(r.evaluations.gradients);
+  for (double x : r.design) row.number(x);
+  row.number(r.objective);
+  row.number(r.cost.building());
+  row.number(r.cost.steel);
+  row.number(r.cost.outfit);
+  row.number(r.cost.machinery);
+  row.number(reportedViolation(r.constraints, r.constraintCount));
   // A constraint the problem leaves out has no value, and one that no subproblem has seen (a
   // run that ended before its first direction) no multiplier.
   for (int j = 0; j < kConstraintCount; ++j) {
-    fields.push_back(j < r.constraintCount ? numberField(r.constraints[j]) : "");
+    if (j < r.constraintCount) {
+      row.number(r.constraints[j]);
+    } else {
+      row.empty(1);
+    }
   }
   const int known = std::min(r.constraintCount, static_cast<int>(r.multipliers.size()));
   for (int j = 0; j < kConstraintCount; ++j) {
-    fields.push_back(j < known ? numberField(r.multipliers[j]) : "");
+    if (j < known) {
+      row.number(r.multipliers[j]);
+    } else {
+      row.empty(1);
+    }
   }
-  if (sensitivities) appendSensitivities(outcome, fields);
-  return csvLine(fields);
+  if (sensitivities) appendSensitivities(outcome, row);
+  return row.finish();
 }
 
 std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,

@@ -14,6 +14,8 @@ bool needsQuotes(std::string_view text) {
   return !text.empty() && (blank(text.front()) || blank(text.back()));
 }
 
+}  // namespace
+
 void appendCsvField(std::string& line, std::string_view text) {
   if (!needsQuotes(text)) {
     line += text;
@@ -26,8 +28,6 @@ void appendCsvField(std::string& line, std::string_view text) {
   }
   line += '"';
 }
-
-}  // namespace
 
 std::string csvField(std::string_view text) {
   std::string field;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 
 namespace shipopt {
 
@@ -45,15 +46,31 @@ std::optional<int> parseCount(std::string_view text) {
   return value;
 }
 
-std::string formatNumber(double value) {
-  char buffer[32];  // the longest shortest form, "-2.2250738585072014e-308", is 24 characters
+namespace {
+
+// The longest shortest form, "-2.2250738585072014e-308", is 24 characters.
+constexpr std::size_t kNumberRoom = 32;
+
+char* writeNumber(char (&buffer)[kNumberRoom], double value) {
   constexpr double kPlainIntegerLimit = 1e15;  // every whole number below has an exact double
   value += 0.0;                                 // -0 becomes +0; nothing else changes
   const bool plain = std::fabs(value) < kPlainIntegerLimit && value == std::trunc(value);
   const auto result =
       plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
             : std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return result.ptr;
+}
+
+}  // namespace
+
+std::string formatNumber(double value) {
+  char buffer[kNumberRoom];
+  return std::string(buffer, writeNumber(buffer, value));
+}
+
+void appendNumber(std::string& out, double value) {
+  char buffer[kNumberRoom];
+  out.append(buffer, writeNumber(buffer, value));
 }
 
 }  // namespace shipopt

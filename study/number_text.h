@@ -17,6 +17,8 @@ std::optional<int> parseCount(std::string_view text);
 // number below 10^15 without an exponent (110000 and 100000 alike, not 1e+05), and zero
 // without a sign.
 std::string formatNumber(double value);
+// The same text appended to `out`, with no string of its own: a sweep's row holds dozens.
+void appendNumber(std::string& out, double value);
 
 // `text` without the spaces and tabs around it.
 std::string_view trimBlanks(std::string_view text);

@@ -107,8 +107,12 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
     if (!setShipDataValue(setup.ship, setting.key, setting.value, why)) {
       return refuse(setting.key + ": " + why);
     }
-    changed += (changed.empty() ? " with " : ", ") + setting.key;
-    source += '\n' + setting.key + '=';
+    // Appended piece by piece: every case of a sweep names its keys again.
+    changed += changed.empty() ? " with " : ", ";
+    changed += setting.key;
+    source += '\n';
+    source += setting.key;
+    source += '=';
     source.append(reinterpret_cast<const char*>(&setting.value), sizeof setting.value);
   }
   setup.shipName += changed;
