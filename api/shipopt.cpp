@@ -12,6 +12,8 @@
 
 namespace shipopt {
 
+using namespace detail;  // the façade is written in the library's own terms
+
 namespace {
 
 bool isPositiveNumber(double value) { return std::isfinite(value) && value > 0.0; }

@@ -8,6 +8,8 @@
 
 namespace shipopt {
 
+using namespace detail;  // the façade is written in the library's own terms
+
 StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
                         const StudyOptions& options, RowFormat format,
                         const std::function<bool(std::string&& row)>& sink) {

@@ -11,7 +11,7 @@
 #include "app/sweep_options.h"
 #include "study/number_text.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -373,4 +373,4 @@ std::string sweepUsageText() {
   return declared.sweep.command().help(declared.app.get_name());
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

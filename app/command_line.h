@@ -7,7 +7,7 @@
 #include "report/run_settings.h"
 #include "study/sweep_settings.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kShipTemplate, kSweep, kSweepHelp, kBadUsage };
@@ -25,6 +25,6 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 std::string usageText();
 std::string sweepUsageText();
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_APP_COMMAND_LINE_H_

@@ -3,10 +3,10 @@
 
 #include "shipopt/version.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 constexpr char kVersionText[] = "shipopt " SHIPOPT_VERSION "\n";
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_APP_DEFAULTS_H_

@@ -38,16 +38,16 @@ std::string characterLocale() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!openStandardDescriptors()) return shipopt::kExitCannotContinue;
+  if (!openStandardDescriptors()) return shipopt::detail::kExitCannotContinue;
   // A file-size limit then fails the write (EFBIG), which is reported, instead of killing
   // the process without a word.
   signal(SIGXFSZ, SIG_IGN);
   // An interrupted sweep or picture leaves no partial file and no gnuplot behind.
-  shipopt::installSignalCleanup();
+  shipopt::detail::installSignalCleanup();
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const shipopt::OutputTerminal terminal{isatty(STDOUT_FILENO) == 1, characterLocale()};
-    return shipopt::shipoptMain(args, std::cout, std::cerr, terminal);
+    const shipopt::detail::OutputTerminal terminal{isatty(STDOUT_FILENO) == 1, characterLocale()};
+    return shipopt::detail::shipoptMain(args, std::cout, std::cerr, terminal);
   } catch (const std::bad_alloc&) {
     std::cerr << "shipopt: out of memory; the run stopped" << std::endl;
   } catch (const std::exception& e) {
@@ -55,5 +55,5 @@ int main(int argc, char** argv) {
   } catch (...) {
     std::cerr << "shipopt: internal error; the run stopped" << std::endl;
   }
-  return shipopt::kExitCannotContinue;
+  return shipopt::detail::kExitCannotContinue;
 }

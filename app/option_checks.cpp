@@ -5,7 +5,7 @@
 #include "optimizer/method_names.h"
 #include "format/closest_name.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 CLI::Validator oneOf(std::vector<std::string> names) {
   const std::string list = nameList(names);
@@ -57,4 +57,4 @@ CLI::Validator fileNameCheck() {
       "");
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

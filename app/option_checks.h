@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Checks that the run's and the sweep's option declarations share, so that the same mistake
 // gets the same message whichever command it is made in.
@@ -27,6 +27,6 @@ std::string unknownArgument(const std::string& arg, const CLI::App& app);
 // Refuses an empty file name, which would otherwise mean the working directory or nothing.
 CLI::Validator fileNameCheck();
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_APP_OPTION_CHECKS_H_

@@ -14,7 +14,7 @@
 #include "study/progress_line.h"
 #include "study/sweep.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -86,4 +86,4 @@ int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::os
   return runShipopt(line.settings, out, err, terminal);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -8,7 +8,7 @@
 #include "report/run_settings.h"
 #include "optimizer/run_status.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // One whole run (see presentRun) with its picture. Returns the exit status; messages for
 // standard error go to `err`, each prefixed "shipopt: ".
@@ -20,6 +20,6 @@ int runShipopt(const RunSettings& settings, std::ostream& out, std::ostream& err
 int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                 const OutputTerminal& terminal = {});
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_APP_RUN_H_

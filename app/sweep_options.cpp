@@ -8,7 +8,7 @@
 #include "study/number_text.h"
 #include "study/study.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -159,4 +159,4 @@ std::string SweepDeclarations::finish() const {
   return {};
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -7,7 +7,7 @@
 
 #include "study/sweep_settings.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 constexpr char kSweepCommand[] = "sweep";
 
@@ -41,6 +41,6 @@ class SweepDeclarations {
   bool version_ = false;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_APP_SWEEP_OPTIONS_H_

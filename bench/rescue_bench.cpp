@@ -5,7 +5,7 @@
 #include "optimizer/optimizer.h"
 #include "ship/ship_data_file.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 const std::string kRescue = SHIPOPT_RESCUE;
@@ -68,4 +68,4 @@ BENCHMARK_CAPTURE(BM_BfgsRun, verdict_impossible, std::string("impossible"),
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

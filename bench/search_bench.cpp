@@ -13,7 +13,7 @@
 #include "reference_search.h"
 #include "test_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 const std::string kCases = SHIPOPT_CASES;
@@ -187,6 +187,6 @@ BENCHMARK_CAPTURE(BM_ConstraintDifferences, whole_vector, true);
 BENCHMARK_CAPTURE(BM_ConstraintDifferences, single_entry, false);
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 BENCHMARK_MAIN();

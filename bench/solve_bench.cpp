@@ -3,7 +3,7 @@
 #include "optimizer/gradients.h"
 #include "optimizer/library.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // The README's four starts.
@@ -65,4 +65,4 @@ void BM_ModelGradients(benchmark::State& state) {
 BENCHMARK(BM_ModelGradients)->Arg(0)->Arg(1)->ArgName("exact");
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

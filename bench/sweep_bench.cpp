@@ -16,7 +16,7 @@
 #include "study/study.h"
 #include "study/study_runner.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // The studies of the benchmark: a deadweight × speed grid of 100 points, each from `starts`
@@ -262,6 +262,6 @@ BENCHMARK(BM_TenThousandCaseSweep)->Apply(threadCounts);
 BENCHMARK(BM_TenThousandCasesWithoutRows)->Apply(threadCounts);
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 BENCHMARK_MAIN();

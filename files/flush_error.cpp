@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 int flushError(std::ostream& out, int known) {
   errno = 0;
@@ -12,4 +12,4 @@ int flushError(std::ostream& out, int known) {
   return errno != 0 ? errno : EIO;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

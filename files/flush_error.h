@@ -3,12 +3,12 @@
 
 #include <ostream>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Flushes `out`; the errno of its failure, the earlier one `known` if given, or 0 when it
 // holds everything written to it. A failed stream's flush sets no errno: EIO then stands in.
 int flushError(std::ostream& out, int known);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_FILES_FLUSH_ERROR_H_

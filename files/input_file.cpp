@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -59,4 +59,4 @@ InputFileRead readRegularFile(const std::string& path) {
   return read;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

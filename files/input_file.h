@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The whole text of an input file, or why there is none: "cannot open PATH: why" or "cannot
 // read PATH: why".
@@ -18,6 +18,6 @@ struct InputFileRead {
 // pipe without a writer, which is not even waited for at the open).
 InputFileRead readRegularFile(const std::string& path);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_FILES_INPUT_FILE_H_

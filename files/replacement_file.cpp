@@ -10,7 +10,7 @@
 #include <memory>
 #include <random>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -115,4 +115,4 @@ void ReplacementFile::discard() {
   onSignal_.release();
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 
 #include "files/signal_cleanup.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // An output file that appears only whole: the text goes to a new file beside it, which
 // commit() renames over the path. Until then an existing file stays as it was, and a file
@@ -45,6 +45,6 @@ class ReplacementFile {
   SignalCleanup onSignal_;  // holds partial_ while it exists
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_FILES_REPLACEMENT_FILE_H_

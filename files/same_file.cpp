@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -41,4 +41,4 @@ bool namesSameFile(const std::string& a, const std::string& b) {
   return resolvedPath(a) == resolvedPath(b);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

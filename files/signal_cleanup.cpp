@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstring>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // A slot's life: the owner takes a free slot (kFilling), writes what it holds and publishes it
@@ -104,4 +104,4 @@ void SignalCleanup::release() {
   }
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the files being written as replacements
 // and end the process groups started for helpers before the program ends, by the signal
@@ -35,6 +35,6 @@ class SignalCleanup {
   int slot_ = -1;  // in the table the signal handler reads; -1: nothing held
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_FILES_SIGNAL_CLEANUP_H_

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::string didYouMean(std::string_view word, const std::vector<std::string>& kn
   return text + "?";
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

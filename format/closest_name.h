@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The names among `known` that `word` most likely misspells, for a "did you mean" after an
 // unknown option, key or column: those at the smallest edit distance (insertions, deletions,
@@ -22,6 +22,6 @@ std::vector<std::string> closestNames(std::string_view word, const std::vector<s
 std::string didYouMean(std::string_view word, const std::vector<std::string>& known,
                        std::string_view quote = "'");
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_FORMAT_CLOSEST_NAME_H_

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -141,4 +141,4 @@ FormattedStream& FormattedStream::endLine() {
   return *this;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

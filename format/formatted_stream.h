@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Formatted text output with the conventions of the program's listings, which every
 // output (standard output and output.txt) shares:
@@ -59,6 +59,6 @@ class FormattedStream {
   int error_ = 0;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_FORMAT_FORMATTED_STREAM_H_

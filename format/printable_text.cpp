@@ -1,6 +1,6 @@
 #include "format/printable_text.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::string printableText(std::string_view text) {
   return printable;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // A message for a terminal, made of a text that may echo input: a key, a cell, a file name
 // or an argument as the user or an attacker wrote it. Control bytes (below 0x20, and 0x7F)
@@ -13,6 +13,6 @@ namespace shipopt {
 // rest. Every other byte, UTF-8 and CP949 included, stays as it is.
 std::string printableText(std::string_view text);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_FORMAT_PRINTABLE_TEXT_H_

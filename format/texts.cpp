@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::string_view noSolutionText(Encoding encoding) {
   return encoding == Encoding::kUtf8 ? kNoSolutionUtf8 : kNoSolutionCp949;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

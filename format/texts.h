@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The classic listings carry two Korean texts in CP949; today's terminals expect UTF-8, where
 // the CP949 bytes show as garbage. Every other byte of the output is ASCII either way.
@@ -21,6 +21,6 @@ std::string_view passHeaderText(Encoding encoding);
 // "해를 찾을 수 없습니다." (no solution can be found): after a search gives up.
 std::string_view noSolutionText(Encoding encoding);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_FORMAT_TEXTS_H_

@@ -9,9 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const shipopt::ProblemRead read = shipopt::readProblemText(text, "ship.txt");
+  const shipopt::detail::ProblemRead read = shipopt::detail::readProblemText(text, "ship.txt");
   if (read.ok) {
-    const shipopt::Problem& problem = read.problem;
+    const shipopt::detail::Problem& problem = read.problem;
     if (problem.constraintCount < 0 || problem.constraintCount > shipopt::kConstraintCount) {
       std::abort();
     }

@@ -44,10 +44,10 @@ int treeDepth(const toml::table& root) {
 // The deepest nesting the scan counts: the least limit it finds nothing deeper than.
 int scannedDepth(std::string_view text) {
   int low = 0;
-  int high = shipopt::kMaxTomlNesting;
+  int high = shipopt::detail::kMaxTomlNesting;
   while (low < high) {
     const int middle = (low + high) / 2;
-    if (shipopt::lineNestedDeeperThan(text, middle) == 0) {
+    if (shipopt::detail::lineNestedDeeperThan(text, middle) == 0) {
       high = middle;
     } else {
       low = middle + 1;
@@ -57,7 +57,7 @@ int scannedDepth(std::string_view text) {
 }
 
 void checkNestingScan(std::string_view text) {
-  if (shipopt::lineNestedDeeperThan(text) != 0) return;
+  if (shipopt::detail::lineNestedDeeperThan(text) != 0) return;
   toml::table root;
   try {
     root = toml::parse(text);
@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkNestingScan(text);
   const shipopt::ShipDataLoad load = shipopt::parseShipData(text, "ship.toml");
   if (load.ok) {
-    if (!shipopt::shipDataProblem(load.data).empty()) std::abort();
-    if (!shipopt::modelRangeFault(load.data).why.empty()) std::abort();
+    if (!shipopt::detail::shipDataProblem(load.data).empty()) std::abort();
+    if (!shipopt::detail::modelRangeFault(load.data).why.empty()) std::abort();
   } else {
     if (load.message.rfind("ship.toml:", 0) != 0) std::abort();
     if (!sameBits(load.data, shipopt::ShipData{})) std::abort();

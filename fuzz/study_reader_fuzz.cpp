@@ -24,6 +24,7 @@ const std::string kName = "cases.csv";
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace shipopt;
+  using namespace shipopt::detail;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CsvDocument document = parseCsv(text, kName);
   if (!document.ok) {

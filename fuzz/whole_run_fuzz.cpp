@@ -14,6 +14,7 @@
 #include "app/run.h"
 
 using namespace shipopt;
+using namespace shipopt::detail;
 
 namespace {
 

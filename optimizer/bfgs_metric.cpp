@@ -4,7 +4,7 @@
 
 #include "optimizer/constants.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -79,4 +79,4 @@ LineSearchSummary BfgsMetric::step(const Design& x, const Design& d, double, dou
   return lineSearchAlong(x, d, phi0, beta, phi);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -7,7 +7,7 @@
 #include "optimizer/descent_metric.h"
 #include "ship/constraint_table.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // B ≈ ∇²L, the Hessian of the Lagrangian, for the subproblem's ½ dᵀBd, kept positive
 // definite by Powell's damped BFGS update:
@@ -56,6 +56,6 @@ class BfgsMetric final : public DescentMetric {
   std::array<Design, kDesignVariables> b_{};  // b_[i][k] = B_ik, symmetric
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_BFGS_METRIC_H_

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 SearchReport BranchingDirection::solve(QpSubproblem& subproblem, double, int) {
   subproblem.limits = limits_;
@@ -31,4 +31,4 @@ void BranchingDirection::warn(const std::string& text) const {
   if (observer_ != nullptr) observer_->onWarning(text);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -5,7 +5,7 @@
 
 #include "optimizer/direction_solver.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The subproblem solved by the branching search through its KKT tableau, within the
 // options' limits. Each initial tableau goes to the dump file, when there is one, and to the
@@ -28,6 +28,6 @@ class BranchingDirection final : public DirectionSolver {
   bool dumpWarned_ = false;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_BRANCHING_DIRECTION_H_

@@ -1,7 +1,7 @@
 #ifndef SHIPOPT_OPTIMIZER_CONSTANTS_H_
 #define SHIPOPT_OPTIMIZER_CONSTANTS_H_
 
-namespace shipopt {
+namespace shipopt::detail {
 
 constexpr double kFiniteDifferenceStep = 0.001;  // central differences: x ± h
 constexpr double kFiniteDifferenceSpan = 0.002;  // 2h, the divisor of the difference
@@ -19,6 +19,6 @@ constexpr double kDampingComplement = 0.8;  // 1 − kDampingThreshold, as the f
 // violation the bounds allow (any factor from 10 to 1000 serves the ship problem alike).
 constexpr double kElasticPenaltyFactor = 100.0;
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_CONSTANTS_H_

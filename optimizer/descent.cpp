@@ -12,7 +12,7 @@
 #include "optimizer/pass_ending.h"
 #include "qp/qp_subproblem.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -288,4 +288,4 @@ QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,
   return subproblem;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -20,7 +20,7 @@
 #include "ship/ship_data.h"
 #include "ship/ship_model.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Constrained steepest descent over a metric H (descent_metric.h: the identity, or BFGS):
 //   d, u from  min ∇f·d + ½ dᵀHd  s.t.  ∇g_j·d ≤ −g_j,     R ← max(R, Σ u_j),
@@ -124,6 +124,6 @@ class Descent {
 QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,
                              const OptimizeOptions& options = OptimizeOptions{});
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_DESCENT_H_

@@ -1,6 +1,6 @@
 #include "optimizer/descent_metric.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 double IdentityMetric::descentMargin(const Design&, double length, double gamma) const {
   return (length * gamma) * length;
@@ -12,4 +12,4 @@ LineSearchSummary IdentityMetric::step(const Design& x, const Design& d, double 
   return lineSearch(x, d, length, phi0, beta, phi);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 #include "optimizer/line_search.h"
 #include "ship/constraint_table.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The H of each subproblem's ½ dᵀHd and what follows from it for the pass: how long a step
 // along d is, what the descent test asks of it, and how a run ends that the descent loop
@@ -62,6 +62,6 @@ class IdentityMetric final : public DescentMetric {
   bool endsWhenStalled() const override { return true; }
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_DESCENT_METRIC_H_

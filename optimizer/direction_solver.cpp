@@ -3,7 +3,7 @@
 #include "optimizer/branching_direction.h"
 #include "optimizer/exact_direction.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 std::unique_ptr<DirectionSolver> directionSolverFor(const OptimizeOptions& options,
                                                     RunObserver* observer) {
@@ -17,4 +17,4 @@ double liftedPenalty(double penalty, const std::vector<double>& u, int m) {
   return penalty > sum ? penalty : sum;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

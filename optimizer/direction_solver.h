@@ -7,7 +7,7 @@
 #include "optimizer/run_observer.h"
 #include "qp/qp_subproblem.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // How a pass's direction-finding subproblem is solved, once the descent loop has filled its
 // data: the branching search (branching_direction.h) or the exact solution with its elastic
@@ -34,6 +34,6 @@ std::unique_ptr<DirectionSolver> directionSolverFor(const OptimizeOptions& optio
 // R ← max(R, Σ u_j) over the problem's m multipliers u.
 double liftedPenalty(double penalty, const std::vector<double>& u, int m);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_DIRECTION_SOLVER_H_

@@ -2,7 +2,7 @@
 
 #include "optimizer/infeasibility.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 SearchReport ExactDirection::solve(QpSubproblem& subproblem, double penalty, int m) {
   const SearchReport report = subproblem.solveExact();
@@ -12,4 +12,4 @@ SearchReport ExactDirection::solve(QpSubproblem& subproblem, double penalty, int
   return subproblem.solveElastic(price_, elasticHardFrom(m));
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

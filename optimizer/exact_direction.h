@@ -3,7 +3,7 @@
 
 #include "optimizer/direction_solver.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The subproblem solved exactly by the dual active-set method; when the linearised
 // constraints have no common point, the elastic subproblem gives the direction instead.
@@ -21,6 +21,6 @@ class ExactDirection final : public DirectionSolver {
   bool elastic_ = false;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_EXACT_DIRECTION_H_

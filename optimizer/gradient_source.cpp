@@ -2,7 +2,7 @@
 
 #include "optimizer/constants.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 GradientSource::Kind GradientSource::kindFor(const OptimizeOptions& options) {
   if (options.gradients == GradientMethod::kExact) return Kind::kExact;
@@ -47,4 +47,4 @@ Gradients GradientSource::inPlace(Design& x) const {
   return result;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

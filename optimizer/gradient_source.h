@@ -6,7 +6,7 @@
 #include "optimizer/options.h"
 #include "optimizer/run_result.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Where a pass's ∇f and ∇g_j come from, and what taking them costs in evaluations.
 class GradientSource {
@@ -45,6 +45,6 @@ class GradientSource {
   int m_;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_GRADIENT_SOURCE_H_

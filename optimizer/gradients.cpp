@@ -5,7 +5,7 @@
 
 #include "optimizer/constants.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 double euclideanLength(const Design& v) {
   double sum = 0.0;
@@ -62,4 +62,4 @@ double stationarityResidual(const Gradients& gradients, const std::vector<double
   return euclideanLength(lagrangianGradient(gradients, u, m)) / euclideanLength(gradients.objective);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -8,7 +8,7 @@
 #include "optimizer/options.h"
 #include "ship/constraint_table.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // ∇f and every ∇g_j at x by central differences, (v(x + h eᵢ) − v(x − h eᵢ)) / 2h, on copies
 // of x: each of the 2n points evaluates f once and the whole constraint vector once, and x
@@ -35,6 +35,6 @@ Design lagrangianGradient(const Gradients& gradients, const std::vector<double>&
 // NaN when u holds fewer than m multipliers.
 double stationarityResidual(const Gradients& gradients, const std::vector<double>& u, int m);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_GRADIENTS_H_

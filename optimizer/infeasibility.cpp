@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -154,4 +154,4 @@ std::vector<std::string> startOutsideBounds(const ShipData& data, const Design& 
   return warnings;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

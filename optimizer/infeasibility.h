@@ -8,7 +8,7 @@
 #include "ship/constraint_table.h"
 #include "ship/ship_model.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The slack's price ρ in the elastic subproblem, from the penalty R of the run's first elastic
 // pass.
@@ -43,6 +43,6 @@ std::string infeasibleMessage(const ShipModel& model, const Design& x, const Con
 // "the start's length 230 m is below its lower bound 250 m".
 std::vector<std::string> startOutsideBounds(const ShipData& data, const Design& start, int m);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_INFEASIBILITY_H_

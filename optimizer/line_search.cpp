@@ -1,6 +1,6 @@
 #include "optimizer/line_search.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -54,4 +54,4 @@ LineSearchSummary lineSearchAlong(const Design& x, const Design& direction, doub
   return backtrack(trialAt, phi0, beta, phi, options);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

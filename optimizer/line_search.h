@@ -6,7 +6,7 @@
 #include "optimizer/constants.h"
 #include "ship/constraint_table.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Backtracking along the unit direction u = d / ‖d‖:
 //   trial(t) = (c t) u + x   for t = t0, t0 / r, t0 / r², … down to 0,
@@ -38,6 +38,6 @@ LineSearchSummary lineSearchAlong(const Design& x, const Design& direction, doub
                                   double beta, const std::function<double(const Design&)>& phi,
                                   const LineSearchOptions& options = LineSearchOptions{});
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_LINE_SEARCH_H_

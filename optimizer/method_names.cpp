@@ -1,6 +1,6 @@
 #include "optimizer/method_names.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::string nameList(const std::vector<std::string>& names) {
   return list;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

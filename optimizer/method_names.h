@@ -8,7 +8,7 @@
 
 #include "optimizer/library.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The words that name the subproblem method, the metric and the objective, on the command line
 // and in a study's columns alike.
@@ -25,6 +25,6 @@ std::optional<GradientMethod> gradientMethodNamed(std::string_view name);
 // "'a', 'b' or 'c'", for messages.
 std::string nameList(const std::vector<std::string>& names);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_METHOD_NAMES_H_

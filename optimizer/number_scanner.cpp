@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -150,4 +150,4 @@ NumberScanner::Status NumberScanner::readReal(double& value, bool separated) {
   return Status::kOk;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

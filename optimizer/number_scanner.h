@@ -4,7 +4,7 @@
 #include <istream>
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Reads the numbers of a problem file, one whitespace-separated item at a time:
 //   integer: [+-] then 0x/0X hexadecimal, a leading 0 octal, otherwise decimal; ≤ 15 chars
@@ -49,6 +49,6 @@ class NumberScanner {
   int error_ = 0;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_NUMBER_SCANNER_H_

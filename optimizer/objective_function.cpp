@@ -1,6 +1,6 @@
 #include "optimizer/objective_function.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 ObjectiveFunction::ObjectiveFunction(const ShipModel& shipModel, Objective objective)
     : model(&shipModel), kind(objective) {
@@ -9,4 +9,4 @@ ObjectiveFunction::ObjectiveFunction(const ShipModel& shipModel, Objective objec
       shipModel.cost({ref.length, ref.breadth, ref.depth, ref.blockCoefficient}).building();
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -4,7 +4,7 @@
 #include "optimizer/options.h"
 #include "ship/ship_model.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The f(x) that the descent minimises:
 //   kCostRatio     (outfit + machinery) / steel + 1, the model's own objective;
@@ -26,6 +26,6 @@ struct ObjectiveFunction {
   double referenceCost;  // the divisor of kBuildingCost
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_OBJECTIVE_FUNCTION_H_

@@ -3,7 +3,7 @@
 #include "optimizer/descent.h"
 #include "optimizer/sensitivities.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -42,4 +42,4 @@ OptimizeResult optimize(const ShipData& data, const Problem& problem,
   return withSensitivities(data, options, descent.run());
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -7,7 +7,7 @@
 #include "optimizer/run_result.h"
 #include "ship/ship_data.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // One optimisation of `problem` on the ship that `data` describes; prints nothing. Any number
 // may run at once on different threads. The bfgs metric or exact gradients with the branching
@@ -16,6 +16,6 @@ OptimizeResult optimize(const ShipData& data, const Problem& problem,
                         const OptimizeOptions& options = OptimizeOptions{},
                         RunObserver* observer = nullptr);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_OPTIMIZER_H_

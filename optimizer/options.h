@@ -6,7 +6,7 @@
 #include "qp/qp_subproblem.h"
 #include "shipopt/options.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 struct OptimizeOptions {
   SubproblemMethod method = SubproblemMethod::kBranching;
@@ -26,6 +26,6 @@ struct OptimizeOptions {
   std::string dumpPath;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_OPTIONS_H_

@@ -5,7 +5,7 @@
 #include "optimizer/infeasibility.h"
 #include "ship/constraint_table.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 std::optional<RunEnd> endOfSearch(SearchStatus status) {
   if (status == SearchStatus::kGaveUp) return RunEnd::kGaveUp;
@@ -56,4 +56,4 @@ RunObserver::Next keepPass(PassRecord record, const Design& x, double f, const C
   return observer != nullptr ? observer->onPass(record) : RunObserver::Next::kContinue;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -10,7 +10,7 @@
 #include "qp/qp_subproblem.h"
 #include "ship/ship_model.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // How a pass of the descent loop (descent.h) ends the run, whatever its metric.
 
@@ -53,6 +53,6 @@ RunObserver::Next keepPass(PassRecord record, const Design& x, double f, const C
                            int m, double penalty, int& passes, OptimizeResult& result,
                            RunObserver* observer);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_PASS_ENDING_H_

@@ -4,7 +4,7 @@
 #include "ship/constraint_table.h"
 #include "shipopt/options.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // How the descent is steered (the last four items of a problem file).
 struct DescentSettings {
@@ -39,6 +39,6 @@ inline Start startFor(const Problem& problem) {
   return start;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_PROBLEM_H_

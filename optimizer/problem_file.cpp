@@ -11,7 +11,7 @@
 #include "format/formatted_stream.h"
 #include "optimizer/number_scanner.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -120,4 +120,4 @@ ProblemRead readProblemStream(std::istream& in, const std::string& name) {
   return read;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

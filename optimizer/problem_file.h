@@ -6,7 +6,7 @@
 
 #include "optimizer/problem.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // A problem file: eleven whitespace-separated numbers
 //   n m   x1 x2 x3 x4   R γ ε1 ε2
@@ -23,6 +23,6 @@ ProblemRead readProblemText(const std::string& text, const std::string& name);
 // Reads no further than the last item.
 ProblemRead readProblemStream(std::istream& in, const std::string& name);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_PROBLEM_FILE_H_

@@ -6,7 +6,7 @@
 #include "optimizer/run_result.h"
 #include "qp/tableau.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // What a caller may watch while a run goes on (the classic text, a history file, a plot).
 // Called on the thread that runs the optimisation; it never changes the run's numbers.
@@ -25,6 +25,6 @@ class RunObserver {
   virtual void onWarning(const std::string&) {}
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_RUN_OBSERVER_H_

@@ -6,7 +6,7 @@
 #include "optimizer/gradients.h"
 #include "optimizer/objective_function.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 const char* runEndText(RunEnd end) {
   switch (end) {
@@ -126,4 +126,4 @@ void finishResult(RunEnd end, const std::string& message, int passes,
   }
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -12,7 +12,7 @@
 #include "ship/constraint_table.h"
 #include "ship/ship_model.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // How the descent iteration ended.
 enum class RunEnd {
@@ -123,6 +123,6 @@ void finishResult(RunEnd end, const std::string& message, int passes,
                   int m, const std::vector<double>& u, OptimizeResult& result,
                   GradientMethod gradients = GradientMethod::kCentral);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_RUN_RESULT_H_

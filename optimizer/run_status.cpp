@@ -1,6 +1,6 @@
 #include "optimizer/run_status.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 int exitStatusFor(RunEnd end, SubproblemMethod method) {
   switch (end) {
@@ -23,4 +23,4 @@ int exitStatusFor(RunEnd end, SubproblemMethod method) {
   return kExitCannotContinue;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -4,7 +4,7 @@
 #include "optimizer/options.h"
 #include "optimizer/run_result.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Exit statuses of the program, which a run's JSON document repeats as its "status".
 constexpr int kExitFinished = 0;
@@ -29,6 +29,6 @@ constexpr int passLimitFor(SubproblemMethod method, int asked) {
 // convergence test is the only sound end, it is one that cannot continue.
 int exitStatusFor(RunEnd end, SubproblemMethod method);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_RUN_STATUS_H_

@@ -8,7 +8,7 @@
 #include "ship/ship_data_file.h"
 #include "ship/ship_model.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 constexpr int kSlots = kDesignVariables + 1;  // the four design variables, then the figure
@@ -148,4 +148,4 @@ Sensitivities sensitivitiesAt(const ShipData& data, Objective objective,
   return out;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

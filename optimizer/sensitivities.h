@@ -8,7 +8,7 @@
 #include "ship/constraint_table.h"
 #include "ship/ship_data.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 struct OptimizeResult;
 
@@ -37,6 +37,6 @@ struct Sensitivities {
 Sensitivities sensitivitiesAt(const ShipData& data, Objective objective,
                               const OptimizeResult& result);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_OPTIMIZER_SENSITIVITIES_H_

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // Share of the span added on each side of a linear axis.
@@ -77,4 +77,4 @@ AxisRange withHeadroom(AxisRange range, double share, bool logarithmic) {
   return range;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

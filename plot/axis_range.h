@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // An axis from `low` to `high`, set explicitly so that gnuplot never autoscales an empty or
 // flat set of points into an error.
@@ -31,6 +31,6 @@ AxisRange logRange(const std::vector<double>& values);
 // The range with room added above it for a key, `share` of the new height.
 AxisRange withHeadroom(AxisRange range, double share, bool logarithmic);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_AXIS_RANGE_H_

@@ -1,7 +1,7 @@
 #ifndef SHIPOPT_PLOT_CONSTANTS_H_
 #define SHIPOPT_PLOT_CONSTANTS_H_
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // A picture the user asks for without a size: two panels side by side stay legible at this.
 constexpr int kDefaultPlotWidth = 1280;  // pixels
@@ -31,6 +31,6 @@ constexpr size_t kGnuplotMessageTail = 4 * kMaxGnuplotMessage;
 // that writes more than this is stopped, as one that floods its output.
 constexpr size_t kMaxPictureBytes = size_t{64} << 20;
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_CONSTANTS_H_

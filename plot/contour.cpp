@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // Room kept between two label boxes and between a box and the frame, in axes fractions.
@@ -248,4 +248,4 @@ std::vector<LabelSpot> placeLabels(const std::vector<LabelRequest>& requests, Ax
   return spots;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 
 #include "plot/axis_range.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // A field sampled on a rectangular grid: value[k * xs.size() + i] at (xs[i], ys[k]); xs and
 // ys increase. NaN marks a point without a value.
@@ -64,6 +64,6 @@ struct LabelSpot {
 std::vector<LabelSpot> placeLabels(const std::vector<LabelRequest>& requests, AxisRange x,
                                    AxisRange y, const std::vector<Segment>& obstacles = {});
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_CONTOUR_H_

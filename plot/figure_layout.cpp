@@ -7,7 +7,7 @@
 #include "plot/contour.h"
 #include "plot/gnuplot_text.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // Space around a label's text inside its box, in pixels.
@@ -90,4 +90,4 @@ std::string shortNumber(double value) {
   return text;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -7,7 +7,7 @@
 #include "plot/axis_range.h"
 #include "plot/terminal.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Where a panel's axes sit, in fractions of the picture (0 at the left and bottom). Fixed
 // margins keep stacked panels aligned whatever their tic labels.
@@ -41,6 +41,6 @@ std::string boxedLabel(size_t tag, const std::string& text, double x, double y, 
 // `%g`-style text of a number for titles and labels.
 std::string shortNumber(double value);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_FIGURE_LAYOUT_H_

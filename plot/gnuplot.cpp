@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -288,4 +288,4 @@ GnuplotRun runGnuplot(const GnuplotProgram& program, const std::string& script,
   return run;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -7,7 +7,7 @@
 #include "plot/constants.h"
 #include "plot/plot_outcome.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // A gnuplot that was found and asked what it can draw.
 struct GnuplotProgram {
@@ -36,6 +36,6 @@ struct GnuplotRun {
 GnuplotRun runGnuplot(const GnuplotProgram& program, const std::string& script,
                       double timeoutSeconds = kGnuplotTimeoutSeconds);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_GNUPLOT_H_

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
@@ -94,4 +94,4 @@ void appendDataBlock(std::string& script, const std::string& name,
   script += "EOD\n";
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // A gnuplot string literal that shows `text` and can do nothing else. Single quotes, because
 // gnuplot expands neither backslash escapes, nor `command` substitution, nor @macros inside
@@ -23,6 +23,6 @@ std::string gnuplotNumber(double value);
 void appendDataBlock(std::string& script, const std::string& name,
                      const std::vector<std::vector<double>>& rows);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_GNUPLOT_TEXT_H_

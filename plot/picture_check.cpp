@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
@@ -86,4 +86,4 @@ std::string pictureProblem(const std::string& bytes, const Terminal& terminal) {
   return std::string("what gnuplot wrote is no ") + (svg ? "SVG" : "PNG") + " picture: " + why;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -1,6 +1,6 @@
 #include "plot/plot_outcome.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 PlotOutcome gnuplotMissing() {
   return {PlotStatus::kGnuplotMissing,
@@ -9,4 +9,4 @@ PlotOutcome gnuplotMissing() {
               kGnuplotPackage + " provides it)"};
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

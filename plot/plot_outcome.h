@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // What became of a request for a picture. The first four are known before a run starts (the
 // command line treats them as bad usage); the last two happen when the picture is drawn.
@@ -29,6 +29,6 @@ constexpr char kGnuplotPackage[] = "gnuplot-nox";
 
 PlotOutcome gnuplotMissing();
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_PLOT_OUTCOME_H_

@@ -6,7 +6,7 @@
 #include "files/replacement_file.h"
 #include "plot/picture_check.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 template <typename Figure>
@@ -74,4 +74,4 @@ PlotOutcome writePicture(const std::string& path, const std::string& bytes) {
   return {};
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -9,7 +9,7 @@
 #include "plot/study_figure.h"
 #include "plot/terminal.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // A picture file that can be drawn: the gnuplot that draws it and its terminal.
 struct PlotTarget {
@@ -35,6 +35,6 @@ PlotOutcome drawFigure(const PlotTarget& target, const MultiStartStudy& study);
 // Writes `bytes` to `path` as a ReplacementFile: whole or not at all.
 PlotOutcome writePicture(const std::string& path, const std::string& bytes);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_PLOT_TARGET_H_

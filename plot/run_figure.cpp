@@ -8,7 +8,7 @@
 #include "plot/figure_layout.h"
 #include "plot/gnuplot_text.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // The convergence strips on the left (room for the step size's y2 axis on their right), the
@@ -502,4 +502,4 @@ std::string runFigureScript(const RunFigure& figure, const Terminal& terminal) {
   return s;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 
 #include "plot/terminal.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // What the convergence panel draws of one accepted pass.
 struct RunPass {
@@ -65,6 +65,6 @@ std::string runFigureProblem(const RunFigure& figure);
 // The gnuplot script of the figure, data included, for `terminal`.
 std::string runFigureScript(const RunFigure& figure, const Terminal& terminal);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_RUN_FIGURE_H_

@@ -2,7 +2,7 @@
 
 #include "plot/run_plot.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 std::string RunPictureFile::plan(const std::string& path) {
   const PlotOutcome prepared = preparePlot(path, PlotSize{}, target_);
@@ -16,4 +16,4 @@ std::string RunPictureFile::draw(const ShipData& ship, const Problem& problem,
   return ok(drawn) ? std::string() : drawn.message;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 #include "plot/plot_target.h"
 #include "report/presented_run.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // A run's picture in its --plot file: the file's format and gnuplot are checked before the
 // run, and the convergence and design space drawn from the result after it.
@@ -20,6 +20,6 @@ class RunPictureFile final : public RunPicture {
   PlotTarget target_;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_RUN_PICTURE_FILE_H_

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -125,4 +125,4 @@ RunFigure runFigureOf(const ShipModel& model, const Problem& problem, Objective 
   return figure;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -5,7 +5,7 @@
 #include "plot/run_figure.h"
 #include "optimizer/library.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // A closed interval of one design variable.
 struct Span {
@@ -35,6 +35,6 @@ DesignSpaceGrid designSpaceGrid(const ObjectiveFunction& objective, int constrai
 RunFigure runFigureOf(const ShipModel& model, const Problem& problem, Objective objective,
                       const OptimizeResult& result);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_RUN_PLOT_H_

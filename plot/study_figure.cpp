@@ -10,7 +10,7 @@
 #include "plot/figure_layout.h"
 #include "plot/gnuplot_text.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 constexpr char kOptimumColour[] = "#1f77b4";
@@ -466,4 +466,4 @@ std::string studyFigureScript(const MultiStartStudy& study, const Terminal& term
   return s;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

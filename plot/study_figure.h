@@ -6,7 +6,7 @@
 
 #include "plot/terminal.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // How a case of a study ended: with an optimum; proved impossible (no design meets the
 // owner's requirements); or failed otherwise (refused, the search gave up, the iteration
@@ -83,6 +83,6 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
 std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& terminal);
 std::string studyFigureScript(const MultiStartStudy& study, const Terminal& terminal);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_STUDY_FIGURE_H_

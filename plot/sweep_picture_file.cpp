@@ -1,6 +1,6 @@
 #include "plot/sweep_picture_file.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 std::string SweepPictureFile::plan(const Study& study, const std::vector<CaseColumn>& columns,
                                    const SweepSettings& settings) {
@@ -14,4 +14,4 @@ std::string SweepPictureFile::draw() {
   return ok(drawn) ? std::string() : drawn.message;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

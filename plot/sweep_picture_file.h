@@ -8,7 +8,7 @@
 #include "plot/sweep_plot.h"
 #include "study/sweep.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // A sweep's picture in its --plot file: the file's format and gnuplot are checked with the
 // study's figure before any case runs, and the figure is drawn once the last row is written.
@@ -24,6 +24,6 @@ class SweepPictureFile final : public SweepPicture {
   PlotTarget target_;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_SWEEP_PICTURE_FILE_H_

@@ -9,7 +9,7 @@
 #include "study/case_table.h"
 #include "study/number_text.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -187,4 +187,4 @@ PlotOutcome SweepFigure::draw(const PlotTarget& target) const {
   return drawFigure(target, study);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -9,7 +9,7 @@
 #include "study/study.h"
 #include "study/sweep_case.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The figure a sweep draws, chosen from the study before any case runs: its spread starts when
 // it is one case run from many, otherwise the optimum against the one number that varies from
@@ -46,6 +46,6 @@ class SweepFigure {
   std::vector<Point> points_;  // by row; each written by one thread only
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_SWEEP_PLOT_H_

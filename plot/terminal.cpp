@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 bool endsWithIgnoringCase(const std::string& text, const std::string& suffix) {
@@ -59,4 +59,4 @@ std::string terminalCommands(const Terminal& terminal) {
   return line + "\nset output\nset encoding utf8\n";
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

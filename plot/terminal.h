@@ -7,7 +7,7 @@
 #include "plot/constants.h"
 #include "plot/plot_outcome.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 struct PlotSize {
   int width = kDefaultPlotWidth;    // pixels
@@ -32,6 +32,6 @@ std::string fontOf(const Terminal& terminal, int points, const std::string& fami
 // (so no file name ever reaches the script).
 std::string terminalCommands(const Terminal& terminal);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_PLOT_TERMINAL_H_

@@ -14,7 +14,7 @@
 #include "qp/remembered_children.h"
 #include "qp/search_budget.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -272,4 +272,4 @@ SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m)
   return report;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

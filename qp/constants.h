@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Fixed lists of a tableau; index 0 is unused, so 49 entries fit.
 constexpr int kTableauCapacity = 50;
@@ -38,6 +38,6 @@ constexpr std::size_t kMaxRememberedChildren = std::size_t{1} << 16;
 // met again is not computed again.
 constexpr std::size_t kMaxPivotedRows = std::size_t{1} << 15;
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_QP_CONSTANTS_H_

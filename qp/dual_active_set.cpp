@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -446,4 +446,4 @@ void DualActiveSet::slacks(std::vector<double>& out) const {
   }
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Exact solution of a direction-finding subproblem with a positive-definite Hessian H,
 //   min g·d + ½ dᵀH d   s.t.   a_jᵀ d ≤ b_j  (j = 0..m−1),
@@ -131,6 +131,6 @@ class DualActiveSet {
   int iterations_ = 0;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_QP_DUAL_ACTIVE_SET_H_

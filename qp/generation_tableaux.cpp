@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -96,4 +96,4 @@ void GenerationTableaux::advance() {
   std::swap(parents_, children_);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -12,7 +12,7 @@
 #include "qp/tableau.h"
 #include "qp/tableau_set.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The distinct tableaux of the generation being expanded (the parents) and of the next one
 // (the children), numbered in the order they are met. All orders of the same tied pivots lead
@@ -71,6 +71,6 @@ class GenerationTableaux {
   PivotedRowTable::Child child_;  // what the changed rows of a child share
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_QP_GENERATION_TABLEAUX_H_

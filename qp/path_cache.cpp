@@ -1,6 +1,6 @@
 #include "qp/path_cache.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 PathCache::PathCache(const std::vector<std::vector<ChildRecord>>& generations, const Tableau& root)
     : generations_(generations) {
@@ -52,4 +52,4 @@ int PathCache::depthsHeld() const {
   return held;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

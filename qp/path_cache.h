@@ -7,7 +7,7 @@
 
 #include "qp/tableau.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // A child is its parent pivoted once, so each distinct tableau of a generation is recorded as
 // the (parent, column, row) triple it came from; those that do not fit the memory held whole
@@ -62,6 +62,6 @@ class PathCache {
   std::vector<Step> path_;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_QP_PATH_CACHE_H_

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -125,4 +125,4 @@ void PivotedRowTable::grow() {
   }
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

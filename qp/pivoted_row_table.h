@@ -10,7 +10,7 @@
 #include "qp/tableau.h"
 #include "qp/tableau_set.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The numbers, in a generation's set, of the changed rows of the children added to it, by
 // what their bits depend on: the parent's row and pivot row (their numbers in the parents'
@@ -67,6 +67,6 @@ class PivotedRowTable {
   std::uint32_t stamp_ = 1;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_QP_PIVOTED_ROW_TABLE_H_

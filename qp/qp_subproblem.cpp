@@ -4,7 +4,7 @@
 
 #include "qp/dual_active_set.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 const char* searchStatusText(SearchStatus status) {
   switch (status) {
@@ -240,4 +240,4 @@ SearchReport QpSubproblem::solveElastic(double penalty, int hardFrom) {
   return report;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

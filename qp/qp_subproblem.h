@@ -10,7 +10,7 @@
 #include "qp/dual_active_set.h"
 #include "qp/tableau.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // How one subproblem search ended.
 enum class SearchStatus {
@@ -138,6 +138,6 @@ bool isComplementary(const std::vector<double>& x, int n, int m);
 // after each, a line per row.
 bool writeTableau(const Tableau& tableau, const std::string& path);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_QP_QP_SUBPROBLEM_H_

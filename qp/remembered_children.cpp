@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 RememberedChildren::RememberedChildren(std::size_t cap) : cap_(cap) {
   // Reserved once at their largest likely size, so that they never grow by copying into
@@ -75,4 +75,4 @@ ChildList RememberedChildren::listOf(const Expansion& expansion,
                    expansion.complementary};
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -7,7 +7,7 @@
 
 #include "qp/constants.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Children of one tableau: every tied row of every tied column.
 constexpr std::size_t kMostChildren =
@@ -94,6 +94,6 @@ class RememberedChildren {
   std::size_t start_ = 0;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_QP_REMEMBERED_CHILDREN_H_

@@ -1,6 +1,6 @@
 #include "qp/search_budget.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 SearchBudget::SearchBudget(const SearchLimits& limits)
     : maxGenerations_(limits.maxGenerations), maxMatrices_(limits.maxMatrices) {}
@@ -10,4 +10,4 @@ bool SearchBudget::completeGeneration() {
   return generationCount_ > maxGenerations_ || matrixCount_ > maxMatrices_;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

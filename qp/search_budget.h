@@ -3,7 +3,7 @@
 
 #include "qp/qp_subproblem.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The counts a branching search is held to: the pivots made (children produced) and the
 // generations completed. The limits are tested only when a generation is complete; within
@@ -42,6 +42,6 @@ class SearchBudget {
   bool keepChildren_ = true;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_QP_SEARCH_BUDGET_H_

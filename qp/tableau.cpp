@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace shipopt {
+namespace shipopt::detail {
 
 Tableau::Tableau() = default;
 
@@ -104,10 +104,10 @@ int selectPivotRows(const TableauView& tableau, PivotCandidates& choices) {
 }
 
 int Tableau::selectEnteringColumns(int scanRow) {
-  return shipopt::selectEnteringColumns(row(scanRow), lastCol, *this);
+  return shipopt::detail::selectEnteringColumns(row(scanRow), lastCol, *this);
 }
 
-int Tableau::selectPivotRows() { return shipopt::selectPivotRows(view(), *this); }
+int Tableau::selectPivotRows() { return shipopt::detail::selectPivotRows(view(), *this); }
 
 namespace {
 
@@ -254,7 +254,7 @@ double pivotedRightHandSide(const TableauView& tableau, int r, int col, int pivo
 }
 
 double Tableau::pivotedRightHandSide(int r, int col, int pivotRow) const {
-  return shipopt::pivotedRightHandSide(view(), r, col, pivotRow);
+  return shipopt::detail::pivotedRightHandSide(view(), r, col, pivotRow);
 }
 
 void Tableau::pivotFrom(const Tableau& parent, int col, int pivotRow) {
@@ -318,4 +318,4 @@ void pivotedChangedRow(const TableauView& parent, int i, int col, int pivotRow,
   }
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

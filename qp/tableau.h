@@ -6,7 +6,7 @@
 
 #include "qp/constants.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // floor(100000 · x + 0.5) / 100000: halves go up, magnitudes below 0.000005 become 0.
 double round5(double x);
@@ -109,6 +109,6 @@ class Tableau : public PivotCandidates {
   std::vector<double> values_;  // (lastRow + 1) × (lastCol + 1), row-major
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_QP_TABLEAU_H_

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 void TableauQueue::append(const Tableau& tableau) {
   auto node = std::make_unique<TableauNode>();
@@ -37,4 +37,4 @@ void TableauQueue::removeFirst() {
   if (!head) tail = nullptr;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

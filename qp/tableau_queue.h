@@ -5,7 +5,7 @@
 
 #include "qp/tableau.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // One entry of a TableauQueue: a deep copy of the appended tableau, never shared.
 struct TableauNode {
@@ -36,6 +36,6 @@ class TableauQueue {
   TableauNode* tail = nullptr;  // not owning: the last node of the chain from head
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_QP_TABLEAU_QUEUE_H_

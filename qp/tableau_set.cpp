@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -225,4 +225,4 @@ TableauView TableauSet::view(int id) const {
   return result;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

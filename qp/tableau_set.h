@@ -9,7 +9,7 @@
 #include "qp/constants.h"
 #include "qp/tableau.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The tableaux of one search generation, numbered 0, 1, ... in the order they are added, with
 // tableaux of the same bits (every value and the basis) sharing one number. Identical tableaux
@@ -115,6 +115,6 @@ class TableauSet {
   std::vector<int> idOfSlot_;  // by slot
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_QP_TABLEAU_SET_H_

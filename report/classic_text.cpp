@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -40,4 +40,4 @@ void ClassicText::writeEnd(const OptimizeResult& result) {
   writeDesign(result.design);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

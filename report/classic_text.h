@@ -5,7 +5,7 @@
 #include "format/texts.h"
 #include "optimizer/library.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The classic listing on standard output: a block per accepted pass, then either the give-up
 // lines or the final report and design.
@@ -27,6 +27,6 @@ class ClassicText {
   Encoding encoding_;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_REPORT_CLASSIC_TEXT_H_

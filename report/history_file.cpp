@@ -7,7 +7,7 @@
 #include "ship/constraint_table.h"
 #include "ship/ship_model.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -83,4 +83,4 @@ PassRecord historyStart(const ShipData& ship, const Problem& problem, Objective 
   return record;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

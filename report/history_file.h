@@ -6,7 +6,7 @@
 
 #include "optimizer/library.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // One CSV row per pass, every number as %.17g so that it reads back to the same double.
 class HistoryFile {
@@ -33,6 +33,6 @@ class HistoryFile {
 // The history's pass 0: the start as the first pass will see it, before any step was taken.
 PassRecord historyStart(const ShipData& ship, const Problem& problem, Objective objective);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_REPORT_HISTORY_FILE_H_

@@ -7,7 +7,7 @@
 #include "report/result_view.h"
 #include "ship/constraint_table.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -256,4 +256,4 @@ std::string documentText(const nlohmann::ordered_json& document, int indent) {
   return document.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -10,7 +10,7 @@
 #include "optimizer/run_result.h"
 #include "ship/ship_data.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 class JsonText;
 
@@ -48,6 +48,6 @@ nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInp
 // that are not UTF-8 become U+FFFD. No final line break.
 std::string documentText(const nlohmann::ordered_json& document, int indent = -1);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_REPORT_JSON_RESULT_H_

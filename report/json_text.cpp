@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -114,4 +114,4 @@ void JsonText::null() {
   put("null", 4);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // JSON written as it is produced, byte for byte as nlohmann::json's dump() of the same tree
 // writes it (one line, or indented by `indent` spaces; doubles by its shortest round-trip
@@ -110,6 +110,6 @@ class JsonText {
   bool afterKey_ = false;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_REPORT_JSON_TEXT_H_

@@ -14,7 +14,7 @@
 #include "report/run_report.h"
 #include "shipopt/shipopt.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -176,4 +176,4 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   return {status, {}};
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -9,7 +9,7 @@
 #include "optimizer/run_status.h"
 #include "report/run_settings.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The picture of a run, which a run asks for beside its text.
 class RunPicture {
@@ -41,6 +41,6 @@ using RunTell = std::function<void(const std::string& message)>;
 RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostream& out,
                      const RunTell& tell, const OutputTerminal& terminal = {});
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_REPORT_PRESENTED_RUN_H_

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 ResultView resultView(const OptimizeResult& result, const ShipData& ship) {
   ResultView view;
@@ -29,4 +29,4 @@ ResultView resultView(const OptimizeResult& result, const ShipData& ship) {
   return view;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

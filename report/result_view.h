@@ -8,7 +8,7 @@
 #include "ship/constraint_table.h"
 #include "ship/ship_data.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // What the presenters of a result (the run report, the JSON document, a sweep's row) say about
 // its constraints, derived once so that they name the same constraints active and the same
@@ -38,6 +38,6 @@ struct ResultView {
 // `ship` names the bound constraints and says which bound pairs are equalities.
 ResultView resultView(const OptimizeResult& result, const ShipData& ship);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_REPORT_RESULT_VIEW_H_

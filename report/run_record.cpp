@@ -5,9 +5,7 @@
 #include "optimizer/run_status.h"
 #include "shipopt/shipopt.h"
 
-namespace shipopt {
-
-namespace detail {
+namespace shipopt::detail {
 
 Result publicResult(std::shared_ptr<const RunRecord> record) {
   const OptimizeResult& ran = record->result;
@@ -30,14 +28,16 @@ Result publicResult(std::shared_ptr<const RunRecord> record) {
   return result;
 }
 
-}  // namespace detail
+}  // namespace shipopt::detail
+
+namespace shipopt {
 
 // Defined beside the record it reads, so that every client's document, the command line's
 // included, comes from this one function.
 std::string jsonDocument(const Result& result, int indent) {
   if (!result.record) return {};
   const detail::RunRecord& record = *result.record;
-  return resultText(record.result, record.inputs, record.status, indent);
+  return detail::resultText(record.result, record.inputs, record.status, indent);
 }
 
 }  // namespace shipopt

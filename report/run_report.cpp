@@ -8,7 +8,7 @@
 #include "ship/constraint_table.h"
 #include "ship/ship_data_file.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -110,4 +110,4 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
   out << std::flush;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 
 #include "optimizer/library.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The summary that --report adds after the normal output: how the run ended, the ship data
 // in use (`shipName`: its file, or "built-in"), passes, evaluations, design, objective, cost
@@ -15,6 +15,6 @@ namespace shipopt {
 void writeRunReport(const OptimizeResult& result, const ShipData& ship,
                     const std::string& shipName, std::ostream& out);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_REPORT_RUN_REPORT_H_

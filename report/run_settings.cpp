@@ -1,6 +1,6 @@
 #include "report/run_settings.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal) {
   switch (choice) {
@@ -15,4 +15,4 @@ Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal) {
   return terminal.isTerminal && isUtf8Locale(terminal.locale) ? Encoding::kUtf8 : Encoding::kCp949;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -7,7 +7,7 @@
 #include "format/texts.h"
 #include "optimizer/library.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The files of a classic run, in the working directory.
 constexpr char kDefaultProblemFile[] = "ship.txt";
@@ -56,6 +56,6 @@ struct RunSettings {
 // The encoding of the Korean texts that `choice` gives on standard output going to `terminal`.
 Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_REPORT_RUN_SETTINGS_H_

@@ -16,7 +16,7 @@
 #include "study/csv_writer.h"
 #include "study/number_text.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -230,4 +230,4 @@ std::string SweepRows::row(const Case& c, const CaseOutcome& outcome,
                                       : sweepJsonLine(c, outcome, columns);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

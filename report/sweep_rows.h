@@ -10,7 +10,7 @@
 #include "study/sweep_case.h"
 #include "study/sweep_settings.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The CSV header: "row", the study's input columns as "inputs.<column>", then the result
 // columns, named as the JSON line names the same values:
@@ -51,6 +51,6 @@ class SweepRows final : public SweepRowFormat {
   bool sensitivities_;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_REPORT_SWEEP_ROWS_H_

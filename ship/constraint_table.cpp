@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -42,6 +42,12 @@ std::array<BoundOf, kDesignVariables> boundsOf(const ShipData& data) {
 
 }  // namespace
 
+}  // namespace shipopt::detail
+
+namespace shipopt {
+
+using namespace detail;
+
 const char* constraintId(int j) {
   static constexpr const char* kIds[kConstraintCount] = {
       "weight_balance_upper", "weight_balance_lower",    "capacity",
@@ -51,6 +57,10 @@ const char* constraintId(int j) {
       "block_coefficient_lower", "block_coefficient_upper"};
   return j >= 0 && j < kConstraintCount ? kIds[j] : "unknown";
 }
+
+}  // namespace shipopt
+
+namespace shipopt::detail {
 
 double maxViolation(const ConstraintValues& g, int m) {
   double result = 0.0;
@@ -67,6 +77,12 @@ double reportedViolation(const ConstraintValues& g, int m) {
   }
   return result;
 }
+
+}  // namespace shipopt::detail
+
+namespace shipopt {
+
+using namespace detail;
 
 std::string constraintName(const ShipData& data, int j) {
   switch (j) {
@@ -93,6 +109,10 @@ std::string constraintName(const ShipData& data, int j) {
                     : std::string(v.variable) + " <= " + boundText(v.bound->upper);
 }
 
+}  // namespace shipopt
+
+namespace shipopt::detail {
+
 std::vector<EqualityPair> equalityPairs(const ShipData& data, int m) {
   std::vector<EqualityPair> pairs;
   if (m >= 2) pairs.push_back({"weight balance", 0, 1});
@@ -106,4 +126,4 @@ std::vector<EqualityPair> equalityPairs(const ShipData& data, int m) {
   return pairs;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -8,7 +8,7 @@
 #include "ship/ship_data.h"
 #include "shipopt/constraints.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The first bound constraint; lower and upper bounds alternate from here.
 constexpr int kFirstBoundConstraint = 6;
@@ -38,6 +38,6 @@ struct EqualityPair {
 // whose lower and upper bounds are the same number (the built-in breadth: 8, 9).
 std::vector<EqualityPair> equalityPairs(const ShipData& data, int m);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_SHIP_CONSTRAINT_TABLE_H_

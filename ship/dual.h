@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // A forward-mode dual number: a value and its derivatives with respect to N inputs, carried
 // through the model's arithmetic by the chain rule. N is fixed, so a number is a plain value
@@ -142,6 +142,6 @@ Dual<N> atan(const Dual<N>& x) {
   return r;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_SHIP_DUAL_H_

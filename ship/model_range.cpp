@@ -7,7 +7,7 @@
 #include "ship/ship_data_keys.h"
 #include "ship/ship_model.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -139,4 +139,4 @@ ModelRangeFault modelRangeFault(const ShipData& data) {
           given[blamed].first + " " + roundTripText(value) + " is " + size + ": " + where};
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -5,7 +5,7 @@
 
 #include "ship/ship_data.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // A figure of the ship data that puts a weight, a cost, the objective or a constraint of the
 // model past what a double holds (or to a zero that it divides by) at some design within the
@@ -25,6 +25,6 @@ struct ModelRangeFault {
 // farthest from its built-in value if several do, or if none does alone.
 ModelRangeFault modelRangeFault(const ShipData& data);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_SHIP_MODEL_RANGE_H_

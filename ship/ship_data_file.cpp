@@ -15,7 +15,7 @@
 #include "ship/ship_data_keys.h"
 #include "ship/toml_nesting.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // The template writes each comment from this column, or two spaces after a longer line.
@@ -257,6 +257,12 @@ ShipDataLoad readShipData(std::string_view text, const std::string& name, bool c
 
 }  // namespace
 
+}  // namespace shipopt::detail
+
+namespace shipopt {
+
+using namespace detail;
+
 ShipDataLoad loadShipDataFile(const std::string& path) {
   const InputFileRead file = readRegularFile(path);
   if (!file.ok) {
@@ -268,13 +274,29 @@ ShipDataLoad loadShipDataFile(const std::string& path) {
   return parseShipData(file.text, path);
 }
 
+}  // namespace shipopt
+
+namespace shipopt {
+
+using namespace detail;
+
 ShipDataLoad parseShipData(std::string_view text, const std::string& name) {
   return readShipData(text, name, true);
 }
 
+}  // namespace shipopt
+
+namespace shipopt::detail {
+
 ShipDataLoad parseShipDataFigures(std::string_view text, const std::string& name) {
   return readShipData(text, name, false);
 }
+
+}  // namespace shipopt::detail
+
+namespace shipopt {
+
+using namespace detail;
 
 std::string shipDataTemplate(const ShipData& data) {
   ShipData copy = data;
@@ -306,6 +328,10 @@ std::string shipDataTemplate(const ShipData& data) {
   }
   return out;
 }
+
+}  // namespace shipopt
+
+namespace shipopt::detail {
 
 std::vector<std::string> shipDataKeys() {
   std::vector<std::string> keys;
@@ -362,4 +388,4 @@ std::string shipDataProblem(const ShipData& data) {
   return modelRangeFault(data).why;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

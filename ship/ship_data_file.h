@@ -7,7 +7,7 @@
 
 #include "ship/ship_data.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Reads the figures as parseShipData does, each checked on its own, but not whether together
 // they keep the model finite within the bounds: data for a file to be written again, not for
@@ -26,6 +26,6 @@ std::string shipDataUnit(std::string_view key);
 // bound above its upper bound), or empty when it can.
 std::string shipDataProblem(const ShipData& data);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_SHIP_SHIP_DATA_FILE_H_

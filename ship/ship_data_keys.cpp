@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 constexpr TableKey kTables[] = {
@@ -192,4 +192,4 @@ std::string boundOrderProblem(std::string_view name, const Bound& bound) {
   return {};
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 
 #include "ship/ship_data.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The names under which the ship data file, the template and dotted keys know each figure.
 // One list, so that a figure added to ShipData is read, written and checked in one place.
@@ -89,6 +89,6 @@ std::string valueProblem(std::string_view key, double value);
 // each end is a value of its own for valueProblem.
 std::string boundOrderProblem(std::string_view name, const Bound& bound);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_SHIP_SHIP_DATA_KEYS_H_

@@ -4,7 +4,7 @@
 
 #include "ship/ship_data_keys.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -337,4 +337,4 @@ template DataDual BasicShipModel<DataDual>::machineryCost() const;
 SHIPOPT_SHIP_MODEL_INSTANCES(DataDual, DataDual)
 #undef SHIPOPT_SHIP_MODEL_INSTANCES
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

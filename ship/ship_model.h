@@ -8,7 +8,7 @@
 #include "ship/dual.h"
 #include "ship/ship_data.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Building cost of a design, split as the parametric laws give it.
 struct CostSplit {
@@ -166,6 +166,6 @@ using DesignDual = Dual<kDesignVariables>;
 // With respect to the four design variables and one figure of the data, the last.
 using DataDual = Dual<kDesignVariables + 1>;
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_SHIP_SHIP_MODEL_H_

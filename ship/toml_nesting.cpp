@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -195,4 +195,4 @@ int lineNestedDeeperThan(std::string_view text, int limit) {
   return NestingScanner(text, limit).scan();
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The TOML reader builds, and later frees, nested tables by recursion, so that tens of
 // thousands of levels ("a.a.a.….b = 1", "[a.a.….b]") overflow the stack. The ship data nest
@@ -19,6 +19,6 @@ constexpr int kMaxTomlNesting = 64;
 // left for the reader to refuse.
 int lineNestedDeeperThan(std::string_view text, int limit = kMaxTomlNesting);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_SHIP_TOML_NESTING_H_

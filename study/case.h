@@ -9,7 +9,7 @@
 
 #include "ship/constraint_table.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 constexpr int kNoStart = -1;         // Case::startIndex of a case without spread starts
 
@@ -49,6 +49,6 @@ struct Case {
   std::string refusal;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_CASE_H_

@@ -6,7 +6,7 @@
 #include "ship/ship_data_file.h"
 #include "study/number_text.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -198,4 +198,4 @@ Case caseFromFields(const std::vector<CaseColumn>& columns, const std::vector<Cs
   return result;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -9,7 +9,7 @@
 #include "study/case.h"
 #include "study/csv_reader.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // What a study column sets in a case.
 enum class CaseColumnKind {
@@ -63,6 +63,6 @@ CaseTable caseTableFrom(CsvDocument document, const std::string& name,
 Case caseFromFields(const std::vector<CaseColumn>& columns, const std::vector<CsvField>& fields,
                     std::size_t row, const std::string& name);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_CASE_TABLE_H_

@@ -2,7 +2,7 @@
 
 #include "files/input_file.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -155,4 +155,4 @@ CsvDocument readCsvFile(const std::string& path) {
   return parseCsv(file.text, path);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

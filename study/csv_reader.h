@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // One field as it stood in the file, quotes removed and doubled quotes halved.
 struct CsvField {
@@ -34,6 +34,6 @@ struct CsvDocument {
 CsvDocument parseCsv(std::string_view text, const std::string& name);
 CsvDocument readCsvFile(const std::string& path);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_CSV_READER_H_

@@ -1,6 +1,6 @@
 #include "study/csv_writer.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::string csvLine(const std::vector<std::string>& fields) {
   return line;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

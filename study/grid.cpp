@@ -5,7 +5,7 @@
 #include "format/closest_name.h"
 #include "study/number_text.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 double GridAxis::value(int index) const {
   // The last value is `last` itself, not first plus a rounded sum of steps.
@@ -70,4 +70,4 @@ std::vector<CsvField> gridPointFields(const std::vector<GridAxis>& axes, std::si
   return fields;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

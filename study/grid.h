@@ -8,7 +8,7 @@
 
 #include "study/case_table.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // One axis of a grid study: `count` values from `first` to `last`, evenly spaced, both ends
 // included exactly.
@@ -38,6 +38,6 @@ std::size_t gridPointCount(const std::vector<GridAxis>& axes);
 // The axis values of point `point`, one per axis, as fields for caseFromFields.
 std::vector<CsvField> gridPointFields(const std::vector<GridAxis>& axes, std::size_t point);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_GRID_H_

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <utility>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -71,4 +71,4 @@ UnitPoint startingDesign(const Case& c, const DesignBounds& bounds, const UnitPo
   return design;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

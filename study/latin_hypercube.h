@@ -9,7 +9,7 @@
 #include "ship/ship_data.h"
 #include "study/case.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 using UnitPoint = std::array<double, kDesignVariables>;
 
@@ -34,6 +34,6 @@ UnitPoint scaleToBounds(const UnitPoint& unit, const DesignBounds& bounds);
 // the bounds, else the default.
 UnitPoint startingDesign(const Case& c, const DesignBounds& bounds, const UnitPoint& defaults);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_LATIN_HYPERCUBE_H_

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 std::string_view trimBlanks(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -73,4 +73,4 @@ void appendNumber(std::string& out, double value) {
   out.append(buffer, writeNumber(buffer, value));
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Numbers as study files write them: decimal or exponent notation, an optional sign, spaces
 // around allowed; no hexadecimal, no "inf" or "nan". The locale never matters.
@@ -23,6 +23,6 @@ void appendNumber(std::string& out, double value);
 // `text` without the spaces and tabs around it.
 std::string_view trimBlanks(std::string_view text);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_NUMBER_TEXT_H_

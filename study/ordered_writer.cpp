@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Every atomic here is sequentially consistent: the hand-over of the writing turn below needs
 // a single order of "my row is in its slot" and "I have stopped writing", and none of these
@@ -93,4 +93,4 @@ std::size_t OrderedWriter::written() const { return written_; }
 
 bool OrderedWriter::outputFailed() const { return outputFailed_; }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

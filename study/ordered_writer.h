@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Takes rows numbered 0, 1, 2, … in any order from many threads and hands them to the sink in
 // number order, each as soon as every earlier one is out. At most `window` rows wait at once:
@@ -71,6 +71,6 @@ class OrderedWriter {
   std::atomic<std::size_t> waiting_{0};
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_ORDERED_WRITER_H_

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -52,4 +52,4 @@ void ProgressLine::update(std::size_t done, std::size_t total) {
   lastWidth_ = text.size();
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // "shipopt: 120/1000 cases, 85.3 cases/s, 10 s left"; the rate and the time left only once
 // some time has passed and some cases are done.
@@ -31,6 +31,6 @@ class ProgressLine {
   std::size_t lastWidth_ = 0;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_PROGRESS_LINE_H_

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -36,4 +36,4 @@ ShardParse parseShard(std::string_view text) {
   return parse;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The part of a study one process runs: the rows r with r mod count = index. Shards 0/N …
 // (N−1)/N together run every row once; the whole study is 0/1.
@@ -29,6 +29,6 @@ struct ShardParse {
 // "K/N", 0 ≤ K < N.
 ShardParse parseShard(std::string_view text);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_SHARD_H_

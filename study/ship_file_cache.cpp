@@ -1,6 +1,6 @@
 #include "study/ship_file_cache.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 std::shared_ptr<const ShipDataLoad> ShipFileCache::load(const std::string& path) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -9,4 +9,4 @@ std::shared_ptr<const ShipDataLoad> ShipFileCache::load(const std::string& path)
   return entry;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

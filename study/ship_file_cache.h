@@ -9,7 +9,7 @@
 
 #include "optimizer/library.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Ship data files that the cases of a study name, each read once however many cases use it,
 // and shared by the threads that run them. A file is read when a case first asks for it, so a
@@ -49,6 +49,6 @@ std::string ShipFileCache::checkedProblem(const std::string& source, const Check
   return problem;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_SHIP_FILE_CACHE_H_

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -97,4 +97,4 @@ StudyBuild studyFromGrid(std::vector<GridAxis> axes, const StartSpread& spread) 
   return StudyBuilder::fromGrid(std::move(axes), spread);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -11,7 +11,7 @@
 #include "study/grid.h"
 #include "study/latin_hypercube.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The cases of a study, built one at a time on demand so that a large grid costs no memory:
 // base cases from a case table or a grid, each run from every spread start when there are
@@ -56,6 +56,6 @@ StudyBuild studyFromTable(CaseTable table, const StartSpread& spread = {});
 // A grid of no axes is the one case of all defaults, for spread starts alone.
 StudyBuild studyFromGrid(std::vector<GridAxis> axes, const StartSpread& spread = {});
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_STUDY_H_

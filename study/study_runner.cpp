@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 std::size_t studyThreads(int requested, std::size_t cases, unsigned cores) {
   const std::size_t most = std::size_t{kMaxThreadsPerCore} * std::max(cores, 1u);
@@ -73,4 +73,4 @@ StudyRunSummary runStudyRows(const Study& study, const StudyRunOptions& options,
   return summary;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -11,7 +11,7 @@
 #include "study/shard.h"
 #include "study/study.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Rows that may wait for an earlier, slower case, per thread: enough that one long case, or a
 // thread that loses its core for a time slice of some milliseconds on a busy machine, does not
@@ -64,6 +64,6 @@ StudyRunSummary runStudy(const Study& study, const StudyRunOptions& options, Run
       study, options, [&](const Case& c) { return format(c, run(c)); }, sink);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_STUDY_RUNNER_H_

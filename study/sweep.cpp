@@ -18,7 +18,7 @@
 #include "study/progress_line.h"
 #include "study/study_runner.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -275,4 +275,4 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
   return {};
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

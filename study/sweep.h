@@ -11,7 +11,7 @@
 #include "study/sweep_case.h"
 #include "study/sweep_settings.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The rows of a sweep, as the presenter that the client chose writes them.
 class SweepRowFormat {
@@ -60,6 +60,6 @@ struct SweepStatus {
 SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& rows,
                      SweepPicture* picture, std::ostream& out, std::ostream* progress);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_SWEEP_H_

@@ -8,7 +8,7 @@
 #include "study/latin_hypercube.h"
 #include "study/number_text.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -225,4 +225,4 @@ std::vector<CaseColumn> sweepInputColumns(const Study& study) {
   return columns;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -12,7 +12,7 @@
 #include "study/study.h"
 #include "study/ship_file_cache.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // A sweep ends every case: without a pass limit of its own, either method stops after as many
 // passes as an exact run does, so that no case of a study can run forever.
@@ -88,6 +88,6 @@ CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
 // "start" is no case column; read as a ship-data key it counts as a number, which it is.
 std::vector<CaseColumn> sweepInputColumns(const Study& study);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_SWEEP_CASE_H_

@@ -8,7 +8,7 @@
 #include "shipopt/study.h"
 #include "study/shard.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 enum class SweepFormat {
   kCsv,         // a header line, then one line per case
@@ -38,6 +38,6 @@ struct SweepSettings {
   StudyOptions defaults;
 };
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_STUDY_SWEEP_SETTINGS_H_

@@ -12,7 +12,7 @@
 
 #include "shipopt/shipopt.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -354,4 +354,4 @@ TEST(Facade, TemplateReadsBackAsTheBuiltInShip) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 TEST(CommandLine, NoArgumentsRunsTheClassicProgram) {
@@ -260,4 +260,4 @@ TEST(CommandLine, SweepBadUsageNamesTheArgument) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

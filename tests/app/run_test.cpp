@@ -12,7 +12,7 @@
 #include "../e2e/run_support.h"
 #include "report/run_report.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -216,4 +216,4 @@ TEST(Run, APassLimitReachedIsStatusThreeAndAConvergedRunIsNot) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -5,7 +5,7 @@
 
 #include "run_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -88,4 +88,4 @@ TEST(ErrorContract, HelpAndVersionGoToStandardOutput) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -11,7 +11,7 @@
 
 #include "run_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -342,4 +342,4 @@ TEST(Faults, HostileShipDataAndStudiesAreRefusedAsDocumented) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -13,7 +13,7 @@
 
 #include "run_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 const std::string kCases = std::string(SHIPOPT_FIXTURES) + "/cases/";
@@ -255,4 +255,4 @@ TEST(ShipData, TheTemplateReadsBackToTheClassicRunOnEverySharedCase) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -10,7 +10,7 @@
 #include "run_support.h"
 #include "ship/ship_data_file.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -364,9 +364,9 @@ TEST(JsonOutput, CarriesTheMetricAndTheObjectiveKind) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // At the optimum (284, 45, 26, 0.8023889) three of the sensitivities follow by hand: a cost
@@ -421,4 +421,4 @@ TEST(Sensitivities, FollowTheHandDerivationAndAreNoneWithoutConvergence) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -12,7 +12,7 @@
 #include "run_support.h"
 #include "optimizer/library.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 const std::string kFixtures = SHIPOPT_FIXTURES;
@@ -175,4 +175,4 @@ TEST(RunPicture, APictureThatCannotBeWrittenIsStatusFourAfterTheRunsOutput) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -90,4 +90,4 @@ bool processEnds(int pid) {
   return false;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

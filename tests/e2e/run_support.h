@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 struct RunOutcome {
   int status = -1;
@@ -40,6 +40,6 @@ std::vector<std::string> filesIn(const std::string& directory);
 // seconds: a signal sent to it takes a moment to take effect.
 bool processEnds(int pid);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_TESTS_E2E_RUN_SUPPORT_H_

@@ -18,7 +18,7 @@
 
 #include "run_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -280,4 +280,4 @@ TEST(StudyFaults, ATerminatingSignalLeavesNothingBehind) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -12,7 +12,7 @@
 #include "run_support.h"
 #include "study/csv_reader.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -574,4 +574,4 @@ TEST(Sweep, SensitivitiesAreColumnsOfTheirOwnAndAgreeWithJsonLines) {
   EXPECT_NE("converged", Json::parse(documents[2])["end_reason"]);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 
 #include "run_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -156,4 +156,4 @@ TEST(Verdicts, SweepRowsCarryStatusFiveAndWhetherTheyConverged) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

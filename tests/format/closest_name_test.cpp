@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 const std::vector<std::string> kKnown = {
@@ -52,4 +52,4 @@ TEST(ClosestName, DidYouMeanListsTheNamesQuoted) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -180,4 +180,4 @@ TEST(FormattedStream, TableauFieldsAsTheDumpWritesThem) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

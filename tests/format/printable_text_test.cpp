@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 TEST(PrintableText, EscapesControlBytesAndKeepsTheRest) {
@@ -31,4 +31,4 @@ TEST(PrintableText, EscapesControlBytesAndKeepsTheRest) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

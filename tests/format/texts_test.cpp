@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // The UTF-8 expectations are the Korean written in this (UTF-8) source file; the CP949 ones
@@ -33,4 +33,4 @@ TEST(Texts, Utf8LocalesByTheirCodeset) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

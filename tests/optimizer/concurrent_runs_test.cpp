@@ -10,7 +10,7 @@
 #include "../e2e/run_support.h"
 #include "optimizer/library.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 struct Job {
@@ -118,4 +118,4 @@ TEST(ConcurrentRuns, EachRunOnAThreadMatchesItsRunAlone) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -8,7 +8,7 @@
 #include "optimizer/gradients.h"
 #include "optimizer/optimizer.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 ShipData withLaws(MachineryLaw machinery, FroudeLength froudeLength) {
@@ -171,4 +171,4 @@ TEST(ExactGradients, AreRefusedWithTheBranchingSearch) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

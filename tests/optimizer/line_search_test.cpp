@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // Φ(x) = x₀² on a direction d = (−1, 0, 0, 0) from x₀ = 8, so ‖d‖ = 1 and the trial at t
@@ -65,4 +65,4 @@ TEST(LineSearch, ANotANumberDescentFunctionIsNeverAccepted) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

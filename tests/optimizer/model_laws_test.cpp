@@ -6,7 +6,7 @@
 #include "optimizer/optimizer.h"
 #include "ship/ship_data_file.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // The optima of the laws that follow the design, found outside the program by SciPy's SLSQP
@@ -67,4 +67,4 @@ TEST(ModelLaws, OptimaAreThoseOfAGeneralSolver) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -228,4 +228,4 @@ TEST(NumberScanner, AByteOrderMarkIsSkippedOnlyWhenWhole) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -10,7 +10,7 @@
 #include "optimizer/gradient_source.h"
 #include "optimizer/problem_file.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 Problem problemFrom(const std::string& text) {
@@ -234,4 +234,4 @@ TEST(Optimizer, NonFiniteModelValuesEndTheRunAsAFailedSubproblem) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // With ε1 = ε2 = 1e-3: a short direction is one of length ≤ 1e-3, a feasible design one whose
@@ -69,4 +69,4 @@ TEST(PassEnding, ASearchWithoutADirectionEndsTheRun) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

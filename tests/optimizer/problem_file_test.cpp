@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 constexpr char kReferenceProblem[] = "4 14\n264 45 23.2 0.8214\n1 0.5 0.001 0.001\n";
@@ -79,4 +79,4 @@ TEST(ProblemFile, ZeroConstraintsAreAProblem) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

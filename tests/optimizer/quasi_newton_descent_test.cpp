@@ -9,7 +9,7 @@
 #include "optimizer/bfgs_metric.h"
 #include "optimizer/optimizer.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // The optima SciPy finds (SLSQP, ftol 1e-14, from each of the four starts):
@@ -296,4 +296,4 @@ TEST(QuasiNewtonDescent, AStepThatCannotMoveTheDesignEndsTheRunAsStalled) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -9,7 +9,7 @@
 #include "optimizer/optimizer.h"
 #include "ship/ship_data_file.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -221,4 +221,4 @@ TEST(Rescue, HeldOutShipsReachTheOptimumOrTheVerdict) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -8,7 +8,7 @@
 #include "ship/ship_data_file.h"
 #include "ship/ship_data_keys.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 Problem problemAt(const Design& start) {
@@ -102,4 +102,4 @@ TEST(Sensitivities, EqualDifferencesOfReoptimisedRuns) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -35,8 +35,8 @@ TEST(AxisRange, PadsTheSpanAndNeverCollapses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const shipopt::AxisRange range =
-        c.logarithmic ? shipopt::logRange(c.values) : shipopt::linearRange(c.values);
+    const shipopt::detail::AxisRange range =
+        c.logarithmic ? shipopt::detail::logRange(c.values) : shipopt::detail::linearRange(c.values);
     EXPECT_NEAR(c.low, range.low, kTol * std::max(1.0, std::fabs(c.low)));
     EXPECT_NEAR(c.high, range.high, kTol * std::max(1.0, std::fabs(c.high)));
   }
@@ -61,25 +61,25 @@ TEST(AxisRange, CommonValueOnlyWithinAPartIn100000) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<double> common = shipopt::commonValue(c.values);
+    const std::optional<double> common = shipopt::detail::commonValue(c.values);
     ASSERT_EQ(c.common, common.has_value());
     if (c.common) {
       EXPECT_NEAR(c.value, *common, 1e-6);
     }
   }
   // A spread just over the threshold is drawn as a span, padded by 6 % of it.
-  const shipopt::AxisRange span = shipopt::linearRange({1, 1 + 2e-5});
+  const shipopt::detail::AxisRange span = shipopt::detail::linearRange({1, 1 + 2e-5});
   EXPECT_NEAR(1 - 1.2e-6, span.low, kTol);
 }
 
 TEST(AxisRange, HeadroomTakesItsShareOfTheNewHeight) {
-  const shipopt::AxisRange linear = shipopt::withHeadroom({0, 1}, 0.2, false);
+  const shipopt::detail::AxisRange linear = shipopt::detail::withHeadroom({0, 1}, 0.2, false);
   EXPECT_NEAR(1.25, linear.high, kTol);  // the old span is 80 % of the new one
-  const shipopt::AxisRange log = shipopt::withHeadroom({1, 10}, 0.5, true);
+  const shipopt::detail::AxisRange log = shipopt::detail::withHeadroom({1, 10}, 0.5, true);
   EXPECT_NEAR(100, log.high, 100 * kTol);  // one decade of the two is free
   EXPECT_EQ(1, log.low);
 }
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
-using shipopt::GridField;
-using shipopt::Segment;
+using shipopt::detail::GridField;
+using shipopt::detail::Segment;
 
 // Linear interpolation along an edge is exact for a linear field, up to round-off.
 constexpr double kExactTol = 1e-12;
@@ -29,7 +29,7 @@ TEST(LevelSegments, FollowALinearFieldExactly) {
   // and cell 0 of the second, a total length of √(2.5² + 1.25²).
   const std::vector<double> xs = {0, 1, 2, 3}, ys = {0, 1, 2};
   const std::vector<double> values = sample(xs, ys, [](double x, double y) { return x + 2 * y; });
-  const std::vector<Segment> segments = shipopt::levelSegments({xs, ys, values}, 2.5);
+  const std::vector<Segment> segments = shipopt::detail::levelSegments({xs, ys, values}, 2.5);
   ASSERT_EQ(4u, segments.size());
   double length = 0.0;
   for (const Segment& s : segments) {
@@ -59,7 +59,7 @@ TEST(LevelSegments, SplitASaddleCellByItsCentre) {
   const std::vector<double> axis = {0, 1};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<Segment> segments = shipopt::levelSegments({axis, axis, c.values}, 0.0);
+    const std::vector<Segment> segments = shipopt::detail::levelSegments({axis, axis, c.values}, 0.0);
     ASSERT_EQ(2u, segments.size());
     const Segment expected[] = {c.first, c.second};
     for (int s = 0; s < 2; ++s) {
@@ -88,7 +88,7 @@ TEST(LevelSegments, BoundaryLiesWhereAConstraintTurnsInfeasible) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<Segment> segments = shipopt::levelSegments({xs, ys, c.values}, 0.0);
+    const std::vector<Segment> segments = shipopt::detail::levelSegments({xs, ys, c.values}, 0.0);
     ASSERT_EQ(c.segments, segments.size());
     for (const Segment& s : segments) {
       EXPECT_NEAR(c.x, s.x0, kExactTol);
@@ -105,10 +105,10 @@ TEST(Interpolate, ReproducesABilinearFieldOnAnUnevenGrid) {
   const double points[][2] = {{0, -1}, {0.25, 0}, {1.7, 1.2}, {2, 1.5}, {0.5, 1}};
   for (const auto& p : points) {
     SCOPED_TRACE(std::to_string(p[0]) + ", " + std::to_string(p[1]));
-    EXPECT_NEAR(f(p[0], p[1]), shipopt::interpolate(field, p[0], p[1]), kExactTol);
+    EXPECT_NEAR(f(p[0], p[1]), shipopt::detail::interpolate(field, p[0], p[1]), kExactTol);
   }
-  EXPECT_TRUE(std::isnan(shipopt::interpolate(field, -0.1, 0)));
-  EXPECT_TRUE(std::isnan(shipopt::interpolate(field, 1, 1.6)));
+  EXPECT_TRUE(std::isnan(shipopt::detail::interpolate(field, -0.1, 0)));
+  EXPECT_TRUE(std::isnan(shipopt::detail::interpolate(field, 1, 1.6)));
 }
 
 TEST(NiceLevels, RoundStepsStrictlyInside) {
@@ -128,7 +128,7 @@ TEST(NiceLevels, RoundStepsStrictlyInside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.low) + " to " + std::to_string(c.high));
-    const std::vector<double> levels = shipopt::niceLevels(c.low, c.high, c.count);
+    const std::vector<double> levels = shipopt::detail::niceLevels(c.low, c.high, c.count);
     ASSERT_EQ(c.levels.size(), levels.size());
     for (size_t i = 0; i < levels.size(); ++i) EXPECT_NEAR(c.levels[i], levels[i], kExactTol);
   }
@@ -142,11 +142,11 @@ TEST(PlaceLabels, KeepsLabelsInsideTheAxesAndApart) {
   for (int i = 0; i < 20; ++i) line.push_back({i / 20.0, 0.5, (i + 1) / 20.0, 0.5});
   const std::vector<Segment> stub = {{0.0, 0.2, 0.02, 0.2}};  // too near the frame
   const std::vector<Segment> none;
-  const std::vector<shipopt::LabelRequest> requests = {
+  const std::vector<shipopt::detail::LabelRequest> requests = {
       {&line, 0.15, 0.03, true}, {&line, 0.15, 0.03, true},  {&line, 0.15, 0.03, false},
       {&line, 0.15, 0.03, true}, {&stub, 0.05, 0.03, false}, {&none, 0.05, 0.03, true},
       {&stub, 0.05, 0.03, true}};
-  const std::vector<shipopt::LabelSpot> spots = shipopt::placeLabels(requests, {0, 1}, {0, 1});
+  const std::vector<shipopt::detail::LabelSpot> spots = shipopt::detail::placeLabels(requests, {0, 1}, {0, 1});
   ASSERT_EQ(requests.size(), spots.size());
   // First the piece nearest the middle (0.475 before 0.525 on a tie), then the only middle
   // clear of it (0.825); an optional third finds no clear place, a required one overlaps.
@@ -174,8 +174,8 @@ TEST(PlaceLabels, WorksInDataCoordinates) {
   // The same line across L from 250 to 290 at C_B = 0.7, on C_B from 0.5 to 0.9.
   std::vector<Segment> line;
   for (int i = 0; i < 20; ++i) line.push_back({250 + 2.0 * i, 0.7, 252 + 2.0 * i, 0.7});
-  const std::vector<shipopt::LabelSpot> spots =
-      shipopt::placeLabels({{&line, 0.15, 0.03, true}}, {250, 290}, {0.5, 0.9});
+  const std::vector<shipopt::detail::LabelSpot> spots =
+      shipopt::detail::placeLabels({{&line, 0.15, 0.03, true}}, {250, 290}, {0.5, 0.9});
   ASSERT_TRUE(spots[0].placed);
   EXPECT_NEAR(269, spots[0].x, 1e-9);  // 250 + 0.475 · 40
   EXPECT_NEAR(0.7, spots[0].y, 1e-12);
@@ -186,10 +186,10 @@ TEST(PlaceLabels, KeepOffObstaclesAndStandBesideACrowdedLine) {
   // is 0.5 ± 0.08.
   std::vector<Segment> line;
   for (int i = 0; i < 20; ++i) line.push_back({i / 20.0, 0.5, (i + 1) / 20.0, 0.5});
-  const shipopt::LabelRequest beside{&line, 0.15, 0.03, true, true};
+  const shipopt::detail::LabelRequest beside{&line, 0.15, 0.03, true, true};
   struct Case {
     const char* name;
-    std::vector<shipopt::LabelRequest> requests;
+    std::vector<shipopt::detail::LabelRequest> requests;
     std::vector<Segment> obstacles;
     std::vector<double> xs, ys;  // where each label goes
   };
@@ -204,15 +204,15 @@ TEST(PlaceLabels, KeepOffObstaclesAndStandBesideACrowdedLine) {
       // Labels 0.8 wide fit on the line only around the middle: one on it, the others above and
       // below it, then a box height further, rather than on top of it.
       {"a crowded line",
-       std::vector<shipopt::LabelRequest>(5, {&line, 0.4, 0.03, true, true}),
+       std::vector<shipopt::detail::LabelRequest>(5, {&line, 0.4, 0.03, true, true}),
        {},
        {0.475, 0.475, 0.475, 0.475, 0.475},
        {0.5, 0.58, 0.42, 0.66, 0.34}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<shipopt::LabelSpot> spots =
-        shipopt::placeLabels(c.requests, {0, 1}, {0, 1}, c.obstacles);
+    const std::vector<shipopt::detail::LabelSpot> spots =
+        shipopt::detail::placeLabels(c.requests, {0, 1}, {0, 1}, c.obstacles);
     ASSERT_EQ(c.xs.size(), spots.size());
     for (size_t l = 0; l < spots.size(); ++l) {
       ASSERT_TRUE(spots[l].placed);
@@ -221,18 +221,18 @@ TEST(PlaceLabels, KeepOffObstaclesAndStandBesideACrowdedLine) {
     }
   }
   // A label that must not overlap finds no place on a line that a path runs along.
-  const std::vector<shipopt::LabelSpot> optional =
-      shipopt::placeLabels({{&line, 0.15, 0.03, false}}, {0, 1}, {0, 1}, {{0, 0.5, 1, 0.5}});
+  const std::vector<shipopt::detail::LabelSpot> optional =
+      shipopt::detail::placeLabels({{&line, 0.15, 0.03, false}}, {0, 1}, {0, 1}, {{0, 0.5, 1, 0.5}});
   EXPECT_FALSE(optional[0].placed);
 }
 
 TEST(GridAxis, NeedsTwoIncreasingFiniteValues) {
-  EXPECT_EQ("", shipopt::gridAxisProblem({1, 2}, "lengths"));
-  EXPECT_EQ("lengths need at least two values", shipopt::gridAxisProblem({1}, "lengths"));
-  EXPECT_EQ("lengths must increase", shipopt::gridAxisProblem({1, 1}, "lengths"));
-  EXPECT_EQ("lengths must be finite", shipopt::gridAxisProblem({1, NAN}, "lengths"));
+  EXPECT_EQ("", shipopt::detail::gridAxisProblem({1, 2}, "lengths"));
+  EXPECT_EQ("lengths need at least two values", shipopt::detail::gridAxisProblem({1}, "lengths"));
+  EXPECT_EQ("lengths must increase", shipopt::detail::gridAxisProblem({1, 1}, "lengths"));
+  EXPECT_EQ("lengths must be finite", shipopt::detail::gridAxisProblem({1, NAN}, "lengths"));
 }
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

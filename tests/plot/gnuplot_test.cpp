@@ -12,12 +12,12 @@
 #include "../e2e/run_support.h"
 #include "picture_checks.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
-using shipopt::GnuplotProgram;
-using shipopt::PlotStatus;
+using shipopt::detail::GnuplotProgram;
+using shipopt::detail::PlotStatus;
 
 // A folder of fake gnuplots, removed with them.
 class FakeGnuplotTest : public ::testing::Test {
@@ -42,15 +42,15 @@ TEST_F(FakeGnuplotTest, SearchPathFindsOnlyExecutableFiles) {
   mkdir(first.c_str(), 0755);
   mkdir(second.c_str(), 0755);
   const std::string path = first + ":" + second;
-  EXPECT_EQ("", shipopt::findOnSearchPath("gnuplot", path));
+  EXPECT_EQ("", shipopt::detail::findOnSearchPath("gnuplot", path));
   mkdir((first + "/gnuplot").c_str(), 0755);  // a directory of that name
   writeFileBytes(second + "/gnuplot", "not executable");
-  EXPECT_EQ("", shipopt::findOnSearchPath("gnuplot", path));
+  EXPECT_EQ("", shipopt::detail::findOnSearchPath("gnuplot", path));
   chmod((second + "/gnuplot").c_str(), 0755);
-  EXPECT_EQ(second + "/gnuplot", shipopt::findOnSearchPath("gnuplot", path));
+  EXPECT_EQ(second + "/gnuplot", shipopt::detail::findOnSearchPath("gnuplot", path));
   rmdir((first + "/gnuplot").c_str());
   writeFakeGnuplot(first, "exit 0");
-  EXPECT_EQ(first + "/gnuplot", shipopt::findOnSearchPath("gnuplot", path));
+  EXPECT_EQ(first + "/gnuplot", shipopt::detail::findOnSearchPath("gnuplot", path));
   std::remove((first + "/gnuplot").c_str());
   std::remove((second + "/gnuplot").c_str());
 }
@@ -59,7 +59,7 @@ TEST_F(FakeGnuplotTest, MissingGnuplotNamesThePackage) {
   GnuplotProgram program;
   for (const std::string& path : {directory_, std::string("/nonexistent:") + directory_}) {
     SCOPED_TRACE(path);
-    const shipopt::PlotOutcome outcome = shipopt::locateGnuplot(path, program);
+    const shipopt::detail::PlotOutcome outcome = shipopt::detail::locateGnuplot(path, program);
     EXPECT_EQ(PlotStatus::kGnuplotMissing, outcome.status);
     EXPECT_NE(std::string::npos, outcome.message.find("gnuplot-nox")) << outcome.message;
   }
@@ -67,7 +67,7 @@ TEST_F(FakeGnuplotTest, MissingGnuplotNamesThePackage) {
 
 TEST(Gnuplot, TheInstalledOneListsItsTerminals) {
   GnuplotProgram program;
-  const shipopt::PlotOutcome outcome = shipopt::locateGnuplot(program);
+  const shipopt::detail::PlotOutcome outcome = shipopt::detail::locateGnuplot(program);
   ASSERT_EQ(PlotStatus::kOk, outcome.status) << outcome.message;
   EXPECT_NE(program.terminals.end(),
             std::find(program.terminals.begin(), program.terminals.end(), "svg"));
@@ -90,7 +90,7 @@ TEST_F(FakeGnuplotTest, FailuresCarryGnuplotsMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const shipopt::GnuplotRun run = shipopt::runGnuplot(fake(c.body), "plot x\n");
+    const shipopt::detail::GnuplotRun run = shipopt::detail::runGnuplot(fake(c.body), "plot x\n");
     EXPECT_EQ(PlotStatus::kGnuplotFailed, run.outcome.status);
     EXPECT_NE(std::string::npos, run.outcome.message.find(c.said)) << run.outcome.message;
     EXPECT_TRUE(run.output.empty());
@@ -100,8 +100,8 @@ TEST_F(FakeGnuplotTest, FailuresCarryGnuplotsMessage) {
 TEST_F(FakeGnuplotTest, AGnuplotThatStopsReadingDoesNotEndTheProgram) {
   // Far more than a pipe holds: writing on after it quit would raise SIGPIPE.
   const std::string script(8 << 20, '#');
-  const shipopt::GnuplotRun run =
-      shipopt::runGnuplot(fake("exec 0<&-; echo 'quit early' >&2; exit 1"), script);
+  const shipopt::detail::GnuplotRun run =
+      shipopt::detail::runGnuplot(fake("exec 0<&-; echo 'quit early' >&2; exit 1"), script);
   EXPECT_EQ(PlotStatus::kGnuplotFailed, run.outcome.status);
   EXPECT_NE(std::string::npos, run.outcome.message.find("quit early"));
 }
@@ -111,13 +111,13 @@ TEST_F(FakeGnuplotTest, ScriptAndPictureFlowTogether) {
   // the whole script before reading would deadlock on full pipes.
   std::string script;
   for (int i = 0; script.size() < (4u << 20); ++i) script += "# line " + std::to_string(i) + "\n";
-  const shipopt::GnuplotRun run = shipopt::runGnuplot(fake("exec cat"), script);
+  const shipopt::detail::GnuplotRun run = shipopt::detail::runGnuplot(fake("exec cat"), script);
   ASSERT_EQ(PlotStatus::kOk, run.outcome.status) << run.outcome.message;
   EXPECT_EQ(script, run.output);
 }
 
 TEST_F(FakeGnuplotTest, AHangingGnuplotIsStopped) {
-  const shipopt::GnuplotRun run = shipopt::runGnuplot(fake("exec sleep 30"), "plot x\n", 0.3);
+  const shipopt::detail::GnuplotRun run = shipopt::detail::runGnuplot(fake("exec sleep 30"), "plot x\n", 0.3);
   EXPECT_EQ(PlotStatus::kGnuplotFailed, run.outcome.status);
   EXPECT_NE(std::string::npos, run.outcome.message.find("did not finish within 0.3 s"))
       << run.outcome.message;
@@ -125,7 +125,7 @@ TEST_F(FakeGnuplotTest, AHangingGnuplotIsStopped) {
 
 TEST_F(FakeGnuplotTest, AFloodedOutputIsRefusedAndAFloodedErrorKeepsItsTail) {
   // Without a bound, the picture and the message grew for as long as gnuplot wrote.
-  const shipopt::GnuplotRun picture = shipopt::runGnuplot(fake("exec cat /dev/zero"), "plot x\n");
+  const shipopt::detail::GnuplotRun picture = shipopt::detail::runGnuplot(fake("exec cat /dev/zero"), "plot x\n");
   EXPECT_EQ(PlotStatus::kGnuplotFailed, picture.outcome.status);
   EXPECT_NE(std::string::npos, picture.outcome.message.find("wrote more than 64 MB"))
       << picture.outcome.message;
@@ -133,7 +133,7 @@ TEST_F(FakeGnuplotTest, AFloodedOutputIsRefusedAndAFloodedErrorKeepsItsTail) {
 
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
-  const shipopt::GnuplotRun message = shipopt::runGnuplot(
+  const shipopt::detail::GnuplotRun message = shipopt::detail::runGnuplot(
       fake("cat >/dev/null; yes flood | head -n 30000000 >&2; echo 'the last words' >&2; exit 1"),
       "plot x\n");
   rusage after{};
@@ -143,7 +143,7 @@ TEST_F(FakeGnuplotTest, AFloodedOutputIsRefusedAndAFloodedErrorKeepsItsTail) {
   const std::string end = "flood\nthe last words";
   ASSERT_GE(said.size(), end.size());
   EXPECT_EQ(end, said.substr(said.size() - end.size()));
-  EXPECT_LE(said.size(), shipopt::kMaxGnuplotMessage + 100);
+  EXPECT_LE(said.size(), shipopt::detail::kMaxGnuplotMessage + 100);
   // 180 MB went by; a few megabytes of growth are the allocator's.
   constexpr long kMaxGrowthKilobytes = 32 * 1024;
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, kMaxGrowthKilobytes);
@@ -168,7 +168,7 @@ TEST_F(FakeGnuplotTest, WhatGnuplotStartedEndsWithIt) {
     const std::string pidFile = directory_ + "/child.pid";
     std::string body = c.body;
     body.replace(body.find("PIDFILE"), 7, pidFile);
-    const shipopt::GnuplotRun run = shipopt::runGnuplot(fake(body), "plot x\n", c.timeoutSeconds);
+    const shipopt::detail::GnuplotRun run = shipopt::detail::runGnuplot(fake(body), "plot x\n", c.timeoutSeconds);
     EXPECT_EQ(c.status, run.outcome.status) << run.outcome.message;
     const pid_t child = static_cast<pid_t>(std::atol(readFileBytes(pidFile).c_str()));
     ASSERT_GT(child, 0);
@@ -180,4 +180,4 @@ TEST_F(FakeGnuplotTest, WhatGnuplotStartedEndsWithIt) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

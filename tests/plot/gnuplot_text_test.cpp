@@ -9,11 +9,11 @@
 #include "../e2e/run_support.h"
 #include "plot/gnuplot.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
-using shipopt::gnuplotString;
+using shipopt::detail::gnuplotString;
 
 struct QuotingCase {
   const char* name;
@@ -60,8 +60,8 @@ TEST(GnuplotString, QuotesEachHostileTextAsWorkedOut) {
 }
 
 TEST(GnuplotString, GnuplotPrintsEachLiteralBackAsTextAndRunsNothing) {
-  shipopt::GnuplotProgram gnuplot;
-  ASSERT_EQ(shipopt::PlotStatus::kOk, shipopt::locateGnuplot(gnuplot).status);
+  shipopt::detail::GnuplotProgram gnuplot;
+  ASSERT_EQ(shipopt::detail::PlotStatus::kOk, shipopt::detail::locateGnuplot(gnuplot).status);
   const std::string directory = makeTemporaryDirectory();
   const std::string marker = directory + "/ran";
   std::string script = "set print '-'\n";
@@ -76,8 +76,8 @@ TEST(GnuplotString, GnuplotPrintsEachLiteralBackAsTextAndRunsNothing) {
   for (const std::string& attack : attacks) {
     script += "print " + gnuplotString(attack) + "\n";
   }
-  const shipopt::GnuplotRun run = shipopt::runGnuplot(gnuplot, script);
-  ASSERT_EQ(shipopt::PlotStatus::kOk, run.outcome.status) << run.outcome.message;
+  const shipopt::detail::GnuplotRun run = shipopt::detail::runGnuplot(gnuplot, script);
+  ASSERT_EQ(shipopt::detail::PlotStatus::kOk, run.outcome.status) << run.outcome.message;
   EXPECT_EQ(0u, run.output.find(expected));
   EXPECT_FALSE(fileExists(marker));
   std::remove(marker.c_str());
@@ -87,21 +87,21 @@ TEST(GnuplotString, GnuplotPrintsEachLiteralBackAsTextAndRunsNothing) {
 TEST(GnuplotNumber, ReadsBackToTheSameDouble) {
   for (double value : {0.1, -0.0, 1e300, 5e-324, 3.6923072617, 284.0, 1.0 / 3}) {
     SCOPED_TRACE(value);
-    const std::string text = shipopt::gnuplotNumber(value);
+    const std::string text = shipopt::detail::gnuplotNumber(value);
     EXPECT_EQ(value, std::strtod(text.c_str(), nullptr));
     EXPECT_EQ(std::signbit(value), text[0] == '-');
   }
-  EXPECT_EQ("NaN", shipopt::gnuplotNumber(NAN));
-  EXPECT_EQ("NaN", shipopt::gnuplotNumber(INFINITY));
-  EXPECT_EQ("0.10000000000000001", shipopt::gnuplotNumber(0.1));
+  EXPECT_EQ("NaN", shipopt::detail::gnuplotNumber(NAN));
+  EXPECT_EQ("NaN", shipopt::detail::gnuplotNumber(INFINITY));
+  EXPECT_EQ("0.10000000000000001", shipopt::detail::gnuplotNumber(0.1));
 }
 
 TEST(DataBlock, RowsThenTheEndMarkerWithBlankLinesForEmptyRows) {
   std::string script = "x\n";
-  shipopt::appendDataBlock(script, "path", {{1, 0.5}, {}, {2, NAN}, {1.0 / 3, -INFINITY}});
+  shipopt::detail::appendDataBlock(script, "path", {{1, 0.5}, {}, {2, NAN}, {1.0 / 3, -INFINITY}});
   EXPECT_EQ("x\n$path << EOD\n1 0.5\n\n2 NaN\n0.3333333333 NaN\nEOD\n", script);
 }
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

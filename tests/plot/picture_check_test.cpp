@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 std::string bigEndian(std::uint32_t value) {
@@ -65,4 +65,4 @@ TEST(PictureCheck, OnlyAWholePictureOfTheTerminalsKindPasses) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

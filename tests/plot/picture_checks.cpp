@@ -10,7 +10,7 @@
 
 #include "../e2e/run_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -92,4 +92,4 @@ void writeFakeGnuplot(const std::string& directory, const std::string& body) {
   chmod(path.c_str(), 0755);
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

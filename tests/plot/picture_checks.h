@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // Why xmllint refuses the file as XML, or empty when it parses.
 std::string xmlProblem(const std::string& path);
@@ -24,6 +24,6 @@ PngPicture readPng(const std::string& path);
 // A stand-in for gnuplot: a shell script `gnuplot` in `directory` with `body`.
 void writeFakeGnuplot(const std::string& directory, const std::string& body);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_TESTS_PLOT_PICTURE_CHECKS_H_

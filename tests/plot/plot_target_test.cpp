@@ -16,13 +16,13 @@
 #include "picture_checks.h"
 #include "synthetic_figures.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
-using shipopt::PlotOutcome;
-using shipopt::PlotStatus;
-using shipopt::PlotTarget;
+using shipopt::detail::PlotOutcome;
+using shipopt::detail::PlotStatus;
+using shipopt::detail::PlotTarget;
 
 // A PNG that shows something: this much of it is not background, in this many colours.
 constexpr double kMinInkShare = 0.03;
@@ -38,9 +38,9 @@ class PlotTargetTest : public ::testing::Test {
     rmdir(directory_.c_str());
   }
   // A target on the installed gnuplot.
-  PlotTarget target(const std::string& name, shipopt::PlotSize size = {}) {
+  PlotTarget target(const std::string& name, shipopt::detail::PlotSize size = {}) {
     PlotTarget t;
-    const PlotOutcome outcome = shipopt::preparePlot(directory_ + "/" + name, size, t);
+    const PlotOutcome outcome = shipopt::detail::preparePlot(directory_ + "/" + name, size, t);
     EXPECT_EQ(PlotStatus::kOk, outcome.status) << outcome.message;
     return t;
   }
@@ -71,8 +71,8 @@ void expectPngShowingSomething(const std::string& path, uint32_t width, uint32_t
 
 TEST_F(PlotTargetTest, RunFigureSvgHoldsPanelsAxesAndEveryBoundaryLabel) {
   const PlotTarget t = target("run.svg");
-  const shipopt::RunFigure figure = syntheticRunFigure();
-  ASSERT_EQ(PlotStatus::kOk, shipopt::drawFigure(t, figure).status);
+  const shipopt::detail::RunFigure figure = syntheticRunFigure();
+  ASSERT_EQ(PlotStatus::kOk, shipopt::detail::drawFigure(t, figure).status);
   std::vector<std::string> wanted = {"Convergence: 40 passes",
                                      "Design space at breadth B = 45 m, depth D = 26 m (held)",
                                      "length L (m)",
@@ -84,7 +84,7 @@ TEST_F(PlotTargetTest, RunFigureSvgHoldsPanelsAxesAndEveryBoundaryLabel) {
                                      "penalty rose",
                                      "start",
                                      "final design"};
-  for (const shipopt::GridConstraint& c : figure.grid.constraints) wanted.push_back(c.name);
+  for (const shipopt::detail::GridConstraint& c : figure.grid.constraints) wanted.push_back(c.name);
   wanted.push_back("feasible designs");
   expectSvgWithTexts(t.path, wanted);
   const std::vector<std::string> texts = svgTexts(readFileBytes(t.path));
@@ -114,7 +114,7 @@ TEST_F(PlotTargetTest, TheEqualityIsOneCurveStrongWhereTheInequalitiesHold) {
   // (L − 250)² / 900 + 10 (Cb − 0.9) ≤ 0.2 everywhere on it: the bound L ≤ 284 alone cuts it.
   // The feasible part thus spans 245 to 284, the rest 284 to 290, to an eighth of a 1.125 m
   // cell.
-  const std::string script = shipopt::runFigureScript(syntheticRunFigure(), {"svg", {}});
+  const std::string script = shipopt::detail::runFigureScript(syntheticRunFigure(), {"svg", {}});
   const auto feasible = dataBlock(script, "g1"), rest = dataBlock(script, "g1rest");
   ASSERT_FALSE(feasible.empty());
   ASSERT_FALSE(rest.empty());
@@ -147,7 +147,7 @@ TEST_F(PlotTargetTest, PngHasTheRequestedSizeOnEitherPngTerminal) {
     SCOPED_TRACE(terminal);
     PlotTarget t = target("run.png", {900, 520});
     t.terminal.name = terminal;  // as on a gnuplot built without cairo
-    const PlotOutcome outcome = shipopt::drawFigure(t, syntheticRunFigure());
+    const PlotOutcome outcome = shipopt::detail::drawFigure(t, syntheticRunFigure());
     ASSERT_EQ(PlotStatus::kOk, outcome.status) << outcome.message;
     expectPngShowingSomething(t.path, 900, 520);
   }
@@ -161,20 +161,20 @@ TEST_F(PlotTargetTest, StudyFiguresAsSvgAndPng) {
   };
   const Case cases[] = {
       {"one parameter",
-       [](const PlotTarget& t) { return shipopt::drawFigure(t, syntheticOneParameterStudy()); },
+       [](const PlotTarget& t) { return shipopt::detail::drawFigure(t, syntheticOneParameterStudy()); },
        {"Optimal design against requirements.deadweight (t): 21 cases, 3 impossible, 3 failed",
         "breadth B = 45 m in every optimum", "length L (m)", "depth D (m)",
         "block coefficient C_B (–)", "building cost (million currency units)",
         "installed power P (kW)", "displacement Δ (t)", "failed case (below the values)", "impossible case (below the values)",
         "requirements.deadweight (t)"}},
       {"two parameters",
-       [](const PlotTarget& t) { return shipopt::drawFigure(t, syntheticTwoParameterStudy()); },
+       [](const PlotTarget& t) { return shipopt::detail::drawFigure(t, syntheticTwoParameterStudy()); },
        {"Building cost over requirements.deadweight (t) × requirements.serviceSpeed (knots), "
         "optimal length as contours; 63 cases, 2 impossible, 1 failed",
         "building cost (million currency units)", "L = 260 m", "L = 270 m", "failed case",
         "impossible case"}},
       {"multi-start",
-       [](const PlotTarget& t) { return shipopt::drawFigure(t, syntheticMultiStartStudy()); },
+       [](const PlotTarget& t) { return shipopt::detail::drawFigure(t, syntheticMultiStartStudy()); },
        // 3.741 − 3.6923072617 = 0.0486927383, 1.3 % of the best; the nine at the one optimum
        // are one, 2e-9 apart, the start at 250 m another.
        {"Multi-start: 12 starts, 1 impossible, 1 failed; 2 distinct optima; final objectives "
@@ -196,7 +196,7 @@ TEST_F(PlotTargetTest, StudyFiguresAsSvgAndPng) {
 }
 
 TEST_F(PlotTargetTest, OneParameterStudiesCountEachEndAndShowOnlyOptimaAsValues) {
-  using shipopt::CaseEnd;
+  using shipopt::detail::CaseEnd;
   struct Case {
     const char* name;
     std::vector<CaseEnd> ends;  // of five cases
@@ -212,17 +212,17 @@ TEST_F(PlotTargetTest, OneParameterStudiesCountEachEndAndShowOnlyOptimaAsValues)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    shipopt::OneParameterStudy study = syntheticOneParameterStudy(5);
+    shipopt::detail::OneParameterStudy study = syntheticOneParameterStudy(5);
     for (size_t k = 0; k < c.ends.size(); ++k) {
       study.cases[k].end = c.ends[k];
       // Where a case without an optimum stopped is no value of the figure's: far off here.
       if (c.ends[k] != o) study.cases[k].buildingCost = 1e3;
     }
     const PlotTarget t = target("one.svg");
-    ASSERT_EQ(PlotStatus::kOk, shipopt::drawFigure(t, study).status);
+    ASSERT_EQ(PlotStatus::kOk, shipopt::detail::drawFigure(t, study).status);
     const std::vector<std::string> texts = svgTexts(readFileBytes(t.path));
     EXPECT_TRUE(contains(texts, "Optimal design against requirements.deadweight (t): " + c.counts));
-    const std::string script = shipopt::studyFigureScript(study, {"svg", {}});
+    const std::string script = shipopt::detail::studyFigureScript(study, {"svg", {}});
     EXPECT_EQ(c.band, script.find("set object 1 rect") != std::string::npos);
     // The cost panel's values (in millions) are the optima's alone.
     for (const auto& [parameter, cost] : dataBlock(script, "q4")) {
@@ -253,10 +253,10 @@ TEST_F(PlotTargetTest, PowerAndDisplacementGetPanelsOnlyWhereTheOptimaDiffer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    shipopt::OneParameterStudy study = syntheticOneParameterStudy(9);
-    for (shipopt::StudyCase& one : study.cases) {
+    shipopt::detail::OneParameterStudy study = syntheticOneParameterStudy(9);
+    for (shipopt::detail::StudyCase& one : study.cases) {
       // Where a case without an optimum stopped neither varies a quantity nor is drawn.
-      if (one.end != shipopt::CaseEnd::kOptimum) {
+      if (one.end != shipopt::detail::CaseEnd::kOptimum) {
         one.power = one.displacement = 1e9;
         continue;
       }
@@ -264,13 +264,13 @@ TEST_F(PlotTargetTest, PowerAndDisplacementGetPanelsOnlyWhereTheOptimaDiffer) {
       if (!c.displacementVaries) one.displacement = 210000;
     }
     const PlotTarget t = target("one.svg");
-    ASSERT_EQ(PlotStatus::kOk, shipopt::drawFigure(t, study).status);
+    ASSERT_EQ(PlotStatus::kOk, shipopt::detail::drawFigure(t, study).status);
     const std::vector<std::string> texts = svgTexts(readFileBytes(t.path));
     EXPECT_TRUE(contains(texts, c.constants));
     for (const std::string& label : c.drawn) EXPECT_TRUE(contains(texts, label)) << label;
     for (const std::string& label : c.absent) EXPECT_FALSE(contains(texts, label)) << label;
     // Length, depth, block coefficient and cost come first (q1 … q4), then the two.
-    const std::string script = shipopt::studyFigureScript(study, {"svg", {}});
+    const std::string script = shipopt::detail::studyFigureScript(study, {"svg", {}});
     for (size_t panel = 5; panel <= 4 + c.drawn.size(); ++panel) {
       const auto values = dataBlock(script, "q" + std::to_string(panel));
       EXPECT_FALSE(values.empty());
@@ -280,7 +280,7 @@ TEST_F(PlotTargetTest, PowerAndDisplacementGetPanelsOnlyWhereTheOptimaDiffer) {
   }
   // Seven panels and the key take two rows of four; the picture has them all.
   const PlotTarget png = target("one.png", {1280, 720});
-  ASSERT_EQ(PlotStatus::kOk, shipopt::drawFigure(png, syntheticOneParameterStudy()).status);
+  ASSERT_EQ(PlotStatus::kOk, shipopt::detail::drawFigure(png, syntheticOneParameterStudy()).status);
   expectPngShowingSomething(png.path, 1280, 720);
 }
 
@@ -298,12 +298,12 @@ TEST_F(PlotTargetTest, DistinctOptimaAreThoseApartByMoreThanAMillionth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    shipopt::MultiStartStudy study;
+    shipopt::detail::MultiStartStudy study;
     for (size_t k = 0; k < c.lengths.size(); ++k) {
-      study.starts.push_back({shipopt::CaseEnd::kOptimum, 3.7, {260, 45, 23, 0.6 + 0.1 * k},
+      study.starts.push_back({shipopt::detail::CaseEnd::kOptimum, 3.7, {260, 45, 23, 0.6 + 0.1 * k},
                               {c.lengths[k], 45, 26, 0.8}});
     }
-    const std::string script = shipopt::studyFigureScript(study, {"svg", {}});
+    const std::string script = shipopt::detail::studyFigureScript(study, {"svg", {}});
     EXPECT_NE(std::string::npos,
               script.find("3 starts, 0 impossible, 0 failed; " + c.verdict + "; all finished "
                           "starts agree exactly"))
@@ -323,7 +323,7 @@ TEST_F(PlotTargetTest, AGridLengthCommonToEveryCaseIsStatedNotContoured) {
     std::string title;
     bool contours;
   };
-  const shipopt::TwoParameterStudy genuine = syntheticTwoParameterStudy();
+  const shipopt::detail::TwoParameterStudy genuine = syntheticTwoParameterStudy();
   const std::string over =
       "Building cost over requirements.deadweight (t) × requirements.serviceSpeed (knots)";
   const Case cases[] = {
@@ -350,13 +350,13 @@ TEST_F(PlotTargetTest, AGridLengthCommonToEveryCaseIsStatedNotContoured) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    shipopt::TwoParameterStudy study = genuine;
+    shipopt::detail::TwoParameterStudy study = genuine;
     for (size_t i = 0; i < study.cases.size(); ++i) {
       study.cases[i].length = c.length(i);
       study.cases[i].buildingCost = c.cost(i);
     }
     const PlotTarget t = target("grid.svg");
-    ASSERT_EQ(PlotStatus::kOk, shipopt::drawFigure(t, study).status);
+    ASSERT_EQ(PlotStatus::kOk, shipopt::detail::drawFigure(t, study).status);
     expectSvgWithTexts(t.path, {c.title, "failed case", "impossible case"});
     const std::vector<std::string> texts = svgTexts(readFileBytes(t.path));
     const bool labelled = std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
@@ -371,13 +371,13 @@ TEST_F(PlotTargetTest, CasesAtOneLengthHaveOnlyTheirRimContoured) {
   // Columns 0–4 of the 9 × 7 grid sit on the length's bound of 250 m, give or take the
   // optimizer's 1e-4 m; from there the length grows by 5 m a column. The 250 m line is the
   // rim of that stretch, column 4, and nothing inside it.
-  shipopt::TwoParameterStudy study = syntheticTwoParameterStudy();
+  shipopt::detail::TwoParameterStudy study = syntheticTwoParameterStudy();
   const size_t nx = study.xValues.size();
   for (size_t n = 0; n < study.cases.size(); ++n) {
     const size_t i = n % nx;
     study.cases[n].length = i <= 4 ? 250 + ((n * 7) % 3 - 1.0) * 1e-4 : 250 + 5.0 * (i - 4);
   }
-  const std::string script = shipopt::studyFigureScript(study, {"svg", {}});
+  const std::string script = shipopt::detail::studyFigureScript(study, {"svg", {}});
   const size_t begin = script.find("$lengths << EOD\n");
   ASSERT_NE(std::string::npos, begin);
   std::istringstream block(script.substr(begin + 16, script.find("EOD\n", begin + 16) -
@@ -397,63 +397,63 @@ TEST_F(PlotTargetTest, EdgeRecordsStillDraw) {
   // positive value) if the ranges were left to it.
   struct Case {
     const char* name;
-    std::function<void(shipopt::RunFigure&)> change;
+    std::function<void(shipopt::detail::RunFigure&)> change;
   };
   const Case cases[] = {
-      {"no pass", [](shipopt::RunFigure& f) { f.passes.clear(), f.path.clear(); }},
-      {"one pass", [](shipopt::RunFigure& f) { f.passes.resize(1), f.path.resize(1); }},
+      {"no pass", [](shipopt::detail::RunFigure& f) { f.passes.clear(), f.path.clear(); }},
+      {"one pass", [](shipopt::detail::RunFigure& f) { f.passes.resize(1), f.path.resize(1); }},
       {"never violated, never a step",
-       [](shipopt::RunFigure& f) {
-         for (shipopt::RunPass& p : f.passes) p.maxViolation = p.stepSize = p.penalty = 0;
+       [](shipopt::detail::RunFigure& f) {
+         for (shipopt::detail::RunPass& p : f.passes) p.maxViolation = p.stepSize = p.penalty = 0;
        }},
       {"flat objective",
-       [](shipopt::RunFigure& f) {
+       [](shipopt::detail::RunFigure& f) {
          std::fill(f.grid.objective.begin(), f.grid.objective.end(), 3.7);
-         for (shipopt::RunPass& p : f.passes) p.objective = 3.7;
+         for (shipopt::detail::RunPass& p : f.passes) p.objective = 3.7;
        }},
-      {"no constraint", [](shipopt::RunFigure& f) { f.grid.constraints.clear(); }},
+      {"no constraint", [](shipopt::detail::RunFigure& f) { f.grid.constraints.clear(); }},
       {"infeasible everywhere",
-       [](shipopt::RunFigure& f) {
+       [](shipopt::detail::RunFigure& f) {
          for (double& g : f.grid.constraints[0].values) g = 1.0;
        }},
-      {"many passes", [](shipopt::RunFigure& f) { f = syntheticRunFigure(384, 61, 61); }},
-      {"two by two grid", [](shipopt::RunFigure& f) { f = syntheticRunFigure(5, 2, 2); }},
+      {"many passes", [](shipopt::detail::RunFigure& f) { f = syntheticRunFigure(384, 61, 61); }},
+      {"two by two grid", [](shipopt::detail::RunFigure& f) { f = syntheticRunFigure(5, 2, 2); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    shipopt::RunFigure figure = syntheticRunFigure();
+    shipopt::detail::RunFigure figure = syntheticRunFigure();
     c.change(figure);
     const PlotTarget t = target("edge.svg");
-    const PlotOutcome outcome = shipopt::drawFigure(t, figure);
+    const PlotOutcome outcome = shipopt::detail::drawFigure(t, figure);
     ASSERT_EQ(PlotStatus::kOk, outcome.status) << outcome.message;
     EXPECT_EQ("", xmlProblem(t.path));
   }
-  shipopt::OneParameterStudy allFailed = syntheticOneParameterStudy(3);
-  for (shipopt::StudyCase& c : allFailed.cases) {
-    c.end = shipopt::CaseEnd::kFailed;
+  shipopt::detail::OneParameterStudy allFailed = syntheticOneParameterStudy(3);
+  for (shipopt::detail::StudyCase& c : allFailed.cases) {
+    c.end = shipopt::detail::CaseEnd::kFailed;
     c.length = c.breadth = c.depth = c.blockCoefficient = c.buildingCost = NAN;
   }
-  shipopt::TwoParameterStudy gridFailed = syntheticTwoParameterStudy();
-  for (shipopt::GridCase& c : gridFailed.cases) c.end = shipopt::CaseEnd::kImpossible;
-  shipopt::MultiStartStudy noStart;
-  shipopt::MultiStartStudy oneFailed;
-  oneFailed.starts = {{shipopt::CaseEnd::kFailed, NAN, {NAN, NAN, NAN, NAN}, {NAN, NAN, NAN, NAN}}};
+  shipopt::detail::TwoParameterStudy gridFailed = syntheticTwoParameterStudy();
+  for (shipopt::detail::GridCase& c : gridFailed.cases) c.end = shipopt::detail::CaseEnd::kImpossible;
+  shipopt::detail::MultiStartStudy noStart;
+  shipopt::detail::MultiStartStudy oneFailed;
+  oneFailed.starts = {{shipopt::detail::CaseEnd::kFailed, NAN, {NAN, NAN, NAN, NAN}, {NAN, NAN, NAN, NAN}}};
   const PlotTarget t = target("edge.svg");
   for (const PlotOutcome& outcome :
-       {shipopt::drawFigure(t, allFailed), shipopt::drawFigure(t, syntheticOneParameterStudy(1)),
-        shipopt::drawFigure(t, gridFailed), shipopt::drawFigure(t, noStart),
-        shipopt::drawFigure(t, oneFailed)}) {
+       {shipopt::detail::drawFigure(t, allFailed), shipopt::detail::drawFigure(t, syntheticOneParameterStudy(1)),
+        shipopt::detail::drawFigure(t, gridFailed), shipopt::detail::drawFigure(t, noStart),
+        shipopt::detail::drawFigure(t, oneFailed)}) {
     EXPECT_EQ(PlotStatus::kOk, outcome.status) << outcome.message;
   }
 }
 
 TEST_F(PlotTargetTest, ConvergenceStartsAtPassZero) {
   // The start's objective and violation as pass 0, before pass 1; no direction or step yet.
-  shipopt::RunFigure figure = syntheticRunFigure(3);
+  shipopt::detail::RunFigure figure = syntheticRunFigure(3);
   figure.startObjective = 3.975;
   figure.startViolation = 0.0567;
   figure.initialPenalty = 2.5;
-  const std::string script = shipopt::runFigureScript(figure, {"svg", {}});
+  const std::string script = shipopt::detail::runFigureScript(figure, {"svg", {}});
   const size_t at = script.find("$passes << EOD\n");
   ASSERT_NE(std::string::npos, at);
   std::istringstream block(script.substr(at + 15));
@@ -466,8 +466,8 @@ TEST_F(PlotTargetTest, ConvergenceStartsAtPassZero) {
 
 TEST_F(PlotTargetTest, PassesWherePenaltyRoseAreMarked) {
   // Penalty 10 on passes 1–4, 40 on 5–11, 95 after, from 0 before the first pass.
-  const shipopt::RunFigure figure = syntheticRunFigure();
-  const std::string script = shipopt::runFigureScript(figure, {"svg", {}});
+  const shipopt::detail::RunFigure figure = syntheticRunFigure();
+  const std::string script = shipopt::detail::runFigureScript(figure, {"svg", {}});
   std::vector<std::string> marked;
   for (size_t at = script.find("set arrow from "); at != std::string::npos;
        at = script.find("set arrow from ", at + 1)) {
@@ -487,20 +487,20 @@ TEST_F(PlotTargetTest, PenaltyTicsKeepTheirLabelsApart) {
   // 10, 40 and 95 lie far apart on the log axis: each has its tic. A quasi-Newton run's
   // penalty nudged from 2.79805 to 2.89396 would print one label over the other: only the
   // value the run ended with keeps its tic.
-  shipopt::RunFigure figure = syntheticRunFigure();
+  shipopt::detail::RunFigure figure = syntheticRunFigure();
   EXPECT_EQ("('10' 10, '40' 40, '95' 95)",
-            penaltyTicsOf(shipopt::runFigureScript(figure, {"svg", {}})));
+            penaltyTicsOf(shipopt::detail::runFigureScript(figure, {"svg", {}})));
   for (size_t k = 0; k < figure.passes.size(); ++k) {
     figure.passes[k].penalty = k < 2 ? 2.79805 : 2.89396;
   }
-  EXPECT_EQ("('2.89396' 2.8939599999999999)", penaltyTicsOf(shipopt::runFigureScript(figure, {"svg", {}})));
+  EXPECT_EQ("('2.89396' 2.8939599999999999)", penaltyTicsOf(shipopt::detail::runFigureScript(figure, {"svg", {}})));
 }
 
 TEST_F(PlotTargetTest, StartsAreNumberedAsTheirRowsNumberThem) {
   // The synthetic study's failed start is its ninth, the row's start 8: its mark stands at 8,
   // and the axis spans starts 0 to 11.
   const std::string script =
-      shipopt::studyFigureScript(syntheticMultiStartStudy(), {"svg", {}});
+      shipopt::detail::studyFigureScript(syntheticMultiStartStudy(), {"svg", {}});
   EXPECT_NE(std::string::npos, script.find("set arrow from 8,")) << script;
   EXPECT_NE(std::string::npos, script.find("set xrange [-0.5:11.5]")) << script;
 }
@@ -512,21 +512,21 @@ TEST_F(PlotTargetTest, HostileNamesAreShownAndRunNothing) {
   // What the picture shows: line breaks as spaces, "]]>" broken, the stray byte replaced.
   const std::string shown = "x' system('touch " + marker + "') `touch " + marker +
                             "` @GPVAL_TERM <b>&amp; ]] > \xEF\xBF\xBD end\\";
-  shipopt::RunFigure run = syntheticRunFigure();
+  shipopt::detail::RunFigure run = syntheticRunFigure();
   run.grid.constraints[0].name = hostile;
-  shipopt::OneParameterStudy one = syntheticOneParameterStudy();
+  shipopt::detail::OneParameterStudy one = syntheticOneParameterStudy();
   one.parameter = hostile;
-  shipopt::TwoParameterStudy two = syntheticTwoParameterStudy();
+  shipopt::detail::TwoParameterStudy two = syntheticTwoParameterStudy();
   two.xParameter = hostile;
   const PlotTarget t = target("hostile.svg");
   for (const PlotOutcome& outcome :
-       {shipopt::drawFigure(t, run), shipopt::drawFigure(t, one), shipopt::drawFigure(t, two)}) {
+       {shipopt::detail::drawFigure(t, run), shipopt::detail::drawFigure(t, one), shipopt::detail::drawFigure(t, two)}) {
     ASSERT_EQ(PlotStatus::kOk, outcome.status) << outcome.message;
     EXPECT_EQ("", xmlProblem(t.path));
     EXPECT_FALSE(fileExists(marker));
   }
   expectSvgWithTexts(t.path, {shown});
-  shipopt::drawFigure(t, run);
+  shipopt::detail::drawFigure(t, run);
   expectSvgWithTexts(t.path, {shown});
 }
 
@@ -534,7 +534,7 @@ TEST_F(PlotTargetTest, AnyFileNameIsWrittenAsGiven) {
   // The name never reaches the script: gnuplot writes to its standard output.
   const std::string name = "it's \"a\" `touch x` $HOME\nnext.svg";
   const PlotTarget t = target(name);
-  ASSERT_EQ(PlotStatus::kOk, shipopt::drawFigure(t, syntheticMultiStartStudy()).status);
+  ASSERT_EQ(PlotStatus::kOk, shipopt::detail::drawFigure(t, syntheticMultiStartStudy()).status);
   EXPECT_EQ(std::vector<std::string>{name}, filesIn(directory_));
   EXPECT_EQ("", xmlProblem(t.path));
 }
@@ -547,16 +547,16 @@ TEST_F(PlotTargetTest, FailuresLeaveAnExistingFileAlone) {
   t.gnuplot.executable = fakes + "/gnuplot";
   writeFileBytes(t.path, "old picture");
 
-  PlotOutcome outcome = shipopt::drawFigure(t, syntheticRunFigure());
+  PlotOutcome outcome = shipopt::detail::drawFigure(t, syntheticRunFigure());
   EXPECT_EQ(PlotStatus::kGnuplotFailed, outcome.status);
   EXPECT_EQ("cannot draw " + t.path + ": gnuplot failed (exit status 1): boom", outcome.message);
   EXPECT_EQ("old picture", readFileBytes(t.path));
   std::remove(ran.c_str());
 
   // An inconsistent record is refused before gnuplot runs.
-  shipopt::RunFigure bad = syntheticRunFigure();
+  shipopt::detail::RunFigure bad = syntheticRunFigure();
   bad.grid.constraints[1].values.pop_back();
-  outcome = shipopt::drawFigure(t, bad);
+  outcome = shipopt::detail::drawFigure(t, bad);
   EXPECT_EQ(PlotStatus::kBadFigure, outcome.status);
   EXPECT_NE(std::string::npos, outcome.message.find("fullness Cb B / L")) << outcome.message;
   EXPECT_FALSE(fileExists(ran));
@@ -568,7 +568,7 @@ TEST_F(PlotTargetTest, FailuresLeaveAnExistingFileAlone) {
 TEST_F(PlotTargetTest, AnUnwritableFileIsReportedAndNothingIsLeft) {
   PlotTarget t = target("x.svg");
   t.path = directory_ + "/missing/x.svg";
-  const PlotOutcome outcome = shipopt::drawFigure(t, syntheticMultiStartStudy());
+  const PlotOutcome outcome = shipopt::detail::drawFigure(t, syntheticMultiStartStudy());
   EXPECT_EQ(PlotStatus::kNotWritten, outcome.status);
   EXPECT_EQ("cannot write " + t.path + ": No such file or directory", outcome.message);
   EXPECT_TRUE(filesIn(directory_).empty());
@@ -590,7 +590,7 @@ TEST_F(PlotTargetTest, PreparingChecksTheNameThenGnuplot) {
     SCOPED_TRACE(c.name);
     PlotTarget t;
     const PlotOutcome outcome =
-        shipopt::preparePlot(directory_ + "/" + c.name, {}, c.searchPath, t);
+        shipopt::detail::preparePlot(directory_ + "/" + c.name, {}, c.searchPath, t);
     EXPECT_EQ(c.status, outcome.status) << outcome.message;
   }
   EXPECT_TRUE(filesIn(directory_).empty());
@@ -598,4 +598,4 @@ TEST_F(PlotTargetTest, PreparingChecksTheNameThenGnuplot) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // The value of the constraint named `name` at (lengths[i], blockCoefficients[k]).
@@ -204,4 +204,4 @@ TEST(DesignSpaceGrid, ContoursAreThoseOfTheObjectiveTheRunMinimised) {
   }
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

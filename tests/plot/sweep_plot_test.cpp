@@ -11,7 +11,7 @@
 #include "picture_checks.h"
 #include "study/case_table.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // A grid of `rows` gammas from 0.4 to 0.6, or the one default case from `starts` starts.
@@ -121,4 +121,4 @@ TEST(SweepFigure, AMultiStartCountsItsOptimaAndFailedStarts) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-namespace shipopt {
+namespace shipopt::detail {
 
-using shipopt::DesignPoint;
-using shipopt::GridConstraint;
+using shipopt::detail::DesignPoint;
+using shipopt::detail::GridConstraint;
 
 namespace {
 
@@ -16,9 +16,9 @@ double objective(double l, double cb) {
 
 }  // namespace
 
-shipopt::RunFigure syntheticRunFigure(int passes, int nl, int nc) {
-  shipopt::RunFigure figure;
-  shipopt::DesignSpaceGrid& grid = figure.grid;
+shipopt::detail::RunFigure syntheticRunFigure(int passes, int nl, int nc) {
+  shipopt::detail::RunFigure figure;
+  shipopt::detail::DesignSpaceGrid& grid = figure.grid;
   for (int i = 0; i < nl; ++i) grid.lengths.push_back(245.0 + 45.0 * i / (nl - 1));
   for (int k = 0; k < nc; ++k) grid.blockCoefficients.push_back(0.5 + 0.45 * k / (nc - 1));
   grid.constraints = {{"weight balance", {}, true},
@@ -46,7 +46,7 @@ shipopt::RunFigure syntheticRunFigure(int passes, int nl, int nc) {
   figure.path.push_back(figure.start);
   for (int p = 1; p <= passes; ++p) {
     const double fade = std::exp(-0.18 * p);
-    shipopt::RunPass pass;
+    shipopt::detail::RunPass pass;
     const DesignPoint at{284 - 32 * fade, 0.8023889 - 0.25 * fade * std::cos(0.4 * p)};
     figure.path.push_back(p == passes ? figure.final : at);
     pass.objective = objective(at.length, at.blockCoefficient);
@@ -59,16 +59,16 @@ shipopt::RunFigure syntheticRunFigure(int passes, int nl, int nc) {
   return figure;
 }
 
-shipopt::OneParameterStudy syntheticOneParameterStudy(int cases) {
-  shipopt::OneParameterStudy study;
+shipopt::detail::OneParameterStudy syntheticOneParameterStudy(int cases) {
+  shipopt::detail::OneParameterStudy study;
   study.parameter = "requirements.deadweight (t)";
   for (int c = 0; c < cases; ++c) {
-    shipopt::StudyCase one;
+    shipopt::detail::StudyCase one;
     one.parameter = cases == 1 ? 150000.0 : 150000.0 + 40000.0 * c / (cases - 1);
     const double s = (one.parameter - 150000.0) / 40000.0;
-    one.end = c % 7 == 3   ? shipopt::CaseEnd::kFailed
-              : c % 7 == 5 ? shipopt::CaseEnd::kImpossible
-                           : shipopt::CaseEnd::kOptimum;
+    one.end = c % 7 == 3   ? shipopt::detail::CaseEnd::kFailed
+              : c % 7 == 5 ? shipopt::detail::CaseEnd::kImpossible
+                           : shipopt::detail::CaseEnd::kOptimum;
     one.length = 250 + 34 * std::min(1.0, 1.6 * s);
     one.breadth = 45;
     one.depth = 20 + 6 * s * s;
@@ -80,37 +80,37 @@ shipopt::OneParameterStudy syntheticOneParameterStudy(int cases) {
       one.length = one.breadth = one.depth = one.blockCoefficient = NAN;
       one.power = one.displacement = NAN;
     }
-    if (one.end != shipopt::CaseEnd::kOptimum && std::isnan(one.length)) one.buildingCost = NAN;
+    if (one.end != shipopt::detail::CaseEnd::kOptimum && std::isnan(one.length)) one.buildingCost = NAN;
     study.cases.push_back(one);
   }
   return study;
 }
 
-shipopt::TwoParameterStudy syntheticTwoParameterStudy() {
-  shipopt::TwoParameterStudy study;
+shipopt::detail::TwoParameterStudy syntheticTwoParameterStudy() {
+  shipopt::detail::TwoParameterStudy study;
   study.xParameter = "requirements.deadweight (t)";
   study.yParameter = "requirements.serviceSpeed (knots)";
   for (int i = 0; i < 9; ++i) study.xValues.push_back(150000.0 + 5000.0 * i);
   for (int k = 0; k < 7; ++k) study.yValues.push_back(12.0 + 0.5 * k);
   for (double v : study.yValues) {
     for (double w : study.xValues) {
-      shipopt::GridCase c;
+      shipopt::detail::GridCase c;
       const double s = (w - 150000.0) / 40000.0, t = (v - 12.0) / 3.0;
       c.buildingCost = 5.6e7 + 1.0e7 * s + 0.8e7 * t * t;
       c.length = 250 + 30 * s + 8 * t - 4 * s * t;
       study.cases.push_back(c);
     }
   }
-  study.cases[6 * 9 + 4].end = shipopt::CaseEnd::kFailed;
-  study.cases[6 * 9 + 8].end = shipopt::CaseEnd::kImpossible;
-  study.cases[5 * 9 + 8].end = shipopt::CaseEnd::kImpossible;
+  study.cases[6 * 9 + 4].end = shipopt::detail::CaseEnd::kFailed;
+  study.cases[6 * 9 + 8].end = shipopt::detail::CaseEnd::kImpossible;
+  study.cases[5 * 9 + 8].end = shipopt::detail::CaseEnd::kImpossible;
   return study;
 }
 
-shipopt::MultiStartStudy syntheticMultiStartStudy() {
-  shipopt::MultiStartStudy study;
+shipopt::detail::MultiStartStudy syntheticMultiStartStudy() {
+  shipopt::detail::MultiStartStudy study;
   for (int s = 0; s < 12; ++s) {
-    shipopt::StartOutcome start;
+    shipopt::detail::StartOutcome start;
     start.objective = 3.6923072617 + 1e-10 * (s % 3);
     start.start = {250 + 34.0 * ((s * 7) % 12) / 11, 45, 23, 0.5 + 0.4 * ((s * 5) % 12) / 11};
     start.final = {284 * (1 + 1e-9 * (s % 3)), 45, 26, 0.8023889};
@@ -118,11 +118,11 @@ shipopt::MultiStartStudy syntheticMultiStartStudy() {
       start.objective = 3.7410;
       start.final = {250, 45, 26, 0.75};
     }
-    if (s == 8) start.end = shipopt::CaseEnd::kFailed;
-    if (s == 10) start.end = shipopt::CaseEnd::kImpossible;
+    if (s == 8) start.end = shipopt::detail::CaseEnd::kFailed;
+    if (s == 10) start.end = shipopt::detail::CaseEnd::kImpossible;
     study.starts.push_back(start);
   }
   return study;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

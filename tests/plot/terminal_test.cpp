@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
-using shipopt::PlotStatus;
+using shipopt::detail::PlotStatus;
 
 TEST(ChooseTerminal, FollowsTheExtension) {
   const std::vector<std::string> full = {"svg", "png", "pngcairo", "dumb"};
@@ -36,9 +36,9 @@ TEST(ChooseTerminal, FollowsTheExtension) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    shipopt::Terminal terminal;
-    const shipopt::PlotOutcome outcome =
-        shipopt::chooseTerminal(c.path, *c.available, {}, terminal);
+    shipopt::detail::Terminal terminal;
+    const shipopt::detail::PlotOutcome outcome =
+        shipopt::detail::chooseTerminal(c.path, *c.available, {}, terminal);
     EXPECT_EQ(c.status, outcome.status) << outcome.message;
     if (c.status == PlotStatus::kOk) {
       EXPECT_EQ(c.terminal, terminal.name);
@@ -49,17 +49,17 @@ TEST(ChooseTerminal, FollowsTheExtension) {
 }
 
 TEST(ChooseTerminal, RefusesSizesGnuplotCannotDraw) {
-  const shipopt::PlotSize sizes[] = {{199, 600}, {800, 0}, {10001, 600}, {-5, -5}};
-  for (const shipopt::PlotSize& size : sizes) {
+  const shipopt::detail::PlotSize sizes[] = {{199, 600}, {800, 0}, {10001, 600}, {-5, -5}};
+  for (const shipopt::detail::PlotSize& size : sizes) {
     SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
-    shipopt::Terminal terminal;
+    shipopt::detail::Terminal terminal;
     EXPECT_EQ(PlotStatus::kBadFigure,
-              shipopt::chooseTerminal("a.svg", {"svg"}, size, terminal).status);
+              shipopt::detail::chooseTerminal("a.svg", {"svg"}, size, terminal).status);
   }
 }
 
 TEST(TerminalCommands, OutputGoesToStandardOutputAtTheRequestedSize) {
-  const std::string commands = shipopt::terminalCommands({"pngcairo", {900, 500}});
+  const std::string commands = shipopt::detail::terminalCommands({"pngcairo", {900, 500}});
   EXPECT_EQ(0u, commands.find("set terminal pngcairo size 900,500 "));
   EXPECT_NE(std::string::npos, commands.find("\nset output\n"));
   EXPECT_NE(std::string::npos, commands.find(" noenhanced"));
@@ -67,4 +67,4 @@ TEST(TerminalCommands, OutputGoesToStandardOutputAtTheRequestedSize) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 #include "qp/qp_subproblem.h"
 #include "test_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -99,4 +99,4 @@ TEST(BranchingSearch, NotANumberInTheTableauFindsNoChildAndStaysInBounds) {
   }
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -14,7 +14,7 @@
 #include "qp/qp_subproblem.h"
 #include "test_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -411,4 +411,4 @@ TEST(ElasticSubproblem, RefilledSubproblemSolvesAsAFreshOne) {
   }
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -9,7 +9,7 @@
 
 #include "test_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -76,4 +76,4 @@ TEST(PathCache, DeepWalksAreRebuiltExactlyAndHeldAtSomeDepthsOnly) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

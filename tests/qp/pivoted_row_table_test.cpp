@@ -11,7 +11,7 @@
 #include "qp/tableau_set.h"
 #include "test_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -153,4 +153,4 @@ TEST(PivotedRowTable, RandomParentsSharingRowsGiveTheRowsOfTheirWholePivots) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -9,7 +9,7 @@
 
 #include "test_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -217,4 +217,4 @@ TEST(QpSubproblem, NonFiniteDataAreRefusedBeforeTheSearch) {
   EXPECT_TRUE(identitySubproblem({{0.5}}, {2}, {0.5}).hasFiniteData());
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -3,7 +3,7 @@
 #include "qp/tableau_queue.h"
 #include "test_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The search exactly as first written: every queue node a deep copy of a whole tableau, each
 // generation copied by assign. It needs gigabytes on the heavy subproblems of the ship problem,
@@ -74,4 +74,4 @@ SearchReport referenceSearch(QpSubproblem& qp, std::vector<double>& x, int n, in
   return report;
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

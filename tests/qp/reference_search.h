@@ -5,12 +5,12 @@
 
 #include "qp/qp_subproblem.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // The breadth-first search over whole-tableau queues, for comparison with
 // QpSubproblem::branchingSearch. Writes no dump.
 SearchReport referenceSearch(QpSubproblem& qp, std::vector<double>& x, int n, int m);
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_TESTS_QP_REFERENCE_SEARCH_H_

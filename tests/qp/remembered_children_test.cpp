@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -82,4 +82,4 @@ TEST(RememberedChildren, ACapOfNoneRemembersNothing) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -10,7 +10,7 @@
 #include "reference_search.h"
 #include "test_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -203,4 +203,4 @@ TEST(SearchEquivalence, ExhaustedSearchReadsOutItsLastFeasibleChild) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 
 #include "test_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -83,4 +83,4 @@ TEST(TableauQueue, LongQueueIsFreedWithoutDeepRecursion) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

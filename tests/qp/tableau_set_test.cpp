@@ -7,7 +7,7 @@
 
 #include "test_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -106,4 +106,4 @@ TEST(TableauSet, ManyDistinctRowsAndTableauxAreAllFoundAgain) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

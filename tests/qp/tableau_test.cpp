@@ -9,7 +9,7 @@
 
 #include "test_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -308,4 +308,4 @@ TEST(Tableau, CopyIsDeepAndKeepsTheDestinationsColHasRow) {
 
 }  // namespace
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -14,7 +14,7 @@
 #include "optimizer/descent.h"
 #include "optimizer/problem_file.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 QpSubproblem identitySubproblem(const std::vector<std::vector<double>>& conGrad,
                                 const std::vector<double>& negObjGrad,
@@ -131,4 +131,4 @@ std::string temporaryDirectory() {
   return folders.make();
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

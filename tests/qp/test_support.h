@@ -8,7 +8,7 @@
 #include "qp/qp_subproblem.h"
 #include "qp/tableau.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 // min −2 d + ½ d²  s.t.  0.5 d ≤ 3: the unconstrained minimiser d = 2 ... with ∇f = 2,
 // so d = −2 and the constraint is slack by 4.
@@ -45,6 +45,6 @@ std::vector<std::vector<double>> rowsOf(const Tableau& tableau);
 std::string readFile(const std::string& path);
 std::string temporaryDirectory();
 
-}  // namespace shipopt
+}  // namespace shipopt::detail
 
 #endif  // SHIPOPT_TESTS_QP_TEST_SUPPORT_H_

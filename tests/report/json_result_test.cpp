@@ -9,7 +9,7 @@
 
 #include "../e2e/run_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 
 namespace {
 
@@ -327,4 +327,4 @@ TEST(JsonOutput, BadUsageAndBadFilesPrintNothingOnStandardOutput) {
   }
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -8,7 +8,7 @@
 
 #include "../e2e/run_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // A picture that draws nothing and notes what it was asked, and what the run had written by
@@ -111,4 +111,4 @@ TEST(PresentedRun, WarningsAndTheEndAreToldAsTheyHappen) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // Every presenter marks a constraint by this view, so a value at each edge of the tolerance,
@@ -54,4 +54,4 @@ TEST(ResultView, OnlyGivenMultipliersAreKnownAndAnEqualityNeedsBoth) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

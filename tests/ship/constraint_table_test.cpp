@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 TEST(ConstraintTable, BuiltInNames) {
@@ -67,4 +67,4 @@ TEST(ConstraintTable, BoundNamesOfLargeAndSmallValues) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

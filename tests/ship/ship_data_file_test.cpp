@@ -17,7 +17,7 @@
 
 #include "../e2e/run_support.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // Every figure of the record, written out here rather than taken from the reader's key list,
@@ -527,4 +527,4 @@ TEST(ShipDataKeys, UnitsAreThoseTheTemplateWrites) {
   }
 }
 
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // The check values are given to about seven significant digits.
@@ -277,4 +277,4 @@ TEST(ShipModel, BlockCoefficientLimitAtTheChosenLength) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 
 #include "ship/ship_data_file.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 std::string repeated(const std::string& part, int times) {
@@ -80,4 +80,4 @@ TEST(TomlNesting, ShipDataNestedTooDeepAreRefusedWithTheirLine) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // Stands in for the ship-data registry, so that these tests hold whatever keys it grows.
@@ -134,4 +134,4 @@ TEST(CaseTable, RefusesAHeaderItCannotMap) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

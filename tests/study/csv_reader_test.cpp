@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -114,4 +114,4 @@ TEST(CsvReader, NamesAFileThatCannotBeReadAndWhy) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -7,7 +7,7 @@
 
 #include "study/csv_reader.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 TEST(CsvWriter, QuotesOnlyFieldsThatNeedIt) {
@@ -61,4 +61,4 @@ TEST(CsvWriter, ALoneEmptyFieldIsNotAnEmptyLine) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

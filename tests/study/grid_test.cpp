@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 bool knownKey(std::string_view key) {
@@ -114,4 +114,4 @@ TEST(Grid, NoAxesMakeOnePoint) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 double fromHex(const std::string& text) {
@@ -108,4 +108,4 @@ TEST(LatinHypercube, StartsScaleOntoTheCasesBounds) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // Whole numbers below 10^15 are written out (every one of them is a double, exactly); the rest
@@ -38,4 +38,4 @@ TEST(NumberText, ShortestRoundTripWithoutExponentsForWholeNumbersOrASignedZero) 
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

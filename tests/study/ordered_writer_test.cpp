@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 TEST(OrderedWriter, HoldsRowsBackUntilEveryEarlierOneIsOut) {
@@ -110,4 +110,4 @@ INSTANTIATE_TEST_SUITE_P(Windows, OrderedWriterCrowd,
                                            Crowd{20000, 1, 4}));
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

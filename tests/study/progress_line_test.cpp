@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 TEST(ProgressLine, TellsCasesRateAndTimeLeft) {
@@ -43,4 +43,4 @@ TEST(ProgressLine, TheLastCaseEndsTheLine) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

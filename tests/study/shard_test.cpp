@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 TEST(Shard, ReadsKOverN) {
@@ -61,4 +61,4 @@ TEST(Shard, ShardsTogetherRunEveryRowOnce) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

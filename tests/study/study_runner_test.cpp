@@ -14,7 +14,7 @@
 
 #include "study/csv_writer.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 // A grid whose row r has gamma = r, so a fake result can be told apart by row.
@@ -220,4 +220,4 @@ TEST(StudyRunner, ThreadsAndWindowStayWithinTheMachinesMeans) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

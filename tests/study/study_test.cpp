@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 bool knownKey(std::string_view key) { return key == "requirements.deadweight"; }
@@ -91,4 +91,4 @@ TEST(Study, RefusesWhatCannotBeAStudy) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

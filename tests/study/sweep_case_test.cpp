@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 Case caseSetting(std::size_t row, const std::string& key, double value) {
@@ -45,4 +45,4 @@ TEST(SweepCase, SharedChecksGiveEachCaseTheVerdictOfItsOwnData) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail

@@ -10,7 +10,7 @@
 #include "../e2e/run_support.h"
 #include "report/sweep_rows.h"
 
-namespace shipopt {
+namespace shipopt::detail {
 namespace {
 
 constexpr char kCases[] =
@@ -135,4 +135,4 @@ TEST(Sweep, APictureNotAskedForIsNeverPlanned) {
 }
 
 }  // namespace
-}  // namespace shipopt
+}  // namespace shipopt::detail
