@@ -4,9 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include "optimizer/optimizer.h"
+#include "descent/optimizer.h"
 #include "report/run_record.h"
-#include "optimizer/run_status.h"
+#include "descent/run_status.h"
 #include "ship/ship_data_file.h"
 #include "study/number_text.h"
 

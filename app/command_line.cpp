@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "optimizer/method_names.h"
+#include "descent/method_names.h"
 #include "app/option_checks.h"
 #include "app/sweep_options.h"
 #include "study/number_text.h"

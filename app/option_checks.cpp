@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "optimizer/method_names.h"
+#include "descent/method_names.h"
 #include "format/closest_name.h"
 
 namespace shipopt::detail {

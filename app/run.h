@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "report/run_settings.h"
-#include "optimizer/run_status.h"
+#include "descent/run_status.h"
 
 namespace shipopt::detail {
 

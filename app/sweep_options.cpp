@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "optimizer/method_names.h"
+#include "descent/method_names.h"
 #include "app/option_checks.h"
 #include "study/number_text.h"
 #include "study/study.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "optimizer/optimizer.h"
+#include "descent/optimizer.h"
 #include "ship/ship_data_file.h"
 
 namespace shipopt::detail {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/run.h"
-#include "optimizer/optimizer.h"
+#include "descent/optimizer.h"
 #include "qp/dual_active_set.h"
 #include "qp/qp_subproblem.h"
 #include "reference_search.h"

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "optimizer/gradients.h"
-#include "optimizer/library.h"
+#include "descent/gradients.h"
+#include "descent/library.h"
 
 namespace shipopt::detail {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "optimizer/problem_file.h"
+#include "descent/problem_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,9 +1,9 @@
 #ifndef SHIPOPT_PLOT_RUN_PLOT_H_
 #define SHIPOPT_PLOT_RUN_PLOT_H_
 
-#include "optimizer/objective_function.h"
+#include "descent/objective_function.h"
 #include "plot/run_figure.h"
-#include "optimizer/library.h"
+#include "descent/library.h"
 
 namespace shipopt::detail {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "optimizer/run_status.h"
+#include "descent/run_status.h"
 #include "ship/ship_data_file.h"
 #include "study/case_table.h"
 #include "study/number_text.h"

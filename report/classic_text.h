@@ -3,7 +3,7 @@
 
 #include "format/formatted_stream.h"
 #include "format/texts.h"
-#include "optimizer/library.h"
+#include "descent/library.h"
 
 namespace shipopt::detail {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "optimizer/objective_function.h"
+#include "descent/objective_function.h"
 #include "ship/constraint_table.h"
 #include "ship/ship_model.h"
 

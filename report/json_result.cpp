@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "optimizer/infeasibility.h"
+#include "descent/infeasibility.h"
 #include "report/json_text.h"
 #include "report/result_view.h"
 #include "ship/constraint_table.h"

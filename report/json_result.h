@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "optimizer/options.h"
-#include "optimizer/problem.h"
-#include "optimizer/run_result.h"
+#include "descent/options.h"
+#include "descent/problem.h"
+#include "descent/run_result.h"
 #include "ship/ship_data.h"
 
 namespace shipopt::detail {

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "optimizer/library.h"
-#include "optimizer/run_status.h"
+#include "descent/library.h"
+#include "descent/run_status.h"
 #include "report/run_settings.h"
 
 namespace shipopt::detail {

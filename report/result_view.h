@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "optimizer/run_result.h"
+#include "descent/run_result.h"
 #include "ship/constraint_table.h"
 #include "ship/ship_data.h"
 

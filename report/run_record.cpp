@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "optimizer/run_status.h"
+#include "descent/run_status.h"
 #include "shipopt/shipopt.h"
 
 namespace shipopt::detail {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "optimizer/run_result.h"
+#include "descent/run_result.h"
 #include "report/json_result.h"
 #include "shipopt/result.h"
 

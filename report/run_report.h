@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "optimizer/library.h"
+#include "descent/library.h"
 
 namespace shipopt::detail {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "format/texts.h"
-#include "optimizer/library.h"
+#include "descent/library.h"
 
 namespace shipopt::detail {
 

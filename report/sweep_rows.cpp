@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "optimizer/run_status.h"
+#include "descent/run_status.h"
 #include "report/json_result.h"
 #include "report/json_text.h"
 #include "ship/constraint_table.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "optimizer/library.h"
+#include "descent/library.h"
 
 namespace shipopt::detail {
 

@@ -12,7 +12,7 @@
 #include "files/replacement_file.h"
 #include "files/same_file.h"
 #include "format/printable_text.h"
-#include "optimizer/problem_file.h"
+#include "descent/problem_file.h"
 #include "ship/ship_data_file.h"
 #include "study/csv_reader.h"
 #include "study/progress_line.h"

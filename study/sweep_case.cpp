@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "optimizer/method_names.h"
-#include "optimizer/run_status.h"
+#include "descent/method_names.h"
+#include "descent/run_status.h"
 #include "ship/ship_data_file.h"
 #include "study/latin_hypercube.h"
 #include "study/number_text.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "optimizer/library.h"
-#include "optimizer/run_status.h"
+#include "descent/library.h"
+#include "descent/run_status.h"
 #include "shipopt/study.h"
 #include "study/case.h"
 #include "study/case_table.h"

@@ -10,7 +10,7 @@
 
 #include "../plot/picture_checks.h"
 #include "run_support.h"
-#include "optimizer/library.h"
+#include "descent/library.h"
 
 namespace shipopt::detail {
 namespace {

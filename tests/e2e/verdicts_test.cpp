@@ -30,7 +30,7 @@ std::vector<std::string> lines(const std::string& text) {
   return result;
 }
 
-// The verdict's figures are worked out in tests/optimizer/rescue_test.cpp.
+// The verdict's figures are worked out in tests/descent/rescue_test.cpp.
 const char kImpossible[] =
     "shipopt: no feasible design: the weight balance is short by 2 370 t of displacement; the "
     "freeboard is short by 0.297 m; the block coefficient is 0.0105 above its limit 0.846 for "

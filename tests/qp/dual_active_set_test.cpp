@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "optimizer/optimizer.h"
+#include "descent/optimizer.h"
 #include "qp/qp_subproblem.h"
 #include "test_support.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "optimizer/optimizer.h"
+#include "descent/optimizer.h"
 #include "qp/qp_subproblem.h"
 #include "reference_search.h"
 #include "test_support.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "optimizer/descent.h"
-#include "optimizer/problem_file.h"
+#include "descent/descent.h"
+#include "descent/problem_file.h"
 
 namespace shipopt::detail {
 

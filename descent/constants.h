@@ -1,0 +1,24 @@
+#ifndef SHIPOPT_DESCENT_CONSTANTS_H_
+#define SHIPOPT_DESCENT_CONSTANTS_H_
+
+namespace shipopt::detail {
+
+constexpr double kFiniteDifferenceStep = 0.001;  // central differences: x ± h
+constexpr double kFiniteDifferenceSpan = 0.002;  // 2h, the divisor of the difference
+constexpr double kInitialStepSize = 1.0;         // every pass starts the line search here
+constexpr double kStepLengthFactor = 10.0;       // first trial 10 units from the design
+constexpr double kStepReduction = 2.0;           // the line search halves the step
+constexpr double kMovementThreshold = 1e-6;      // a component moved when |Δ| exceeds it
+// Powell's damping of the BFGS update: y is blended with Bs when sᵀy < 0.2 sᵀBs, so that the
+// blend r keeps sᵀr = 0.2 sᵀBs > 0 and B stays positive definite.
+constexpr double kDampingThreshold = 0.2;
+constexpr double kDampingComplement = 0.8;  // 1 − kDampingThreshold, as the formula uses it
+
+// The elastic subproblem charges ρ = 100 · max(R, 1) per unit of the slack: well above the sum
+// of the multipliers a consistent subproblem would have, so the slack is driven to the least
+// violation the bounds allow (any factor from 10 to 1000 serves the ship problem alike).
+constexpr double kElasticPenaltyFactor = 100.0;
+
+}  // namespace shipopt::detail
+
+#endif  // SHIPOPT_DESCENT_CONSTANTS_H_

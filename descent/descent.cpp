@@ -1,0 +1,291 @@
+#include "descent/descent.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "descent/bfgs_metric.h"
+#include "descent/constants.h"
+#include "descent/infeasibility.h"
+#include "descent/pass_ending.h"
+#include "qp/qp_subproblem.h"
+
+namespace shipopt::detail {
+
+namespace {
+
+std::unique_ptr<DescentMetric> metricFor(Metric metric, const Design& start) {
+  if (metric == Metric::kBfgs) return std::make_unique<BfgsMetric>(start);
+  return std::make_unique<IdentityMetric>();
+}
+
+// The subproblem's arrays for n variables and m constraints, sized once for every pass.
+void sizeSubproblem(QpSubproblem& subproblem, int n, int m) {
+  subproblem.numVars = n;
+  subproblem.numCons = m;
+  subproblem.hessian.assign(n, std::vector<double>(n, 0.0));
+  subproblem.conGrad.assign(n, std::vector<double>(m, 0.0));
+  subproblem.negObjGrad.assign(n, 0.0);
+  subproblem.conRhs.assign(m, 0.0);
+  subproblem.searchDir.assign(n, 0.0);
+  subproblem.slacks.assign(m, 0.0);
+  subproblem.multipliers.assign(m, 0.0);
+}
+
+// A pass's data: H from the metric, the gradients, b = −g.
+void fillSubproblem(QpSubproblem& subproblem, const DescentMetric& metric,
+                    const Gradients& gradients, const ConstraintValues& g) {
+  const int n = subproblem.numVars;
+  const int m = subproblem.numCons;
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < n; ++k) subproblem.hessian[i][k] = metric.at(i, k);
+  }
+  for (int j = 0; j < m; ++j) subproblem.conRhs[j] = -g[j];
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < m; ++j) subproblem.conGrad[i][j] = gradients.constraints[j][i];
+    subproblem.negObjGrad[i] = -gradients.objective[i];
+  }
+}
+
+}  // namespace
+
+Descent::Descent(const ShipData& data, const Problem& problem, const OptimizeOptions& options,
+                 RunObserver* observer)
+    : model_(data),
+      objective_(model_, options.objective),
+      numCons_(problem.constraintCount),
+      settings_(problem.settings),
+      options_(options),
+      observer_(observer),
+      metric_(metricFor(options.metric, problem.start)),
+      gradients_(GradientSource::kindFor(options), objective_, problem.constraintCount),
+      directions_(directionSolverFor(options, observer)),
+      x_(problem.start),
+      penalty_(problem.settings.penalty) {
+  sizeSubproblem(subproblem_, kDesignVariables, numCons_);
+}
+
+double Descent::evaluate(const Design& x, ConstraintValues& g) {
+  ++evaluations_.objective;
+  ++evaluations_.constraints;
+  model_.constraints(x, g);
+  return objective_(x);
+}
+
+Design Descent::fullStep(const Design& x, const Design& d, double& f, ConstraintValues& g) {
+  Design trial{};
+  for (int i = 0; i < kDesignVariables; ++i) trial[i] = x[i] + d[i];
+  f = evaluate(trial, g);
+  return trial;
+}
+
+double Descent::descentFunction(double f, const ConstraintValues& g) const {
+  return maxViolation(g, numCons_) * penalty_ + f;
+}
+
+void Descent::warn(const std::string& text) const {
+  if (observer_ != nullptr) observer_->onWarning(text);
+}
+
+OptimizeResult Descent::run() {
+  if (metric_->retakesValues()) {
+    model_.constraints(x_, g_);
+    ++evaluations_.constraints;
+  } else {
+    f_ = evaluate(x_, g_);
+  }
+  for (const std::string& warning : startOutsideBounds(model_.data, x_, numCons_)) warn(warning);
+  Pass current;
+  bool again = false;
+  std::optional<Ending> ending;
+  while (!ending) ending = pass(current, again);
+  finishResult(ending->end, ending->message, passes_, evaluations_, objective_, x_, numCons_, u_,
+               result_, options_.gradients);
+  return std::move(result_);
+}
+
+std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
+  DescentMetric& metric = *metric_;
+  const int m = numCons_;
+  if (!again) {
+    pass.gradients = gradients_.at(x_, evaluations_);
+    learn(pass.gradients);
+  }
+  pass.record = PassRecord{};
+  if (frozen_ || again) {
+    metric.restart(x_);
+    pass.record.metricRestarted = true;
+  }
+  again = false;
+  if (std::optional<Ending> failed = findDirection(pass)) return failed;
+  if (metric.retakesValues()) {
+    model_.constraints(x_, g_);
+    f_ = objective_(x_);
+  }
+
+  pass.length = euclideanLength(pass.d);
+  pass.beta = metric.descentMargin(pass.d, pass.length, settings_.gamma);
+  const std::optional<RunEnd> stop =
+      endBeforeStep({pass.length, maxViolation(g_, m), pass.record.elastic, passes_}, settings_,
+                    options_.maxPasses);
+  // f at the start, counted by a first pass that gets past the pass limit; later passes
+  // start from the accepted trial, already counted.
+  if (metric.retakesValues() && passes_ == 0 && (!stop || *stop == RunEnd::kZeroDirection)) {
+    ++evaluations_.objective;
+  }
+  pass.phi0 = descentFunction(f_, g_);
+  pass.record.directionLength = pass.length;
+  if (stop) {
+    Ending ending{*stop, endMessage(*stop, model_, x_, g_, m, options_.maxPasses)};
+    if (*stop != RunEnd::kConverged) return ending;
+    result_.converged = true;
+    return closeConverged(pass, std::move(ending));
+  }
+
+  const Design before = x_;
+  const LineSearchSummary step = this->step(pass, again);
+  if (again) return std::nullopt;
+  if (!step.accepted) return Ending{RunEnd::kStepVanished, runEndMessage(RunEnd::kStepVanished)};
+  bool moved = false;
+  bool same = true;
+  for (int i = 0; i < kDesignVariables; ++i) {
+    if (std::fabs(before[i] - step.trial[i]) > kMovementThreshold) moved = true;
+    if (before[i] != step.trial[i]) same = false;
+  }
+  if (metric.learns()) last_ = {true, before, pass.gradients, u_};
+  x_ = step.trial;
+  pass.record.stepSize = step.stepSize;
+  if (std::optional<Ending> stopped = keep(pass)) return stopped;
+  if (!moved && metric.endsWhenStalled()) {
+    return Ending{RunEnd::kStalled, stalledMessage(maxViolation(g_, m), pass.length)};
+  }
+  // A step accepted only once it rounds back onto x itself: Φ cannot fall along d in
+  // floating point, and a metric that learns nothing from s = 0 would give the same pass
+  // for ever. An ill-conditioned metric makes such a d from the round-off of ∇L near the
+  // optimum, so the metric starts again from x; a metric just started again that still
+  // gives no step ends the run as one that stopped moving.
+  frozen_ = same && metric.learns();
+  if (frozen_ && pass.record.metricRestarted) {
+    return Ending{RunEnd::kStalled, stalledMessage(maxViolation(g_, m), pass.length)};
+  }
+  return std::nullopt;
+}
+
+void Descent::learn(const Gradients& gradients) {
+  if (!last_.known) return;
+  const int m = numCons_;
+  const Design now = lagrangianGradient(gradients, last_.u, m);
+  const Design before = lagrangianGradient(last_.gradients, last_.u, m);
+  Design s{};
+  Design y{};
+  for (int i = 0; i < kDesignVariables; ++i) {
+    s[i] = x_[i] - last_.x[i];
+    y[i] = now[i] - before[i];
+  }
+  metric_->learn(s, y);
+}
+
+std::optional<Descent::Ending> Descent::findDirection(Pass& pass) {
+  const int m = numCons_;
+  fillSubproblem(subproblem_, *metric_, pass.gradients, g_);
+  SearchReport search = directions_->solve(subproblem_, penalty_, m);
+  // A metric that has lost its positive definiteness starts again as at the start, in the
+  // units of the current design.
+  if (search.status == SearchStatus::kNotPositiveDefinite && metric_->restart(x_)) {
+    fillSubproblem(subproblem_, *metric_, pass.gradients, g_);
+    pass.record.metricRestarted = true;
+    search = directions_->solve(subproblem_, penalty_, m);
+  }
+  pass.record.elastic = directions_->elastic();
+  if (const std::optional<RunEnd> failed = endOfSearch(search.status)) {
+    if (*failed == RunEnd::kGaveUp) result_.matrixCount = search.matrixCount;
+    return Ending{*failed, searchEndMessage(search)};
+  }
+  for (int i = 0; i < kDesignVariables; ++i) pass.d[i] = subproblem_.searchDir[i];
+  u_ = subproblem_.multipliers;
+  penalty_ = liftedPenalty(penalty_, u_, m);
+  pass.record.subproblemWork = directions_->work(search);
+  return std::nullopt;
+}
+
+std::optional<Descent::Ending> Descent::closeConverged(Pass& pass, Ending converged) {
+  if (!metric_->closesWithFullStep()) return converged;
+  ConstraintValues closingG{};
+  double closingF = 0.0;
+  const Design closing = fullStep(x_, pass.d, closingF, closingG);
+  // descent test at t = 1
+  if (!(descentFunction(closingF, closingG) <= pass.phi0 - pass.beta)) return converged;
+  x_ = closing;
+  f_ = closingF;
+  g_ = closingG;
+  pass.record.stepSize = 1.0;
+  if (std::optional<Ending> stopped = keep(pass)) return stopped;
+  return converged;
+}
+
+LineSearchSummary Descent::step(const Pass& pass, bool& again) {
+  // The search stops at the trial it accepts, so the last values evaluated are its own.
+  LineSearchSummary step;
+  double trialF = 0.0;
+  ConstraintValues trialG{};
+  // When the descent the test asks for, t·β, lies below the round-off of Φ itself, the
+  // test cannot tell a descent direction from one made of the round-off of ∇L, which an
+  // ill-conditioned metric magnifies near the optimum; the halvings that follow a refused
+  // full step then only wait for a trial that rounds back onto x. So a learning metric
+  // tries the full step alone and, refused, takes the pass again at x from a fresh metric.
+  const bool unmeasurable =
+      metric_->learns() && !pass.record.metricRestarted &&
+      pass.beta <= std::numeric_limits<double>::epsilon() * std::fabs(pass.phi0);
+  if (unmeasurable) {
+    ++step.trials;
+    step.trial = fullStep(x_, pass.d, trialF, trialG);
+    step.descentFunction = descentFunction(trialF, trialG);
+    if (!(step.descentFunction <= pass.phi0 - pass.beta)) {
+      again = true;
+      return step;
+    }
+    step.accepted = true;
+    step.stepSize = 1.0;
+  } else {
+    step = metric_->step(x_, pass.d, pass.length, pass.phi0, pass.beta,
+                         [&](const Design& trial) {
+                           trialF = evaluate(trial, trialG);
+                           return descentFunction(trialF, trialG);
+                         });
+  }
+  if (step.accepted) {
+    f_ = trialF;
+    g_ = trialG;
+  }
+  return step;
+}
+
+std::optional<Descent::Ending> Descent::keep(Pass& pass) {
+  if (keepPass(pass.record, x_, f_, g_, numCons_, penalty_, passes_, result_, observer_) ==
+      RunObserver::Next::kStop) {
+    return Ending{RunEnd::kStopped, runEndMessage(RunEnd::kStopped)};
+  }
+  return std::nullopt;
+}
+
+QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,
+                             const OptimizeOptions& options) {
+  const ShipModel model(data);
+  const ObjectiveFunction objective(model, options.objective);
+  const int m = problem.constraintCount;
+  Design x = problem.start;
+  ConstraintValues g{};
+  model.constraints(x, g);
+  Evaluations counts;
+  const Gradients gradients =
+      GradientSource(GradientSource::kindFor(options), objective, m).at(x, counts);
+  QpSubproblem subproblem;
+  sizeSubproblem(subproblem, kDesignVariables, m);
+  fillSubproblem(subproblem, *metricFor(options.metric, problem.start), gradients, g);
+  subproblem.limits = options.searchLimits;
+  return subproblem;
+}
+
+}  // namespace shipopt::detail

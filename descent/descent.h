@@ -1,0 +1,129 @@
+#ifndef SHIPOPT_DESCENT_DESCENT_H_
+#define SHIPOPT_DESCENT_DESCENT_H_
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "descent/descent_metric.h"
+#include "descent/direction_solver.h"
+#include "descent/gradient_source.h"
+#include "descent/gradients.h"
+#include "descent/line_search.h"
+#include "descent/objective_function.h"
+#include "descent/options.h"
+#include "descent/problem.h"
+#include "descent/run_observer.h"
+#include "descent/run_result.h"
+#include "qp/qp_subproblem.h"
+#include "ship/ship_data.h"
+#include "ship/ship_model.h"
+
+namespace shipopt::detail {
+
+// Constrained steepest descent over a metric H (descent_metric.h: the identity, or BFGS):
+//   d, u from  min ∇f·d + ½ dᵀHd  s.t.  ∇g_j·d ≤ −g_j,     R ← max(R, Σ u_j),
+//   Φ(x) = f(x) + R · max(0, g_0, …, g_{m−1}),
+//   x ← the first trial along d with Φ(trial) ≤ Φ(x) − t·β, t = 1, ½, ¼, …,
+// the trials and β as the metric places them. Converged when ‖d‖ ≤ ε2 and the violation
+// ≤ ε1. The gradients come from a GradientSource; the subproblem from a DirectionSolver
+// (branching, or exact with its elastic mode: a pass whose linearised constraints have no
+// common point takes the elastic direction, and such a direction short by ε2 ends the run at a
+// point of least violation, RunEnd::kInfeasible). A metric that learns is updated before each
+// subproblem but the first with s = x − x_p and y = ∇L(x; u_p) − ∇L(x_p; u_p), and restarted
+// at the current design when it has lost its positive definiteness.
+//
+// One run's whole state, its own copy of the model included, so runs on other threads share
+// nothing with it.
+class Descent {
+ public:
+  Descent(const ShipData& data, const Problem& problem, const OptimizeOptions& options,
+          RunObserver* observer = nullptr);
+  // Its objective and gradient source point into its own model.
+  Descent(const Descent&) = delete;
+  Descent& operator=(const Descent&) = delete;
+
+  // Iterates to the end; call once.
+  OptimizeResult run();
+
+ private:
+  // How the run ended, once it has.
+  struct Ending {
+    RunEnd end;
+    std::string message;
+  };
+  // What one pass has found so far.
+  struct Pass {
+    PassRecord record;
+    Gradients gradients;  // at x; kept when the pass is taken again at the same x
+    Design d{};
+    double length = 0.0;  // ‖d‖
+    double beta = 0.0;    // of the descent test Φ(trial) ≤ Φ(x) − t·β
+    double phi0 = 0.0;    // Φ(x)
+  };
+  // What a metric that learns keeps of the step before.
+  struct LastStep {
+    bool known = false;
+    Design x{};
+    Gradients gradients;
+    std::vector<double> u;
+  };
+
+  // One pass: its direction, the ends tested before a step, the step. Nothing while the run
+  // goes on; `again` asks for the pass to be taken again at the same x.
+  std::optional<Ending> pass(Pass& pass, bool& again);
+  // The metric's update from the last step, with the gradients at x.
+  void learn(const Gradients& gradients);
+  // The pass's subproblem solved into d, u and R; an end when it gives no direction.
+  std::optional<Ending> findDirection(Pass& pass);
+  // A converged run's closing trial x + d, kept as one more pass if it descends.
+  std::optional<Ending> closeConverged(Pass& pass, Ending converged);
+  // The step along d, the line search's or, when its test cannot measure descent, the full
+  // step alone (`again` when that is refused).
+  LineSearchSummary step(const Pass& pass, bool& again);
+  // Keeps an accepted x, f, g as the pass's design; an end when the observer stops the run.
+  std::optional<Ending> keep(Pass& pass);
+  // f and g at x, counted as one point each.
+  double evaluate(const Design& x, ConstraintValues& g);
+  // x + d, its f into f and its g into g, counted.
+  Design fullStep(const Design& x, const Design& d, double& f, ConstraintValues& g);
+  // Φ = R · max(0, g_j) + f.
+  double descentFunction(double f, const ConstraintValues& g) const;
+  void warn(const std::string& text) const;
+
+  const ShipModel model_;
+  const ObjectiveFunction objective_;
+  const int numCons_;
+  const DescentSettings settings_;
+  const OptimizeOptions options_;
+  RunObserver* observer_;
+  std::unique_ptr<DescentMetric> metric_;
+  const GradientSource gradients_;
+  std::unique_ptr<DirectionSolver> directions_;
+  Evaluations evaluations_;
+
+  // The run's state: the design and its values, R, the last multipliers.
+  Design x_;
+  double f_ = 0.0;
+  ConstraintValues g_{};
+  double penalty_;
+  std::vector<double> u_;
+  int passes_ = 0;
+  LastStep last_;
+  // The last pass's step left x as it was, bit for bit (see keep()).
+  bool frozen_ = false;
+  // One subproblem for every pass, each filling all of its data, so that the arrays (and the
+  // exact solver's workspace) are allocated once a run rather than once a pass.
+  QpSubproblem subproblem_;
+  OptimizeResult result_;
+};
+
+// The subproblem of a run's first pass as the loop fills it, before it is solved, with the
+// options' search limits and no tableau observer: for studies of the direction search.
+QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,
+                             const OptimizeOptions& options = OptimizeOptions{});
+
+}  // namespace shipopt::detail
+
+#endif  // SHIPOPT_DESCENT_DESCENT_H_

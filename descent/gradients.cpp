@@ -1,0 +1,65 @@
+#include "descent/gradients.h"
+
+#include <cmath>
+#include <limits>
+
+#include "descent/constants.h"
+
+namespace shipopt::detail {
+
+double euclideanLength(const Design& v) {
+  double sum = 0.0;
+  for (double c : v) sum += c * c;
+  return std::sqrt(sum);
+}
+
+Gradients centralDifferences(const ObjectiveFunction& f, const Design& x) {
+  Gradients result;
+  ConstraintValues plus{};
+  ConstraintValues minus{};
+  for (int i = 0; i < kDesignVariables; ++i) {
+    Design up = x;
+    Design down = x;
+    up[i] = x[i] + kFiniteDifferenceStep;
+    down[i] = x[i] - kFiniteDifferenceStep;
+    const double fUp = f(up);
+    f.model->constraints(up, plus);
+    const double fDown = f(down);
+    f.model->constraints(down, minus);
+    result.objective[i] = (fUp - fDown) / kFiniteDifferenceSpan;
+    for (int j = 0; j < kConstraintCount; ++j) {
+      result.constraints[j][i] = (plus[j] - minus[j]) / kFiniteDifferenceSpan;
+    }
+  }
+  return result;
+}
+
+Gradients exactGradients(const ObjectiveFunction& f, const Design& x) {
+  ShipModel::DesignOf<DesignDual> seeded;
+  for (int i = 0; i < kDesignVariables; ++i) seeded[i] = DesignDual::variable(x[i], i);
+  std::array<DesignDual, kConstraintCount> g;
+  f.model->constraints(seeded, g);
+  Gradients result;
+  result.objective = f(seeded).d;
+  for (int j = 0; j < kConstraintCount; ++j) result.constraints[j] = g[j].d;
+  return result;
+}
+
+Gradients gradientsAt(GradientMethod method, const ObjectiveFunction& f, const Design& x) {
+  return method == GradientMethod::kExact ? exactGradients(f, x) : centralDifferences(f, x);
+}
+
+Design lagrangianGradient(const Gradients& gradients, const std::vector<double>& u, int m) {
+  Design result = gradients.objective;
+  for (int i = 0; i < kDesignVariables; ++i) {
+    for (int j = 0; j < m; ++j) result[i] = result[i] + gradients.constraints[j][i] * u[j];
+  }
+  return result;
+}
+
+double stationarityResidual(const Gradients& gradients, const std::vector<double>& u, int m) {
+  if (static_cast<int>(u.size()) < m) return std::numeric_limits<double>::quiet_NaN();
+  return euclideanLength(lagrangianGradient(gradients, u, m)) / euclideanLength(gradients.objective);
+}
+
+}  // namespace shipopt::detail

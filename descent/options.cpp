@@ -1,0 +1,33 @@
+#include "descent/options.h"
+
+namespace shipopt {
+
+const char* subproblemMethodName(SubproblemMethod method) {
+  return method == SubproblemMethod::kExact ? "exact" : "branching";
+}
+
+const char* metricName(Metric metric) {
+  switch (metric) {
+    case Metric::kIdentity:
+      return "identity";
+    case Metric::kBfgs:
+      return "bfgs";
+  }
+  return "unknown";
+}
+
+const char* objectiveName(Objective objective) {
+  switch (objective) {
+    case Objective::kCostRatio:
+      return "ratio";
+    case Objective::kBuildingCost:
+      return "building-cost";
+  }
+  return "unknown";
+}
+
+const char* gradientMethodName(GradientMethod method) {
+  return method == GradientMethod::kExact ? "exact" : "central";
+}
+
+}  // namespace shipopt

@@ -1,0 +1,128 @@
+#ifndef SHIPOPT_DESCENT_RUN_RESULT_H_
+#define SHIPOPT_DESCENT_RUN_RESULT_H_
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "descent/options.h"
+#include "descent/sensitivities.h"
+#include "qp/qp_subproblem.h"
+#include "ship/constraint_table.h"
+#include "ship/ship_model.h"
+
+namespace shipopt::detail {
+
+// How the descent iteration ended.
+enum class RunEnd {
+  kConverged,         // short direction and small violation
+  kStalled,           // an accepted step moved no component by more than the threshold
+  kPassLimit,         // OptimizeOptions::maxPasses passes were made without convergence
+  kStopped,           // the observer asked the run to stop
+  kGaveUp,            // a subproblem search passed its limits
+  kZeroDirection,     // a direction of length 0 reached the line search
+  kStepVanished,      // the step size halved to 0 without an accepted trial
+  kSubproblemFailed,  // the subproblem could not be set up or solved at all
+  kInfeasible,        // the elastic iteration settled at a point of least violation, the
+                      // slack still positive: no design meets the requirements and bounds
+  kNotFinite,         // an end that would have finished, at a design whose cost is no number
+};
+
+// What kind of end it was, for reports: "converged", "stopped", "gave up", "could not
+// continue" or "infeasible"; OptimizeResult::message says the rest.
+const char* runEndText(RunEnd end);
+// Each end's own name, one word or hyphenated, for scripts: "converged", "stalled",
+// "pass-limit", "stopped", "gave-up", "zero-direction", "step-vanished", "subproblem-failed",
+// "infeasible", "not-finite".
+const char* runEndName(RunEnd end);
+
+// OptimizeResult::message of the ends that either metric's iteration reaches, written once so
+// that both say the same: an end that needs no figures (converged, stalled, stopped, a zero
+// direction, a vanished step; empty for the others), the pass limit, and a subproblem that
+// gave no direction.
+const char* runEndMessage(RunEnd end);
+std::string passLimitMessage(int maxPasses);
+std::string subproblemFailedMessage(SearchStatus status);
+// The end of a run whose design stopped moving before the convergence test held, with the
+// largest violation and the direction length of its last pass.
+std::string stalledMessage(double maxViolation, double directionLength);
+
+// What one accepted pass did.
+struct PassRecord {
+  int pass = 0;  // from 1
+  Design design{};  // the accepted design
+  double objective = 0.0;
+  double maxViolation = 0.0;  // max(0, g_j) over the problem's m constraints
+  double descentFunction = 0.0;
+  double penalty = 0.0;
+  double stepSize = 0.0;         // t of the accepted trial
+  double directionLength = 0.0;  // ‖d‖ of the pass's direction
+  int subproblemWork = 0;  // pivots (branching) or iterations (exact) of the pass's subproblem
+  // The pass's direction came from the elastic subproblem: its linearised constraints had no
+  // common point.
+  bool elastic = false;
+  // The quasi-Newton metric was restarted at this pass's design before its subproblem.
+  bool metricRestarted = false;
+};
+
+// Evaluations of the objective and of the constraint vector, each counted once per point at
+// which the iteration evaluates it: the start, the 2n points x ± h eᵢ of each set of
+// differences, each line-search trial (and the bfgs metric's closing step). A point the
+// iteration comes back to (the accepted trial, or the design moved only by the round-off of
+// differences taken in place) is not counted again; the entries of one difference point count
+// as one vector even where each is evaluated on its own.
+// `gradients` counts the points at which derivatives were taken, the final stationarity
+// residual's included: with exact gradients, one dual evaluation each, which the two value
+// counts leave out; with central differences, one per set of 2n difference points, which
+// the value counts hold (all but the residual's, as they always have).
+struct Evaluations {
+  long objective = 0;
+  long constraints = 0;
+  long gradients = 0;
+};
+
+struct OptimizeResult {
+  RunEnd end = RunEnd::kConverged;
+  // The convergence test held (a run stopped by its caller after it still converged).
+  bool converged = false;
+  // The end in a sentence: for the ends that cannot continue, why.
+  std::string message;
+  int passes = 0;       // passes accepted
+  int matrixCount = 0;  // pivots of the search that gave up
+  // At the final design: the last accepted one (or the start), moved by the round-off of the
+  // finite differences taken there since, as the iteration carries it.
+  Design design{};
+  double objective = 0.0;
+  CostSplit cost;
+  DerivedQuantities derived;
+  ConstraintValues constraints{};  // all fourteen; the problem used the first constraintCount
+  int constraintCount = 0;
+  std::vector<double> multipliers;  // u_j of the last subproblem that gave a direction
+  // ‖∇f + Σ u_j ∇g_j‖ / ‖∇f‖ at the final design, with the multipliers above and the
+  // gradients the run takes (central differences or exact); NaN when there are no
+  // multipliers.
+  double stationarityResidual = std::numeric_limits<double>::quiet_NaN();
+  Evaluations evaluations;  // made by the iteration (and the final residual's gradients)
+  std::vector<PassRecord> history;  // one record per accepted pass
+  // Only when OptimizeOptions::sensitivities asked for them; without entries (and saying why)
+  // for a run that did not converge.
+  std::optional<Sensitivities> sensitivities;
+};
+
+struct ObjectiveFunction;
+
+// The end of a run written once, after its loop: how it ended, and the values at the final
+// design x: the objective f, cost split, constraints, the multipliers u of the last
+// subproblem and the stationarity residual for the problem's m constraints (by gradients of
+// its own, counted in evaluations.gradients only). A run that converged or stalled at a design
+// whose objective or cost is not a finite number ends as kNotFinite instead: such a result
+// is no answer, however the iteration came to it.
+void finishResult(RunEnd end, const std::string& message, int passes,
+                  const Evaluations& evaluations, const ObjectiveFunction& f, const Design& x,
+                  int m, const std::vector<double>& u, OptimizeResult& result,
+                  GradientMethod gradients = GradientMethod::kCentral);
+
+}  // namespace shipopt::detail
+
+#endif  // SHIPOPT_DESCENT_RUN_RESULT_H_

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "descent/optimizer.h"
+#include "ship/ship_data_file.h"
+
+namespace shipopt::detail {
+namespace {
+
+// The optima of the laws that follow the design, found outside the program by SciPy's SLSQP
+// from four starts and checked by NLopt's SLSQP on the model written apart in Python:
+// tests/fixtures/model-laws/laws_optimum.py and laws_optimum.txt.
+struct LawOptimum {
+  const char* ship;  // a file of tests/fixtures/model-laws
+  Objective objective;
+  Design start;
+  Design optimum;
+  double objectiveValue;
+};
+
+const LawOptimum kOptima[] = {
+    {"admiralty.toml", Objective::kCostRatio, {264, 45, 23.2, 0.8214},
+     {284, 45, 26, 0.802650439717}, 3.718610504037},
+    {"admiralty.toml", Objective::kBuildingCost, {250, 45, 20, 0.5},
+     {266.233437629976, 45, 24.626018267095, 0.845839174521}, 1.017953076699},
+    {"design-froude.toml", Objective::kCostRatio, {284, 45, 26, 0.9},
+     {284, 45, 26, 0.802388928093}, 3.692307261702},
+    {"design-froude.toml", Objective::kBuildingCost, {264, 45, 23.2, 0.8214},
+     {266.054968343532, 45, 24.626018267095, 0.846093036888}, 1.012982720037},
+    {"both.toml", Objective::kCostRatio, {270, 45, 22, 0.75},
+     {284, 45, 26, 0.804873824593}, 3.942241982834},
+    {"both.toml", Objective::kBuildingCost, {264, 45, 23.2, 0.8214},
+     {269.900381632112, 45, 24.626018267095, 0.838422776900}, 1.032105293447},
+    {"changed-both.toml", Objective::kCostRatio, {215, 40, 24, 0.75},
+     {225, 40.545559046823, 25.765147520310, 0.832396957729}, 4.110457828786},
+    {"changed-both.toml", Objective::kBuildingCost, {200, 34, 18, 0.5},
+     {224.874749738800, 40.524601513981, 24.998323655568, 0.832363828406}, 0.775495007224},
+};
+
+// The fixture's twelve digits and the solvers' spread (2e-12 at most), with the descent's
+// own stop at tolerances 1e-10.
+constexpr double kRelative = 1e-9;
+
+TEST(ModelLaws, OptimaAreThoseOfAGeneralSolver) {
+  for (const LawOptimum& c : kOptima) {
+    SCOPED_TRACE(std::string(c.ship) + " " + objectiveName(c.objective));
+    const ShipDataLoad load =
+        loadShipDataFile(std::string(SHIPOPT_FIXTURES) + "/model-laws/" + c.ship);
+    ASSERT_TRUE(load.ok) << load.message;
+    Problem problem;
+    problem.start = c.start;
+    problem.settings = {1.0, 0.5, 1e-10, 1e-10};
+    OptimizeOptions options;
+    options.method = SubproblemMethod::kExact;
+    options.metric = Metric::kBfgs;
+    options.objective = c.objective;
+    options.maxPasses = 1000;
+    const OptimizeResult r = optimize(load.data, problem, options);
+    EXPECT_EQ(RunEnd::kConverged, r.end);
+    for (int i = 0; i < kDesignVariables; ++i) {
+      EXPECT_NEAR(c.optimum[i], r.design[i], kRelative * c.optimum[i]) << i;
+    }
+    EXPECT_NEAR(c.objectiveValue, r.objective, kRelative * c.objectiveValue);
+  }
+}
+
+}  // namespace
+}  // namespace shipopt::detail

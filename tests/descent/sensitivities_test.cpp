@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "descent/optimizer.h"
+#include "descent/sensitivities.h"
+#include "ship/ship_data_file.h"
+#include "ship/ship_data_keys.h"
+
+namespace shipopt::detail {
+namespace {
+
+Problem problemAt(const Design& start) {
+  Problem problem;
+  problem.start = start;
+  problem.settings = {1.0, 0.5, 1e-10, 1e-10};
+  return problem;
+}
+
+OptimizeOptions exactBfgs(Objective objective) {
+  OptimizeOptions options;
+  options.method = SubproblemMethod::kExact;
+  options.metric = Metric::kBfgs;
+  options.gradients = GradientMethod::kExact;
+  options.objective = objective;
+  options.maxPasses = 1000;
+  return options;
+}
+
+ShipData fixtureShip(const std::string& path) {
+  const ShipDataLoad load = loadShipDataFile(std::string(SHIPOPT_FIXTURES) + "/" + path);
+  EXPECT_TRUE(load.ok) << load.message;
+  return load.data;
+}
+
+struct Ship {
+  std::string name;
+  ShipData data;
+  Design start;
+};
+
+// Each sensitivity against the central difference of two runs re-optimised with the figure
+// moved by ±1e-5 of itself: the active set stays, and the difference's own error is far
+// below the 1e-3 asked.
+TEST(Sensitivities, EqualDifferencesOfReoptimisedRuns) {
+  const Ship ships[] = {{"built-in", ShipData{}, {264, 45, 23.2, 0.8214}},
+                        {"changed", fixtureShip("changed-ship/ship.toml"), {215, 40, 24, 0.75}},
+                        {"changed, with the laws that follow the design",
+                         fixtureShip("model-laws/changed-both.toml"),
+                         {215, 40, 24, 0.75}}};
+  const char* keys[] = {"requirements.deadweight",          "requirements.capacity",
+                        "requirements.service_speed",       "reference_ship.steel_cost_rate",
+                        "reference_ship.outfit_cost_rate",  "reference_ship.machinery_cost_rate",
+                        "reference_ship.length",            "reference_ship.steel_weight",
+                        "reference_ship.service_speed",     "bounds.length.upper",
+                        "bounds.depth.upper"};
+  for (const Ship& ship : ships) {
+    for (Objective objective : {Objective::kCostRatio, Objective::kBuildingCost}) {
+      SCOPED_TRACE(ship.name + " " + objectiveName(objective));
+      OptimizeOptions options = exactBfgs(objective);
+      options.sensitivities = true;
+      const OptimizeResult base = optimize(ship.data, problemAt(ship.start), options);
+      ASSERT_EQ(RunEnd::kConverged, base.end);
+      ASSERT_TRUE(base.sensitivities.has_value());
+      ASSERT_TRUE(base.sensitivities->ok()) << base.sensitivities->why;
+      for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        const Sensitivity* found = nullptr;
+        for (const Sensitivity& s : base.sensitivities->entries) {
+          if (s.key == key) found = &s;
+        }
+        ASSERT_NE(nullptr, found);
+        const auto rerun = [&](double factor) {
+          ShipData moved = ship.data;
+          double* figure = figureAt(moved, key);
+          *figure = *figure * factor;
+          return optimize(moved, problemAt(base.design), exactBfgs(objective));
+        };
+        constexpr double kStep = 1e-5;
+        ShipData copy = ship.data;
+        const double figure = *figureAt(copy, key);
+        const OptimizeResult up = rerun(1 + kStep);
+        const OptimizeResult down = rerun(1 - kStep);
+        ASSERT_EQ(RunEnd::kConverged, up.end) << up.message;
+        ASSERT_EQ(RunEnd::kConverged, down.end);
+        const double span = 2 * kStep * figure;
+        const auto expectClose = [](double expected, double actual, double scale) {
+          EXPECT_NEAR(expected, actual, 1e-3 * std::fabs(expected) + 1e-9 * scale);
+        };
+        expectClose((up.objective - down.objective) / span, found->objective,
+                    std::fabs(base.objective / figure));
+        expectClose((up.cost.building() - down.cost.building()) / span, found->buildingCost,
+                    std::fabs(base.cost.building() / figure));
+        for (int i = 0; i < kDesignVariables; ++i) {
+          expectClose((up.design[i] - down.design[i]) / span, found->design[i],
+                      std::fabs(base.design[i] / figure));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace shipopt::detail
