@@ -6,6 +6,7 @@
 
 #include "descent/optimizer.h"
 #include "report/run_record.h"
+#include "report/sweep_rows.h"
 #include "descent/run_status.h"
 #include "ship/ship_data_file.h"
 #include "study/number_text.h"
@@ -123,6 +124,14 @@ Result optimize(const ShipData& ship, const Start& start, const Options& options
   record->result = optimize(ship, inputs.problem, run, relay.get());
   record->status = exitStatusFor(record->result.end, options.method);
   return detail::publicResult(std::move(record));
+}
+
+std::string csvHeader(bool sensitivities) { return resultCsvHeader(sensitivities); }
+
+std::string csvRow(const Result& result, bool sensitivities) {
+  if (!result.record) return resultCsvRow(nullptr, result.status, result.message, sensitivities);
+  const RunRecord& record = *result.record;
+  return resultCsvRow(&record.result, record.status, record.result.message, sensitivities);
 }
 
 }  // namespace shipopt

@@ -89,9 +89,9 @@ class CsvRow {
 
 }  // namespace
 
-std::string sweepCsvHeader(const std::vector<std::string>& inputColumns, bool sensitivities) {
-  std::vector<std::string> names{"row"};
-  for (const std::string& input : inputColumns) names.push_back(kInputPrefix + input);
+namespace {
+
+void appendResultColumnNames(std::vector<std::string>& names, bool sensitivities) {
   names.insert(names.end(), std::begin(kResultColumns), std::end(kResultColumns));
   for (const char* quantity : {"g.", "u."}) {
     for (int j = 0; j < kConstraintCount; ++j) names.push_back(quantity + std::string(constraintId(j)));
@@ -101,73 +101,101 @@ std::string sweepCsvHeader(const std::vector<std::string>& inputColumns, bool se
     for (const std::string& key : keys) names.push_back("d_objective." + key);
     for (const std::string& key : keys) names.push_back("d_building_cost." + key);
   }
-  return csvLine(names);
 }
 
-namespace {
-
-// The case's sensitivity fields, as many as the header names, empty where it has none.
-void appendSensitivities(const CaseOutcome& outcome, CsvRow& row) {
+// A run's sensitivity fields, as many as the header names, empty where it has none.
+void appendSensitivities(const OptimizeResult* r, CsvRow& row) {
   const std::size_t count = shipDataKeys().size();
-  const std::optional<Sensitivities>& s = outcome.result.sensitivities;
-  if (!outcome.setup.ok || !s || !s->ok() || s->entries.size() != count) {
+  if (r == nullptr || !r->sensitivities || !r->sensitivities->ok() ||
+      r->sensitivities->entries.size() != count) {
     row.empty(2 * count);
     return;
   }
-  for (const Sensitivity& entry : s->entries) row.number(entry.objective);
-  for (const Sensitivity& entry : s->entries) row.number(entry.buildingCost);
+  for (const Sensitivity& entry : r->sensitivities->entries) row.number(entry.objective);
+  for (const Sensitivity& entry : r->sensitivities->entries) row.number(entry.buildingCost);
+}
+
+// The result fields of a run (`r`), or of one refused before it ran (none).
+void appendResultFields(const OptimizeResult* r, int status, const std::string& message,
+                        bool sensitivities, CsvRow& row) {
+  row.whole(status);
+  if (r == nullptr) {
+    row.text(kRefusedEnd);
+    row.text(kRefusedEnd);
+    row.text(message);
+    row.empty(kAllResultColumns - kRefusalColumns);
+    if (sensitivities) appendSensitivities(nullptr, row);
+    return;
+  }
+  row.text(runEndText(r->end));
+  row.text(runEndName(r->end));
+  row.text(message);
+  const OptimizeResult& run = *r;
+  row.text(run.converged ? "true" : "false");
+  row.whole(run.passes);
+  row.whole(run.evaluations.objective);
+  row.whole(run.evaluations.constraints);
+  row.whole(run.evaluations.gradients);
+  for (double x : run.design) row.number(x);
+  row.number(run.objective);
+  row.number(run.cost.building());
+  row.number(run.cost.steel);
+  row.number(run.cost.outfit);
+  row.number(run.cost.machinery);
+  row.number(reportedViolation(run.constraints, run.constraintCount));
+  // A constraint the problem leaves out has no value, and one that no subproblem has seen (a
+  // run that ended before its first direction) no multiplier.
+  for (int j = 0; j < kConstraintCount; ++j) {
+    if (j < run.constraintCount) {
+      row.number(run.constraints[j]);
+    } else {
+      row.empty(1);
+    }
+  }
+  const int known = std::min(run.constraintCount, static_cast<int>(run.multipliers.size()));
+  for (int j = 0; j < kConstraintCount; ++j) {
+    if (j < known) {
+      row.number(run.multipliers[j]);
+    } else {
+      row.empty(1);
+    }
+  }
+  if (sensitivities) appendSensitivities(r, row);
 }
 
 }  // namespace
+
+std::string sweepCsvHeader(const std::vector<std::string>& inputColumns, bool sensitivities) {
+  std::vector<std::string> names{"row"};
+  for (const std::string& input : inputColumns) names.push_back(kInputPrefix + input);
+  appendResultColumnNames(names, sensitivities);
+  return csvLine(names);
+}
 
 std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome, bool sensitivities) {
   CsvRow row;
   row.whole(c.row);
   for (const std::string& input : c.inputs) row.text(input);
-  row.whole(outcome.status);
-  if (!outcome.setup.ok) {
-    row.text(kRefusedEnd);
-    row.text(kRefusedEnd);
-    row.text(outcome.message);
-    row.empty(kAllResultColumns - kRefusalColumns);
-    if (sensitivities) appendSensitivities(outcome, row);
-    return row.finish();
-  }
-  const OptimizeResult& r = outcome.result;
-  row.text(runEndText(r.end));
-  row.text(runEndName(r.end));
-  row.text(outcome.message);
-  row.text(r.converged ? "true" : "false");
-  row.whole(r.passes);
-  row.whole(r.evaluations.objective);
-  row.whole(r.evaluations.constraints);
-  row.whole(r.evaluations.gradients);
-  for (double x : r.design) row.number(x);
-  row.number(r.objective);
-  row.number(r.cost.building());
-  row.number(r.cost.steel);
-  row.number(r.cost.outfit);
-  row.number(r.cost.machinery);
-  row.number(reportedViolation(r.constraints, r.constraintCount));
-  // A constraint the problem leaves out has no value, and one that no subproblem has seen (a
-  // run that ended before its first direction) no multiplier.
-  for (int j = 0; j < kConstraintCount; ++j) {
-    if (j < r.constraintCount) {
-      row.number(r.constraints[j]);
-    } else {
-      row.empty(1);
-    }
-  }
-  const int known = std::min(r.constraintCount, static_cast<int>(r.multipliers.size()));
-  for (int j = 0; j < kConstraintCount; ++j) {
-    if (j < known) {
-      row.number(r.multipliers[j]);
-    } else {
-      row.empty(1);
-    }
-  }
-  if (sensitivities) appendSensitivities(outcome, row);
+  appendResultFields(outcome.setup.ok ? &outcome.result : nullptr, outcome.status,
+                     outcome.message, sensitivities, row);
   return row.finish();
+}
+
+std::string resultCsvHeader(bool sensitivities) {
+  std::vector<std::string> names;
+  appendResultColumnNames(names, sensitivities);
+  std::string line = csvLine(names);
+  line.pop_back();
+  return line;
+}
+
+std::string resultCsvRow(const OptimizeResult* result, int status, const std::string& message,
+                         bool sensitivities) {
+  CsvRow row;
+  appendResultFields(result, status, message, sensitivities, row);
+  std::string line = row.finish();
+  line.pop_back();
+  return line;
 }
 
 std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,

@@ -28,6 +28,13 @@ std::string sweepCsvHeader(const std::vector<std::string>& inputColumns,
 // read back to the same double, left empty for a refused case and where not finite.
 std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome, bool sensitivities = false);
 
+// The result columns alone, as sweepCsvHeader and sweepCsvRow write them after the row number
+// and the inputs: for a run (`result`), or for one refused before it ran (none, with its
+// status and message); neither with its line break.
+std::string resultCsvHeader(bool sensitivities = false);
+std::string resultCsvRow(const OptimizeResult* result, int status, const std::string& message,
+                         bool sensitivities = false);
+
 // The case's JSON line: "row", "case" (the label, or null), the run's result document (for a
 // refused case only status, end, end_reason and message), then "inputs", an object of the
 // input columns: numbers where a number column holds one, null where a cell is empty, the text

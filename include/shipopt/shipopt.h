@@ -41,6 +41,14 @@ Result optimize(const ShipData& ship, const Start& start, const Options& options
 // a refused run.
 std::string jsonDocument(const Result& result, int indent = -1);
 
+// A CSV header and a result's row under it: the result columns of `shipopt sweep`'s rows
+// (status, end, end_reason, message, converged, passes, …, g.<id> and u.<id> of every
+// constraint, and with `sensitivities` d_objective.<key> and d_building_cost.<key> of every
+// ship-data key), without the sweep's row number and inputs, and without line breaks. A
+// refused run's row holds its status, "refused" twice and its message.
+std::string csvHeader(bool sensitivities = false);
+std::string csvRow(const Result& result, bool sensitivities = false);
+
 }  // namespace shipopt
 
 #endif  // SHIPOPT_SHIPOPT_H_

@@ -1,5 +1,7 @@
 // The public face as a program outside the library sees it: only installed headers.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -291,6 +293,35 @@ TEST(FacadeStudy, TheSweepsOptionsAndTheLibrarysGiveTheSameDefaults) {
   EXPECT_NE(sweep.out.find("\"max_passes\":5"), std::string::npos);
   EXPECT_NE(sweep.out.find("\"constraint_count\":12"), std::string::npos);
   EXPECT_NE(sweep.out.find("\"objective_kind\":\"building-cost\""), std::string::npos);
+}
+
+// A result's CSV row is what a sweep's row gives the same run after its row number and inputs,
+// with and without the sensitivities' columns.
+TEST(FacadeStudy, AResultsCsvRowHoldsTheSweepRowsResultColumns) {
+  for (const bool sensitivities : {false, true}) {
+    SCOPED_TRACE(sensitivities ? "with sensitivities" : "without");
+    StudyOptions study;
+    study.sensitivities = sensitivities;
+    const StudyRows rows = runStudyTable("case\nreference\n", "cases", study, RowFormat::kCsv);
+    ASSERT_FALSE(rows.error);
+    ASSERT_EQ(rows.rows.size(), 1u);
+    Options options;
+    options.method = SubproblemMethod::kExact;
+    options.metric = Metric::kBfgs;  // the sweep's metric for an exact case
+    options.sensitivities = sensitivities;
+    const Result result = optimize(ShipData{}, Start{}, options);
+    EXPECT_EQ(rows.header, "row,inputs.case," + csvHeader(sensitivities));
+    EXPECT_EQ(rows.rows[0], "0,reference," + csvRow(result, sensitivities));
+  }
+  Start fifteen;
+  fifteen.constraintCount = 15;
+  const std::string refused = csvRow(optimize(ShipData{}, fifteen));
+  const std::string header = csvHeader();
+  // The four refusal fields (the message quoted for its comma), the others empty.
+  const auto fields = static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')) + 1;
+  EXPECT_EQ(refused,
+            "1,refused,refused,\"the constraint count must be between 0 and 14, not 15\"" +
+                std::string(fields - 4, ','));
 }
 
 TEST(FacadeStudy, ASinkTakesTheRowsInOrderAndMayCancelBetweenCases) {
