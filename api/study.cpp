@@ -16,14 +16,16 @@ StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
   StudyRows out;
   std::optional<Error> error = validateShipData(options.ship);
   if (!error) error = options.start.validate();
-  if (!error && options.metric == Metric::kBfgs && options.method != SubproblemMethod::kExact) {
-    error = Error{"the bfgs metric needs the exact method"};
+  if (!error) {
+    // Every case's options as one run's, for the rules a run holds them to: a metric left to
+    // the method is the method's own, which always serves it.
+    Options run;
+    run.method = options.method;
+    run.metric = options.metric.value_or(Metric::kIdentity);
+    run.gradients = options.gradients;
+    run.maxPasses = options.maxPasses;
+    error = run.validate();
   }
-  if (!error && options.gradients == GradientMethod::kExact &&
-      options.method != SubproblemMethod::kExact) {
-    error = Error{"exact gradients need the exact method"};
-  }
-  if (!error && options.maxPasses < 0) error = Error{"the pass limit must not be negative"};
   if (!error && options.threads < 0) error = Error{"the thread count must not be negative"};
   if (error) {
     out.error = error;
