@@ -11,8 +11,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -141,11 +143,12 @@ class PythonObserver : public shipopt::Observer {
 };
 
 std::string optimizeText(const std::vector<double>& design, std::optional<std::string> shipPath,
-                     std::optional<std::string> shipToml, const std::string& shipName,
-                     const std::string& qp, const std::string& metric, const std::string& objective,
-                     const std::string& gradients, bool sensitivities, int maxPasses,
-                     int constraintCount, double penalty, double gamma, double violationTolerance,
-                     double directionTolerance, std::optional<py::function> onPass) {
+                         std::optional<std::string> shipToml, const std::string& shipName,
+                         const std::string& qp, const std::string& metric,
+                         const std::string& objective, const std::string& gradients,
+                         bool sensitivities, int maxPasses, int constraintCount, double penalty,
+                         double gamma, double violationTolerance, double directionTolerance,
+                         std::optional<py::function> onPass) {
   const shipopt::ShipData ship = shipFrom(shipPath, shipToml);
   const shipopt::Start start =
       startFrom(design, constraintCount, penalty, gamma, violationTolerance, directionTolerance);
@@ -172,9 +175,9 @@ std::string optimizeText(const std::vector<double>& design, std::optional<std::s
 }
 
 // A JSON line read into tokens on the study's side, where the GIL is not needed, and made into
-// Python values on this side from the tokens alone. The texts of strings are shared across the
-// sweep's rows: every row repeats the same keys, constraint names and ends, and one str object
-// for each of them, its hash kept, saves making and hashing it again in every row.
+// Python values on this side from the tokens alone. Its texts carry numbers from the table of
+// the thread that read it (see TextNumbers), so that the values side can share one str among
+// all the rows that repeat a text without hashing or even reading it again.
 struct RowTokens {
   enum class Kind : std::uint8_t {
     kNull,
@@ -183,11 +186,14 @@ struct RowTokens {
     kInt,
     kBigInt,
     kFloat,
-    kString,
-    kNewString,
     kText,
     kObject,
     kArray
+  };
+  static constexpr std::uint32_t kUnshared = UINT32_MAX;
+  struct Text {
+    std::uint32_t at;      // where it begins in `text`
+    std::uint32_t number;  // in the row's table, or kUnshared
   };
   struct Token {
     Kind kind;
@@ -195,33 +201,59 @@ struct RowTokens {
     union {
       double number;
       std::int64_t integer;
-      std::uint32_t at;  // a shared string's number, or where a text begins in `text`
+      Text text;
     };
   };
   std::vector<Token> tokens;  // none: `text` is handed over whole
   std::string text;           // the row
+  std::size_t table = 0;      // whose numbers its texts carry
 };
 
-// Gives each distinct string its number in order of first sight; past kShared distinct ones,
-// further texts stay unshared, so that a sweep of many unique case names stays bounded.
-class SharedStrings {
+// Numbers each distinct text in order of first sight, for the rows one thread reads: every
+// row repeats the same keys, constraint names and ends. Past kShared distinct texts, further
+// ones stay unshared, so that a sweep of many unique case names stays bounded.
+class TextNumbers {
  public:
   static constexpr std::size_t kShared = 1 << 16;
-  std::optional<std::uint32_t> find(std::string_view text, bool& added) {
-    added = false;
-    const auto found = numbers_.find(text);
-    if (found != numbers_.end()) return found->second;
-    if (numbers_.size() >= kShared) return std::nullopt;
-    added = true;
-    texts_.emplace_back(text);
-    const auto number = static_cast<std::uint32_t>(numbers_.size());
-    numbers_.emplace(texts_.back(), number);
-    return number;
+
+  void number(RowTokens& row) {
+    for (RowTokens::Token& t : row.tokens) {
+      if (t.kind != RowTokens::Kind::kText) continue;
+      const std::string_view text = std::string_view(row.text).substr(t.text.at, t.size);
+      const auto found = numbers_.find(text);
+      if (found != numbers_.end()) {
+        t.text.number = found->second;
+      } else if (numbers_.size() < kShared) {
+        texts_.emplace_back(text);
+        t.text.number = static_cast<std::uint32_t>(numbers_.size());
+        numbers_.emplace(texts_.back(), t.text.number);
+      }
+    }
   }
 
  private:
   std::deque<std::string> texts_;  // which the map's views see; a deque keeps them in place
   std::unordered_map<std::string_view, std::uint32_t> numbers_;
+};
+
+// A table of text numbers for each thread that reads rows, so that the study's threads read
+// theirs at once without sharing one.
+class ThreadTables {
+ public:
+  // This thread's table and its place among them.
+  std::pair<std::size_t, TextNumbers*> mine() {
+    const std::thread::id me = std::this_thread::get_id();
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t i = 0; i < tables_.size(); ++i) {
+      if (tables_[i].first == me) return {i, tables_[i].second.get()};
+    }
+    tables_.emplace_back(me, std::make_unique<TextNumbers>());
+    return {tables_.size() - 1, tables_.back().second.get()};
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<std::thread::id, std::unique_ptr<TextNumbers>>> tables_;
 };
 
 // Reads the JSON the library writes: ASCII strings without escapes, numbers, true, false, null,
@@ -230,27 +262,17 @@ class SharedStrings {
 // same either way.
 class RowReader {
  public:
-  static void read(std::string&& text, RowTokens& row, SharedStrings& shared) {
+  static void read(std::string&& text, RowTokens& row, TextNumbers& numbers, std::size_t table) {
     row.text = std::move(text);
+    row.table = table;
     RowReader reader(row);
     if (!reader.value(0) || (reader.skipSpace(), reader.at_ != row.text.size())) {
       row.tokens.clear();
       return;
     }
-    // Only a row read whole gives strings their numbers: the values side sees every new one.
-    for (RowTokens::Token& t : row.tokens) {
-      if (t.kind != RowTokens::Kind::kText) continue;
-      bool added = false;
-      const std::optional<std::uint32_t> number =
-          shared.find(std::string_view(row.text).substr(t.at, t.size), added);
-      if (!number) continue;
-      if (added) {
-        t.kind = RowTokens::Kind::kNewString;
-      } else {
-        t.kind = RowTokens::Kind::kString;
-        t.at = *number;
-      }
-    }
+    // Only a row read whole numbers its texts: the values side makes each text's str from
+    // the first row it sees carrying its number.
+    numbers.number(row);
   }
 
  private:
@@ -294,7 +316,7 @@ class RowReader {
     }
     if (at_ == text_.size()) return false;
     put(RowTokens::Kind::kText);
-    row_.tokens.back().at = static_cast<std::uint32_t>(begin);
+    row_.tokens.back().text = {static_cast<std::uint32_t>(begin), RowTokens::kUnshared};
     row_.tokens.back().size = static_cast<std::uint32_t>(at_ - begin);
     ++at_;
     return true;
@@ -334,7 +356,7 @@ class RowReader {
         row_.tokens.back().integer = integer;
       } else {  // past 64 bits, which Python's int still holds
         put(RowTokens::Kind::kBigInt);
-        row_.tokens.back().at = static_cast<std::uint32_t>(begin);
+        row_.tokens.back().text = {static_cast<std::uint32_t>(begin), RowTokens::kUnshared};
         row_.tokens.back().size = static_cast<std::uint32_t>(at_ - begin);
       }
       return true;
@@ -388,7 +410,10 @@ class RowReader {
   std::size_t at_ = 0;
 };
 
-// Makes the rows' Python values, the GIL held; one for the whole sweep, as the shared strings.
+// Makes the rows' Python values, the GIL held; one for the whole sweep. A str is made once for
+// each numbered text of each reading thread's table. A float is made afresh only where the row
+// before did not have the same value at the same place: rows of one study repeat many (the
+// zero multipliers, the bounds the optimum sits on).
 class RowValues {
  public:
   explicit RowValues(bool csv) : csv_(csv) {}
@@ -400,6 +425,8 @@ class RowValues {
       if (!loads_) loads_ = py::module_::import("json").attr("loads");
       return loads_(text);
     }
+    if (row.table >= strings_.size()) strings_.resize(row.table + 1);
+    if (floats_.size() < row.tokens.size()) floats_.resize(row.tokens.size());
     std::size_t at = 0;
     return value(row, at);
   }
@@ -410,11 +437,44 @@ class RowValues {
     return py::reinterpret_steal<py::object>(object);
   }
 
-  static py::object text(const RowTokens& row, const RowTokens::Token& t) {
-    return owned(PyUnicode_FromStringAndSize(row.text.data() + t.at, t.size));
+  static py::object dict(std::size_t size) {
+#if PY_VERSION_HEX < 0x030D0000
+    // Sized for its keys at once: growing it key by key rebuilds it twice for a constraint's.
+    return owned(_PyDict_NewPresized(static_cast<Py_ssize_t>(size)));
+#else
+    static_cast<void>(size);
+    return owned(PyDict_New());
+#endif
+  }
+
+  // A borrowed reference, kept alive by strings_, or a new one for an unshared text.
+  py::handle text(const RowTokens& row, const RowTokens::Token& t, py::object& unshared) {
+    const auto make = [&] {
+      return owned(PyUnicode_FromStringAndSize(row.text.data() + t.text.at,
+                                               static_cast<Py_ssize_t>(t.size)));
+    };
+    if (t.text.number == RowTokens::kUnshared) {
+      unshared = make();
+      return unshared;
+    }
+    std::vector<py::object>& table = strings_[row.table];
+    if (t.text.number >= table.size()) table.resize(t.text.number + 1);
+    py::object& kept = table[t.text.number];
+    if (!kept) kept = make();
+    return kept;
+  }
+
+  py::object number(double value, std::size_t place) {
+    py::object& kept = floats_[place];
+    if (kept && std::memcmp(&PyFloat_AS_DOUBLE(kept.ptr()), &value, sizeof value) == 0) {
+      return kept;
+    }
+    kept = owned(PyFloat_FromDouble(value));
+    return kept;
   }
 
   py::object value(const RowTokens& row, std::size_t& at) {
+    const std::size_t place = at;
     const RowTokens::Token& t = row.tokens[at++];
     switch (t.kind) {
       case RowTokens::Kind::kNull:
@@ -426,24 +486,24 @@ class RowValues {
       case RowTokens::Kind::kInt:
         return owned(PyLong_FromLongLong(t.integer));
       case RowTokens::Kind::kBigInt:
-        return owned(PyLong_FromString(row.text.substr(t.at, t.size).c_str(), nullptr, 10));
+        return owned(PyLong_FromString(row.text.substr(t.text.at, t.size).c_str(), nullptr, 10));
       case RowTokens::Kind::kFloat:
-        return owned(PyFloat_FromDouble(t.number));
-      case RowTokens::Kind::kString:
-        return strings_[t.at];
-      case RowTokens::Kind::kNewString:
-        strings_.push_back(text(row, t));
-        return strings_.back();
-      case RowTokens::Kind::kText:
-        return text(row, t);
+        return number(t.number, place);
+      case RowTokens::Kind::kText: {
+        py::object unshared;
+        return py::reinterpret_borrow<py::object>(text(row, t, unshared));
+      }
       case RowTokens::Kind::kObject: {
-        py::object dict = owned(PyDict_New());
+        py::object made = dict(t.size);
         for (std::uint32_t i = 0; i < t.size; ++i) {
-          const py::object key = value(row, at);
+          py::object unshared;
+          const py::handle key = text(row, row.tokens[at++], unshared);
           const py::object item = value(row, at);
-          if (PyDict_SetItem(dict.ptr(), key.ptr(), item.ptr()) != 0) throw py::error_already_set();
+          if (PyDict_SetItem(made.ptr(), key.ptr(), item.ptr()) != 0) {
+            throw py::error_already_set();
+          }
         }
-        return dict;
+        return made;
       }
       case RowTokens::Kind::kArray: {
         py::object list = owned(PyList_New(t.size));
@@ -458,7 +518,8 @@ class RowValues {
 
   bool csv_;
   py::object loads_;
-  std::vector<py::object> strings_;  // by number, as SharedStrings gave them
+  std::vector<std::vector<py::object>> strings_;  // by reading thread's table, by number
+  std::vector<py::object> floats_;                // the float last made at each token's place
 };
 
 // One run's JSON document as a dict, read from its text by the rows' reader, which the GIL is
@@ -469,25 +530,83 @@ py::object optimize(const std::vector<double>& design, std::optional<std::string
                     const std::string& gradients, bool sensitivities, int maxPasses,
                     int constraintCount, double penalty, double gamma, double violationTolerance,
                     double directionTolerance, std::optional<py::function> onPass) {
-  std::string text = optimizeText(design, std::move(shipPath), std::move(shipToml), shipName, qp,
-                                  metric, objective, gradients, sensitivities, maxPasses,
-                                  constraintCount, penalty, gamma, violationTolerance,
-                                  directionTolerance, std::move(onPass));
+  std::string text =
+      optimizeText(design, std::move(shipPath), std::move(shipToml), shipName, qp, metric,
+                   objective, gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
+                   violationTolerance, directionTolerance, std::move(onPass));
   RowTokens tokens;
   {
     py::gil_scoped_release released;
-    SharedStrings shared;
-    RowReader::read(std::move(text), tokens, shared);
+    TextNumbers numbers;
+    RowReader::read(std::move(text), tokens, numbers, 0);
   }
   return RowValues(false).make(tokens);
 }
 
+// Rows read on the study's threads as their cases end, in any order, and taken by the values
+// side in row order, a batch at a time.
+class RowQueue {
+ public:
+  void put(std::size_t row, RowTokens&& tokens) {
+    bool full = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const std::size_t at = row - first_;
+      if (at >= slots_.size()) slots_.resize(at + 1);
+      slots_[at] = std::move(tokens);
+      const std::size_t before = inOrder_;
+      countInOrder();
+      full = before < kRowBatch && inOrder_ >= kRowBatch;
+    }
+    // Fewer rows wait at most a poll, as slow cases come.
+    if (full) changed_.notify_one();
+  }
+
+  void finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_one();
+  }
+
+  // The rows ready in row order once a batch of them is, or the study has ended, or a poll
+  // has passed; `finished` once the study has ended and handed over every row it made. A
+  // cancelled or failed study may leave gaps, and the rows past one are never taken.
+  std::vector<RowTokens> take(bool& finished) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, kSignalPoll, [&] { return done_ || inOrder_ >= kRowBatch; });
+    std::vector<RowTokens> batch;
+    batch.reserve(inOrder_);
+    for (std::size_t i = 0; i < inOrder_; ++i) batch.push_back(std::move(*slots_[i]));
+    slots_.erase(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(inOrder_));
+    first_ += inOrder_;
+    inOrder_ = 0;
+    countInOrder();
+    finished = done_ && inOrder_ == 0;
+    return batch;
+  }
+
+ private:
+  void countInOrder() {
+    while (inOrder_ < slots_.size() && slots_[inOrder_]) ++inOrder_;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::optional<RowTokens>> slots_;  // rows from first_ on, those not yet made empty
+  std::size_t first_ = 0;
+  std::size_t inOrder_ = 0;  // made rows at the front of slots_
+  bool done_ = false;
+};
+
 // Runs the study on a thread of its own while this one, the GIL released between batches,
 // hands the finished rows to `take` (a Python function of a list: of str for CSV rows, of dicts
-// for JSON lines) as they come, so that making them into Python values overlaps the cases still
-// running. A JSON line is read into tokens by the study's thread that finished it, and only the
-// values are made here with the GIL held. This thread also watches for a signal:
-// Ctrl-C cancels the study between cases and raises KeyboardInterrupt. Returns the CSV header.
+// for JSON lines) in row order as they come, so that making them into Python values overlaps
+// the cases still running. A JSON line is read into tokens on the study's thread that ran its
+// case, in parallel, and only the values are made here with the GIL held. This thread also
+// watches for a signal: Ctrl-C cancels the study between cases and raises KeyboardInterrupt.
+// Returns the CSV header.
 std::string sweep(const std::string& table, const std::string& name,
                   std::optional<std::string> shipPath, std::optional<std::string> shipToml,
                   const std::string& shipName, const std::vector<double>& design,
@@ -510,13 +629,9 @@ std::string sweep(const std::string& table, const std::string& name,
   options.maxPasses = maxPasses;
   options.threads = jobs;
 
-  // Rows pass from the study's writing thread to this one through `ready`, under `mutex`.
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::vector<RowTokens> ready;
-  SharedStrings shared;  // used by one sink call at a time, as the study makes them
+  RowQueue queue;
+  ThreadTables tables;
   RowValues values(csv);
-  bool done = false;
   std::atomic<bool> cancel{false};
   shipopt::StudyRows rows;
   std::exception_ptr failure;  // of the study, or of `take`
@@ -525,42 +640,26 @@ std::string sweep(const std::string& table, const std::string& name,
     py::gil_scoped_release released;
     std::thread runner([&] {
       try {
-        rows = shipopt::runStudyTable(
+        rows = shipopt::runStudyTableAsReady(
             table, name, options, csv ? shipopt::RowFormat::kCsv : shipopt::RowFormat::kJsonLines,
-            [&](std::string&& row) {
+            [&](std::size_t row, std::string&& text) {
               RowTokens tokens;
               if (csv) {
-                tokens.text = std::move(row);
+                tokens.text = std::move(text);
               } else {
-                RowReader::read(std::move(row), tokens, shared);
+                const auto [table, numbers] = tables.mine();
+                RowReader::read(std::move(text), tokens, *numbers, table);
               }
-              bool full = false;
-              {
-                std::lock_guard<std::mutex> lock(mutex);
-                ready.push_back(std::move(tokens));
-                full = ready.size() == kRowBatch;
-              }
-              // Fewer rows wait at most a poll, as slow cases come.
-              if (full) changed.notify_one();
+              queue.put(row, std::move(tokens));
               return !cancel.load();
             });
       } catch (...) {
         failure = std::current_exception();
       }
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-      }
-      changed.notify_one();
+      queue.finish();
     });
     for (bool finished = false; !finished;) {
-      std::vector<RowTokens> batch;
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait_for(lock, kSignalPoll, [&] { return done || ready.size() >= kRowBatch; });
-        batch.swap(ready);
-        finished = done;
-      }
+      std::vector<RowTokens> batch = queue.take(finished);
       if (cancel) continue;  // draining the runner after a Ctrl-C or a failed `take`
       py::gil_scoped_acquire gil;
       if (PyErr_CheckSignals() != 0) {

@@ -1,6 +1,7 @@
 #ifndef SHIPOPT_STUDY_H_
 #define SHIPOPT_STUDY_H_
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,6 +50,15 @@ struct StudyRows {
 StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
                         const StudyOptions& options, RowFormat format,
                         const std::function<bool(std::string&& row)>& sink = {});
+
+// The same, but each row goes to `sink` on the thread that ran its case as soon as it is made,
+// with its number in row order (from 0): rows come in any order, and calls come at once from
+// several threads. For a caller that does more with a row than keep it (reads it, converts it)
+// and would do that on the study's threads, in parallel. A sink that returns false cancels the
+// study: no further case is started, though rows of cases already running may still come.
+StudyRows runStudyTableAsReady(
+    std::string_view casesCsv, const std::string& name, const StudyOptions& options,
+    RowFormat format, const std::function<bool(std::size_t row, std::string&& text)>& sink);
 
 }  // namespace shipopt
 

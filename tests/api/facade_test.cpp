@@ -1,12 +1,13 @@
 // The public face as a program outside the library sees it: only installed headers.
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -319,9 +320,8 @@ TEST(FacadeStudy, AResultsCsvRowHoldsTheSweepRowsResultColumns) {
   const std::string header = csvHeader();
   // The four refusal fields (the message quoted for its comma), the others empty.
   const auto fields = static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')) + 1;
-  EXPECT_EQ(refused,
-            "1,refused,refused,\"the constraint count must be between 0 and 14, not 15\"" +
-                std::string(fields - 4, ','));
+  EXPECT_EQ(refused, "1,refused,refused,\"the constraint count must be between 0 and 14, not 15\"" +
+                         std::string(fields - 4, ','));
 }
 
 TEST(FacadeStudy, ASinkTakesTheRowsInOrderAndMayCancelBetweenCases) {
@@ -338,6 +338,51 @@ TEST(FacadeStudy, ASinkTakesTheRowsInOrderAndMayCancelBetweenCases) {
   EXPECT_TRUE(rows.cancelled);
   EXPECT_TRUE(rows.rows.empty());
   EXPECT_EQ(taken, (std::vector<std::string>{all.rows[0], all.rows[1]}));
+}
+
+// Rows handed out as they are made come from the study's threads, each with its row number, and
+// are the rows of the study in order; a refusal starts no further case.
+TEST(FacadeStudy, AnAsReadySinkTakesEveryRowWithItsNumberAndMayCancel) {
+  StudyOptions options;
+  options.threads = 3;
+  const StudyRows all = runStudyTable(kStudy, "cases", options, RowFormat::kJsonLines);
+  ASSERT_EQ(all.rows.size(), 5u);
+  std::mutex mutex;
+  std::map<std::size_t, std::string> taken;
+  const StudyRows rows = runStudyTableAsReady(
+      kStudy, "cases", options, RowFormat::kJsonLines, [&](std::size_t row, std::string&& text) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_TRUE(taken.emplace(row, std::move(text)).second) << "row " << row << " twice";
+        return true;
+      });
+  ASSERT_FALSE(rows.error);
+  EXPECT_FALSE(rows.cancelled);
+  EXPECT_TRUE(rows.rows.empty());
+  ASSERT_EQ(taken.size(), all.rows.size());
+  for (std::size_t i = 0; i < all.rows.size(); ++i) EXPECT_EQ(taken[i], all.rows[i]) << i;
+  EXPECT_EQ(rows.header, all.header);
+
+  // Refused at once: only the cases already running when it came may still end, and none of
+  // their rows is handed out after the refusal was seen.
+  std::size_t calls = 0;
+  const StudyRows refused = runStudyTableAsReady(kStudy, "cases", options, RowFormat::kJsonLines,
+                                                 [&](std::size_t, std::string&&) {
+                                                   const std::lock_guard<std::mutex> lock(mutex);
+                                                   ++calls;
+                                                   return false;
+                                                 });
+  EXPECT_TRUE(refused.cancelled);
+  EXPECT_GE(calls, 1u);
+  EXPECT_LE(calls, 3u);
+
+  // A bad table is refused as the in-order study refuses it, before any row.
+  const StudyRows bad = runStudyTableAsReady("case,draught_of_the_moon\nx,1\n", "cases", options,
+                                             RowFormat::kCsv, [](std::size_t, std::string&&) {
+                                               ADD_FAILURE() << "a row of a refused table";
+                                               return true;
+                                             });
+  ASSERT_TRUE(bad.error);
+  EXPECT_NE(bad.error->message.find("draught_of_the_moon"), std::string::npos);
 }
 
 TEST(FacadeStudy, BadTablesAndOptionsAreRefusedWithoutRows) {
