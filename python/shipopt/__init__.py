@@ -188,5 +188,8 @@ def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", me
             gc.enable()
     if frame is not None:
         import pandas
-        return pandas.read_csv(io.StringIO(header + "\n" + "".join(r + "\n" for r in rows)))
+        # Every number as the double the row's text gives: pandas' default reader is off in the
+        # last bit for about two numbers in five.
+        return pandas.read_csv(io.StringIO(header + "\n" + "".join(r + "\n" for r in rows)),
+                               float_precision="round_trip")
     return rows

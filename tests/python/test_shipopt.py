@@ -120,9 +120,21 @@ def test_sweep_rows_of_every_kind_equal_the_programs_json_lines(tmp_path, jobs):
 
 def test_sweep_of_a_data_frame_gives_the_programs_csv_rows(tmp_path):
     _, out = program("sweep", str(STUDY), "--jobs=1", cwd=tmp_path)
-    expected = pandas.read_csv(io.StringIO(out))
+    # Read back to the last bit: pandas' default reader misses about two in five of them.
+    expected = pandas.read_csv(io.StringIO(out), float_precision="round_trip")
     rows = shipopt.sweep(pandas.read_csv(STUDY), jobs=2)
-    pandas.testing.assert_frame_equal(rows, expected)
+    pandas.testing.assert_frame_equal(rows, expected, check_exact=True)
+    # Every number is the double the program printed, as Python reads its text.
+    cells = list(csv.reader(io.StringIO(out)))
+    checked = 0
+    for j, name in enumerate(cells[0]):
+        if rows[name].dtype != float:
+            continue
+        for i, row in enumerate(cells[1:]):
+            if row[j]:
+                assert rows[name][i] == float(row[j]), (name, i, row[j])
+                checked += 1
+    assert checked > 100
 
 
 def test_a_sweep_of_no_cases_has_no_rows():
