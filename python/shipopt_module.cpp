@@ -634,7 +634,9 @@ std::string sweep(const std::string& table, const std::string& name,
   RowValues values(csv);
   std::atomic<bool> cancel{false};
   shipopt::StudyRows rows;
-  std::exception_ptr failure;  // of the study, or of `take`
+  // Each written by one thread: the study's on the runner, `take`'s on this one.
+  std::exception_ptr studyFailure;
+  std::exception_ptr takeFailure;
   bool interrupted = false;
   {
     py::gil_scoped_release released;
@@ -654,7 +656,7 @@ std::string sweep(const std::string& table, const std::string& name,
               return !cancel.load();
             });
       } catch (...) {
-        failure = std::current_exception();
+        studyFailure = std::current_exception();
       }
       queue.finish();
     });
@@ -672,15 +674,16 @@ std::string sweep(const std::string& table, const std::string& name,
         py::list items(batch.size());
         for (std::size_t i = 0; i < batch.size(); ++i) items[i] = values.make(batch[i]);
         take(items);
-      } catch (py::error_already_set&) {
-        failure = std::current_exception();
+      } catch (...) {  // leaving the loop now would leave the runner running
+        takeFailure = std::current_exception();
         cancel = true;
       }
     }
     runner.join();
   }
   if (interrupted) throw py::error_already_set();
-  if (failure) std::rethrow_exception(failure);
+  if (takeFailure) std::rethrow_exception(takeFailure);
+  if (studyFailure) std::rethrow_exception(studyFailure);
   if (rows.error) throw std::invalid_argument(rows.error->message);
   return rows.header;
 }
