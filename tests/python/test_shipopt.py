@@ -95,14 +95,19 @@ def test_sweep_gives_the_programs_json_lines(tmp_path, jobs):
 
 
 # Rows the module reads itself and rows it leaves to json.loads (escapes, text past ASCII),
-# refused cases, empty cells (null) and text in a number's column, more than one batch of them.
+# refused cases, empty cells (null) and text in a number's column, more than one batch of them;
+# then rows of two shapes in turn, read on several threads and taken out of order, so that a
+# text or number shared from another row or place would show.
 ODD_CASES = [
     {"case": 'say "hi" \\ there', "length": "270", "requirements.deadweight": "150000"},
     {"case": "s\u00eblvi \uc120\ubc15", "length": "abc", "requirements.deadweight": "150000"},
     {"case": "refused", "length": "270", "requirements.deadweight": "-5"},
     {"case": "empty", "length": "", "requirements.deadweight": ""},
 ] + [{"case": f"grid {n}", "length": str(250 + n), "requirements.deadweight": "150000"}
-     for n in range(70)]
+     for n in range(70)] + [
+    {"case": f"turn {n}", "length": str(250 + n % 30),
+     "requirements.deadweight": "-5" if n % 3 == 0 else str(140000 + 1000 * (n % 7))}
+    for n in range(400)]
 
 
 @pytest.mark.parametrize("jobs", [1, 4])
