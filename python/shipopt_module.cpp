@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -256,6 +257,36 @@ class ThreadTables {
   std::vector<std::pair<std::thread::id, std::unique_ptr<TextNumbers>>> tables_;
 };
 
+// Where a number in JSON's grammar that begins at `at` ends, or npos when none begins there;
+// `whole` when it has neither a fraction nor an exponent. The grammar is stricter than
+// from_chars's, and both read a double correctly rounded, as Python's float() does.
+std::size_t numberEnd(std::string_view text, std::size_t at, bool& whole) {
+  const auto digits = [&] {
+    const std::size_t begin = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at > begin;
+  };
+  if (at < text.size() && text[at] == '-') ++at;
+  if (at < text.size() && text[at] == '0') {
+    ++at;
+  } else if (!digits()) {
+    return std::string_view::npos;
+  }
+  whole = true;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    whole = false;
+    if (!digits()) return std::string_view::npos;
+  }
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    whole = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (!digits()) return std::string_view::npos;
+  }
+  return at;
+}
+
 // Reads the JSON the library writes: ASCII strings without escapes, numbers, true, false, null,
 // objects and arrays. Anything else (an escape, a byte past ASCII, text that is not JSON) leaves
 // the row without tokens, for Python's own reader to take or refuse, so that a row reads the
@@ -321,32 +352,12 @@ class RowReader {
     ++at_;
     return true;
   }
-  bool digits() {
-    const std::size_t begin = at_;
-    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
-    return at_ > begin;
-  }
-  // JSON's own grammar, stricter than from_chars's; both read a double correctly rounded.
   bool number() {
     const std::size_t begin = at_;
-    if (at_ < text_.size() && text_[at_] == '-') ++at_;
-    if (at_ < text_.size() && text_[at_] == '0') {
-      ++at_;
-    } else if (!digits()) {
-      return false;
-    }
     bool whole = true;
-    if (at_ < text_.size() && text_[at_] == '.') {
-      ++at_;
-      whole = false;
-      if (!digits()) return false;
-    }
-    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
-      ++at_;
-      whole = false;
-      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
-      if (!digits()) return false;
-    }
+    const std::size_t end = numberEnd(text_, at_, whole);
+    if (end == std::string_view::npos) return false;
+    at_ = end;
     const char* first = text_.data() + begin;
     const char* last = text_.data() + at_;
     if (whole) {
@@ -410,20 +421,106 @@ class RowReader {
   std::size_t at_ = 0;
 };
 
+// A CSV row of the study's split into its cells on the study's side, for a DataFrame: where
+// each lies, and the number it holds when it is one in JSON's grammar.
+struct RowCells {
+  enum class Kind : std::uint8_t { kEmpty, kInt, kFloat, kOther };
+  struct Cell {
+    Kind kind;
+    std::uint32_t at;  // in `text`, with its quotes when it has them
+    std::uint32_t size;
+    union {
+      double number;
+      std::int64_t integer;
+    };
+  };
+  std::vector<Cell> cells;  // none: not CSV as the study writes it
+  std::string text;
+
+  static RowCells read(std::string&& text) {
+    RowCells row;
+    row.text = std::move(text);
+    if (!row.split()) row.cells.clear();
+    return row;
+  }
+
+  std::string_view cell(std::size_t j) const {
+    return std::string_view(text).substr(cells[j].at, cells[j].size);
+  }
+
+  // A cell's number as a double, an integer's too.
+  double numberAt(std::size_t j) const {
+    if (cells[j].kind == Kind::kFloat) return cells[j].number;
+    const std::string_view c = cell(j);
+    double number = 0.0;
+    std::from_chars(c.data(), c.data() + c.size(), number);
+    return number;
+  }
+
+ private:
+  // Quoted cells may hold commas, doubled quotes and line breaks; a bare cell none of them.
+  bool split() {
+    const std::string_view t(text);
+    std::size_t at = 0;
+    for (;;) {
+      const std::size_t begin = at;
+      if (at < t.size() && t[at] == '"') {
+        for (++at;; ++at) {
+          if (at >= t.size()) return false;
+          if (t[at] != '"') continue;
+          if (at + 1 < t.size() && t[at + 1] == '"') {
+            ++at;
+            continue;
+          }
+          ++at;
+          break;
+        }
+      } else {
+        while (at < t.size() && t[at] != ',') {
+          if (t[at] == '"' || t[at] == '\n' || t[at] == '\r') return false;
+          ++at;
+        }
+      }
+      add(begin, at - begin);
+      if (at == t.size()) return true;
+      if (t[at] != ',') return false;
+      ++at;
+    }
+  }
+
+  void add(std::size_t at, std::size_t size) {
+    Cell c{};
+    c.at = static_cast<std::uint32_t>(at);
+    c.size = static_cast<std::uint32_t>(size);
+    const std::string_view t = std::string_view(text).substr(at, size);
+    bool whole = true;
+    if (size == 0) {
+      c.kind = Kind::kEmpty;
+    } else if (numberEnd(t, 0, whole) != size) {
+      c.kind = Kind::kOther;
+    } else if (whole) {
+      // Past 64 bits pandas decides, with the column's other cells.
+      c.kind = std::from_chars(t.data(), t.data() + size, c.integer).ec == std::errc()
+                   ? Kind::kInt
+                   : Kind::kOther;
+    } else {
+      const std::from_chars_result read = std::from_chars(t.data(), t.data() + size, c.number);
+      c.kind = read.ec == std::errc() && read.ptr == t.data() + size ? Kind::kFloat : Kind::kOther;
+    }
+    cells.push_back(c);
+  }
+};
+
 // Makes the rows' Python values, the GIL held; one for the whole sweep. A str is made once for
 // each numbered text of each reading thread's table. A float is made afresh only where the row
 // before did not have the same value at the same place: rows of one study repeat many (the
 // zero multipliers, the bounds the optimum sits on).
 class RowValues {
  public:
-  explicit RowValues(bool csv) : csv_(csv) {}
-
   py::object make(const RowTokens& row) {
     if (row.tokens.empty()) {
-      py::str text(row.text);
-      if (csv_) return std::move(text);
       if (!loads_) loads_ = py::module_::import("json").attr("loads");
-      return loads_(text);
+      return loads_(py::str(row.text));
     }
     if (row.table >= strings_.size()) strings_.resize(row.table + 1);
     if (floats_.size() < row.tokens.size()) floats_.resize(row.tokens.size());
@@ -516,7 +613,6 @@ class RowValues {
     throw std::logic_error("a row token of no kind");
   }
 
-  bool csv_;
   py::object loads_;
   std::vector<std::vector<py::object>> strings_;  // by reading thread's table, by number
   std::vector<py::object> floats_;                // the float last made at each token's place
@@ -540,14 +636,15 @@ py::object optimize(const std::vector<double>& design, std::optional<std::string
     TextNumbers numbers;
     RowReader::read(std::move(text), tokens, numbers, 0);
   }
-  return RowValues(false).make(tokens);
+  return RowValues().make(tokens);
 }
 
 // Rows read on the study's threads as their cases end, in any order, and taken by the values
 // side in row order, a batch at a time.
+template <class Row>
 class RowQueue {
  public:
-  void put(std::size_t row, RowTokens&& tokens) {
+  void put(std::size_t row, Row&& tokens) {
     bool full = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -573,10 +670,10 @@ class RowQueue {
   // The rows ready in row order once a batch of them is, or the study has ended, or a poll
   // has passed; `finished` once the study has ended and handed over every row it made. A
   // cancelled or failed study may leave gaps, and the rows past one are never taken.
-  std::vector<RowTokens> take(bool& finished) {
+  std::vector<Row> take(bool& finished) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait_for(lock, kSignalPoll, [&] { return done_ || inOrder_ >= kRowBatch; });
-    std::vector<RowTokens> batch;
+    std::vector<Row> batch;
     batch.reserve(inOrder_);
     for (std::size_t i = 0; i < inOrder_; ++i) batch.push_back(std::move(*slots_[i]));
     slots_.erase(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(inOrder_));
@@ -594,27 +691,20 @@ class RowQueue {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::optional<RowTokens>> slots_;  // rows from first_ on, those not yet made empty
+  std::deque<std::optional<Row>> slots_;  // rows from first_ on, those not yet made empty
   std::size_t first_ = 0;
   std::size_t inOrder_ = 0;  // made rows at the front of slots_
   bool done_ = false;
 };
 
-// Runs the study on a thread of its own while this one, the GIL released between batches,
-// hands the finished rows to `take` (a Python function of a list: of str for CSV rows, of dicts
-// for JSON lines) in row order as they come, so that making them into Python values overlaps
-// the cases still running. A JSON line is read into tokens on the study's thread that ran its
-// case, in parallel, and only the values are made here with the GIL held. This thread also
-// watches for a signal: Ctrl-C cancels the study between cases and raises KeyboardInterrupt.
-// Returns the CSV header.
-std::string sweep(const std::string& table, const std::string& name,
-                  std::optional<std::string> shipPath, std::optional<std::string> shipToml,
-                  const std::string& shipName, const std::vector<double>& design,
-                  const std::string& qp, const std::optional<std::string>& metric,
-                  const std::string& objective, const std::string& gradients, bool sensitivities,
-                  int maxPasses, int constraintCount, double penalty, double gamma,
-                  double violationTolerance, double directionTolerance, int jobs, bool csv,
-                  const py::function& take) {
+shipopt::StudyOptions studyFrom(std::optional<std::string> shipPath,
+                                std::optional<std::string> shipToml, const std::string& shipName,
+                                const std::vector<double>& design, const std::string& qp,
+                                const std::optional<std::string>& metric,
+                                const std::string& objective, const std::string& gradients,
+                                bool sensitivities, int maxPasses, int constraintCount,
+                                double penalty, double gamma, double violationTolerance,
+                                double directionTolerance, int jobs) {
   shipopt::StudyOptions options;
   options.ship = shipFrom(shipPath, shipToml);
   options.shipName = shipName;
@@ -628,10 +718,20 @@ std::string sweep(const std::string& table, const std::string& name,
   options.sensitivities = sensitivities;
   options.maxPasses = maxPasses;
   options.threads = jobs;
+  return options;
+}
 
-  RowQueue queue;
-  ThreadTables tables;
-  RowValues values(csv);
+// Runs the study on a thread of its own while this one, the GIL released between batches,
+// hands the finished rows to `take` (called with the GIL held) in row order as they come, so
+// that making them into Python values overlaps the cases still running. Each row is read by
+// `read` on the study's thread that ran its case, in parallel. This thread also watches for a
+// signal: Ctrl-C cancels the study between cases and raises KeyboardInterrupt. Returns the CSV
+// header.
+template <class Row, class Read, class Take>
+std::string runSweep(const std::string& table, const std::string& name,
+                     const shipopt::StudyOptions& options, shipopt::RowFormat format, Read&& read,
+                     Take&& take) {
+  RowQueue<Row> queue;
   std::atomic<bool> cancel{false};
   shipopt::StudyRows rows;
   // Each written by one thread: the study's on the runner, `take`'s on this one.
@@ -642,26 +742,18 @@ std::string sweep(const std::string& table, const std::string& name,
     py::gil_scoped_release released;
     std::thread runner([&] {
       try {
-        rows = shipopt::runStudyTableAsReady(
-            table, name, options, csv ? shipopt::RowFormat::kCsv : shipopt::RowFormat::kJsonLines,
-            [&](std::size_t row, std::string&& text) {
-              RowTokens tokens;
-              if (csv) {
-                tokens.text = std::move(text);
-              } else {
-                const auto [table, numbers] = tables.mine();
-                RowReader::read(std::move(text), tokens, *numbers, table);
-              }
-              queue.put(row, std::move(tokens));
-              return !cancel.load();
-            });
+        rows = shipopt::runStudyTableAsReady(table, name, options, format,
+                                             [&](std::size_t row, std::string&& text) {
+                                               queue.put(row, read(std::move(text)));
+                                               return !cancel.load();
+                                             });
       } catch (...) {
         studyFailure = std::current_exception();
       }
       queue.finish();
     });
     for (bool finished = false; !finished;) {
-      std::vector<RowTokens> batch = queue.take(finished);
+      std::vector<Row> batch = queue.take(finished);
       if (cancel) continue;  // draining the runner after a Ctrl-C or a failed `take`
       py::gil_scoped_acquire gil;
       if (PyErr_CheckSignals() != 0) {
@@ -671,9 +763,7 @@ std::string sweep(const std::string& table, const std::string& name,
       }
       if (batch.empty()) continue;
       try {
-        py::list items(batch.size());
-        for (std::size_t i = 0; i < batch.size(); ++i) items[i] = values.make(batch[i]);
-        take(items);
+        take(std::move(batch));
       } catch (...) {  // leaving the loop now would leave the runner running
         takeFailure = std::current_exception();
         cancel = true;
@@ -688,6 +778,139 @@ std::string sweep(const std::string& table, const std::string& name,
   return rows.header;
 }
 
+// A sweep's JSON lines, handed to `take` (a Python function of a list of dicts) as they come.
+// Each line is read into tokens on the study's side, and only the dicts are made with the GIL.
+void sweep(const std::string& table, const std::string& name, std::optional<std::string> shipPath,
+           std::optional<std::string> shipToml, const std::string& shipName,
+           const std::vector<double>& design, const std::string& qp,
+           const std::optional<std::string>& metric, const std::string& objective,
+           const std::string& gradients, bool sensitivities, int maxPasses, int constraintCount,
+           double penalty, double gamma, double violationTolerance, double directionTolerance,
+           int jobs, const py::function& take) {
+  const shipopt::StudyOptions options =
+      studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
+                gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
+                violationTolerance, directionTolerance, jobs);
+  ThreadTables tables;
+  RowValues values;
+  runSweep<RowTokens>(
+      table, name, options, shipopt::RowFormat::kJsonLines,
+      [&](std::string&& text) {
+        RowTokens tokens;
+        const auto [table, numbers] = tables.mine();
+        RowReader::read(std::move(text), tokens, *numbers, table);
+        return tokens;
+      },
+      [&](std::vector<RowTokens>&& batch) {
+        py::list items(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) items[i] = values.make(batch[i]);
+        take(items);
+      });
+}
+
+// The text between the quotes of a header cell.
+std::string unquoted(std::string_view cell) {
+  if (cell.empty() || cell.front() != '"') return std::string(cell);
+  std::string name;
+  for (std::size_t i = 1; i + 1 < cell.size(); ++i) {
+    name += cell[i];
+    if (cell[i] == '"') ++i;  // the second of a doubled quote
+  }
+  return name;
+}
+
+// A sweep's CSV rows as the parts of a DataFrame, for the package to put together: a column
+// of numbers alone (every cell empty or a number, one at least) is made here, as int64 when
+// every cell is an integer and as float64 otherwise, which is what pandas' reader makes of it;
+// the other columns go to pandas' reader as a table of their own, which decides their types
+// as it would in the whole table. Returns (names, [(column, dtype, bytes)], the other columns'
+// table, their columns, None), or, for a table this cannot take apart (a header with an empty
+// or repeated name), (None, None, None, None, the whole table) for pandas alone.
+py::tuple sweepFrame(const std::string& table, const std::string& name,
+                     std::optional<std::string> shipPath, std::optional<std::string> shipToml,
+                     const std::string& shipName, const std::vector<double>& design,
+                     const std::string& qp, const std::optional<std::string>& metric,
+                     const std::string& objective, const std::string& gradients, bool sensitivities,
+                     int maxPasses, int constraintCount, double penalty, double gamma,
+                     double violationTolerance, double directionTolerance, int jobs) {
+  const shipopt::StudyOptions options =
+      studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
+                gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
+                violationTolerance, directionTolerance, jobs);
+  std::vector<RowCells> rows;
+  const std::string header = runSweep<RowCells>(
+      table, name, options, shipopt::RowFormat::kCsv,
+      [](std::string&& text) { return RowCells::read(std::move(text)); },
+      [&](std::vector<RowCells>&& batch) {
+        for (RowCells& row : batch) rows.push_back(std::move(row));
+      });
+
+  const RowCells head = RowCells::read(std::string(header));
+  const std::size_t m = head.cells.size();
+  std::vector<std::string> names(m);
+  std::unordered_map<std::string, std::size_t> seen;
+  bool apart = m > 0;
+  for (std::size_t j = 0; j < m && apart; ++j) {
+    names[j] = unquoted(head.cell(j));
+    apart = !names[j].empty() && seen.emplace(names[j], j).second;
+  }
+  for (std::size_t r = 0; r < rows.size() && apart; ++r) apart = rows[r].cells.size() == m;
+  if (!apart) {
+    std::string whole = header + "\n";
+    for (const RowCells& row : rows) whole += row.text + "\n";
+    return py::make_tuple(py::none(), py::none(), py::none(), py::none(), whole);
+  }
+
+  // The kinds each column holds, then the columns made, each pass along the rows as they lie.
+  std::vector<unsigned> kinds(m, 0);
+  for (const RowCells& row : rows) {
+    for (std::size_t j = 0; j < m; ++j) kinds[j] |= 1u << static_cast<unsigned>(row.cells[j].kind);
+  }
+  const auto has = [&](std::size_t j, RowCells::Kind kind) {
+    return (kinds[j] & (1u << static_cast<unsigned>(kind))) != 0;
+  };
+  py::list numbers;
+  std::vector<std::size_t> others;
+  std::vector<std::pair<std::size_t, char*>> made;  // a column of numbers and its bytes
+  std::vector<bool> integers(m, false);
+  std::string otherTable;
+  for (std::size_t j = 0; j < m; ++j) {
+    const bool any = has(j, RowCells::Kind::kInt) || has(j, RowCells::Kind::kFloat);
+    if (has(j, RowCells::Kind::kOther) || !any) {
+      otherTable += (others.empty() ? "" : ",") + std::string(head.cell(j));
+      others.push_back(j);
+      continue;
+    }
+    integers[j] = !has(j, RowCells::Kind::kEmpty) && !has(j, RowCells::Kind::kFloat);
+    py::object data = py::reinterpret_steal<py::object>(
+        PyByteArray_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(rows.size() * 8)));
+    if (!data) throw py::error_already_set();
+    made.emplace_back(j, PyByteArray_AS_STRING(data.ptr()));
+    numbers.append(py::make_tuple(j, integers[j] ? "int64" : "float64", data));
+  }
+  otherTable += "\n";
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const RowCells& row = rows[r];
+    for (const auto& [j, out] : made) {
+      if (integers[j]) {
+        std::memcpy(out + 8 * r, &row.cells[j].integer, 8);
+      } else {
+        const double value = row.cells[j].kind == RowCells::Kind::kEmpty
+                                 ? std::numeric_limits<double>::quiet_NaN()
+                                 : row.numberAt(j);
+        std::memcpy(out + 8 * r, &value, 8);
+      }
+    }
+    if (others.empty()) continue;
+    for (std::size_t k = 0; k < others.size(); ++k) {
+      if (k > 0) otherTable += ',';
+      otherTable += row.cell(others[k]);
+    }
+    otherTable += '\n';
+  }
+  return py::make_tuple(names, numbers, otherTable, py::cast(others), py::none());
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_shipopt, m) {
@@ -696,4 +919,5 @@ PYBIND11_MODULE(_shipopt, m) {
   m.def("ship_template", [] { return shipopt::shipDataTemplate(); });
   m.def("optimize", &optimize);
   m.def("sweep", &sweep);
+  m.def("sweep_frame", &sweepFrame);
 }

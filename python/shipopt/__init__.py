@@ -172,24 +172,44 @@ def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", me
     for record in records:
         writer.writerow([_cell(record.get(c)) for c in columns])
     path, toml, name = _ship_arguments(ship)
-    rows = []  # CSV lines for a DataFrame, else the dicts the native half makes of JSON lines
+    arguments = (table.getvalue(), "cases", path, toml, name, _start(start), qp, metric,
+                 objective, gradients, bool(sensitivities),
+                 *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
+                            direction_tolerance), _count("jobs", jobs))
+    if frame is not None:
+        return _frame(_call(_shipopt.sweep_frame, *arguments))
+    rows = []
     # The rows are trees of dicts and lists without cycles, a great many of them: the cyclic
     # collector, run again and again as they are made, would cost more than reading them.
     collecting = gc.isenabled()
     gc.disable()
     try:
-        header = _call(_shipopt.sweep, table.getvalue(), "cases", path, toml, name,
-                       _start(start), qp, metric, objective, gradients, bool(sensitivities),
-                       *_settings(max_passes, constraint_count, penalty, gamma,
-                                  violation_tolerance, direction_tolerance),
-                       _count("jobs", jobs), frame is not None, rows.extend)
+        _call(_shipopt.sweep, *arguments, rows.extend)
     finally:
         if collecting:
             gc.enable()
-    if frame is not None:
-        import pandas
-        # Every number as the double the row's text gives: pandas' default reader is off in the
-        # last bit for about two numbers in five.
-        return pandas.read_csv(io.StringIO(header + "\n" + "".join(r + "\n" for r in rows)),
-                               float_precision="round_trip")
     return rows
+
+
+def _frame(parts):
+    """The DataFrame of a sweep's CSV rows, from the parts the native half made of them.
+
+    Its columns of numbers alone come made, to the last bit of the program's doubles; pandas
+    reads the others as it would read them in the whole table. Every number is read by pandas'
+    round-trip float reader: its default one is off in the last bit for about two in five.
+    """
+    import numpy
+    import pandas
+    names, numbers, others_table, others, whole = parts
+    if whole is not None:
+        return pandas.read_csv(io.StringIO(whole), float_precision="round_trip")
+    columns = dict.fromkeys(names)
+    for j, dtype, data in numbers:
+        columns[names[j]] = numpy.frombuffer(data, dtype=dtype)
+    if others:
+        # A row of one empty cell is a blank line here, and still a row.
+        read = pandas.read_csv(io.StringIO(others_table), float_precision="round_trip",
+                               skip_blank_lines=False)
+        for k, j in enumerate(others):
+            columns[names[j]] = read.iloc[:, k]
+    return pandas.DataFrame(columns)

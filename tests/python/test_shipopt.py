@@ -142,6 +142,26 @@ def test_sweep_of_a_data_frame_gives_the_programs_csv_rows(tmp_path):
     assert checked > 100
 
 
+# Columns of every kind the rows give: numbers alone, numbers with empty cells, integers alone,
+# text among numbers, true and false with empty cells (the refused rows), quoted text past
+# ASCII, a column of empty cells only, and an input's column whose name must be quoted.
+@pytest.mark.parametrize("jobs", [1, 4])
+def test_sweep_of_a_data_frame_of_every_kind_reads_as_pandas_reads_the_program(tmp_path, jobs):
+    cases = pandas.DataFrame(ODD_CASES)
+    cases["penalty"] = None
+    cases.loc[5, "penalty"] = 2.0
+    cases["gamma"] = float("nan")
+    cases["requirements.service_speed"] = ["14.5" if n % 2 else "abc" for n in range(len(cases))]
+    cases.to_csv(tmp_path / "cases", index=False)
+    _, out = program("sweep", "cases", "--jobs=1", cwd=tmp_path)
+    expected = pandas.read_csv(io.StringIO(out), float_precision="round_trip")
+    assert {str(t) for t in expected.dtypes} == {"int64", "float64", "object"}
+    assert set(expected["converged"].map(repr)) == {"True", "nan"}
+    assert expected["inputs.gamma"].isna().all()
+    rows = shipopt.sweep(cases, jobs=jobs)
+    pandas.testing.assert_frame_equal(rows, expected, check_exact=True)
+
+
 def test_a_sweep_of_no_cases_has_no_rows():
     assert shipopt.sweep([]) == []
     assert shipopt.sweep(pandas.DataFrame()).empty
