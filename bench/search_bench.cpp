@@ -8,7 +8,9 @@
 
 #include "app/run.h"
 #include "descent/optimizer.h"
+#include "qp/branching_search.h"
 #include "qp/dual_active_set.h"
+#include "qp/kkt_system.h"
 #include "qp/qp_subproblem.h"
 #include "reference_search.h"
 #include "test_support.h"
@@ -24,23 +26,24 @@ const std::string kProblems = SHIPOPT_PROBLEMS;
 // reported time is the program's; "ratio" is its time over the reference's. One iteration
 // each, as the reference takes seconds: ask for repetitions to get medians.
 void BM_SearchAgainstReference(benchmark::State& state, const std::string& problemFile) {
-  QpSubproblem prepared = shipSubproblem(readFile(problemFile));
-  prepared.buildKkt();
-  const int n = prepared.numVars;
-  const int m = prepared.numCons;
+  const QpSubproblem subproblem = shipSubproblem(readFile(problemFile));
+  KktSystem prepared;
+  prepared.build(subproblem.data);
+  const int n = subproblem.data.numVars;
+  const int m = subproblem.data.numCons;
   using Clock = std::chrono::steady_clock;
   double programSeconds = 0;
   double referenceSeconds = 0;
   int pivots = 0;
   for (auto _ : state) {
-    QpSubproblem program = prepared;
-    QpSubproblem reference = prepared;
+    KktSystem program = prepared;
+    KktSystem reference = prepared;
     std::vector<double> x(2 * (n + m) + 1, 0.0);
     std::vector<double> y(2 * (n + m) + 1, 0.0);
     const Clock::time_point start = Clock::now();
-    pivots = program.branchingSearch(x, n, m).matrixCount;
+    pivots = branchingSearch(program, subproblem.limits, {}, x, n, m).matrixCount;
     const Clock::time_point middle = Clock::now();
-    benchmark::DoNotOptimize(referenceSearch(reference, y, n, m));
+    benchmark::DoNotOptimize(referenceSearch(reference, subproblem.limits, y, n, m));
     const Clock::time_point end = Clock::now();
     const double seconds = std::chrono::duration<double>(middle - start).count();
     state.SetIterationTime(seconds);
@@ -80,10 +83,12 @@ void BM_HeavySubproblemSearch(benchmark::State& state) {
   const QpSubproblem prepared = heavySubproblem();
   long long pivots = 0;
   for (auto _ : state) {
-    QpSubproblem qp = prepared;
-    qp.buildKkt();
-    std::vector<double> x(2 * (qp.numVars + qp.numCons) + 1, 0.0);
-    const SearchReport report = qp.branchingSearch(x, qp.numVars, qp.numCons);
+    const int n = prepared.data.numVars;
+    const int m = prepared.data.numCons;
+    KktSystem kkt;
+    kkt.build(prepared.data);
+    std::vector<double> x(2 * (n + m) + 1, 0.0);
+    const SearchReport report = branchingSearch(kkt, prepared.limits, {}, x, n, m);
     pivots += report.matrixCount;
     benchmark::DoNotOptimize(x.data());
   }
@@ -95,11 +100,11 @@ BENCHMARK(BM_HeavySubproblemSearch)->Unit(benchmark::kMillisecond);
 // One exact solution of the reference ship's first subproblem (4 variables, 14 constraints).
 void BM_ExactSubproblemSolve(benchmark::State& state) {
   const QpSubproblem prepared = shipSubproblem("4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001");
-  std::vector<double> gradient(prepared.negObjGrad.size());
-  for (std::size_t i = 0; i < gradient.size(); ++i) gradient[i] = -prepared.negObjGrad[i];
+  std::vector<double> gradient(prepared.data.negObjGrad.size());
+  for (std::size_t i = 0; i < gradient.size(); ++i) gradient[i] = -prepared.data.negObjGrad[i];
   int iterations = 0;
   for (auto _ : state) {
-    DualActiveSet method(gradient, prepared.conGrad, prepared.conRhs);
+    DualActiveSet method(gradient, prepared.data.conGrad, prepared.data.conRhs);
     benchmark::DoNotOptimize(method.solve());
     benchmark::DoNotOptimize(method.direction().data());
     iterations = method.iterations();

@@ -12,7 +12,6 @@ SearchReport BranchingDirection::solve(QpSubproblem& subproblem, double, int) {
     if (observer_ != nullptr) observer_->onInitialTableau(tableau);
     return kept;
   };
-  subproblem.buildKkt();
   const SearchReport report = subproblem.solve();
   // Told whatever the search's end: a dump that failed on the search that gives up is still
   // worth a word.

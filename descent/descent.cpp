@@ -23,29 +23,31 @@ std::unique_ptr<DescentMetric> metricFor(Metric metric, const Design& start) {
 
 // The subproblem's arrays for n variables and m constraints, sized once for every pass.
 void sizeSubproblem(QpSubproblem& subproblem, int n, int m) {
-  subproblem.numVars = n;
-  subproblem.numCons = m;
-  subproblem.hessian.assign(n, std::vector<double>(n, 0.0));
-  subproblem.conGrad.assign(n, std::vector<double>(m, 0.0));
-  subproblem.negObjGrad.assign(n, 0.0);
-  subproblem.conRhs.assign(m, 0.0);
-  subproblem.searchDir.assign(n, 0.0);
-  subproblem.slacks.assign(m, 0.0);
-  subproblem.multipliers.assign(m, 0.0);
+  QpData& data = subproblem.data;
+  data.numVars = n;
+  data.numCons = m;
+  data.hessian.assign(n, std::vector<double>(n, 0.0));
+  data.conGrad.assign(n, std::vector<double>(m, 0.0));
+  data.negObjGrad.assign(n, 0.0);
+  data.conRhs.assign(m, 0.0);
+  QpSolution& solution = subproblem.solution;
+  solution.searchDir.assign(n, 0.0);
+  solution.slacks.assign(m, 0.0);
+  solution.multipliers.assign(m, 0.0);
 }
 
 // A pass's data: H from the metric, the gradients, b = −g.
-void fillSubproblem(QpSubproblem& subproblem, const DescentMetric& metric,
-                    const Gradients& gradients, const ConstraintValues& g) {
-  const int n = subproblem.numVars;
-  const int m = subproblem.numCons;
+void fillSubproblem(QpData& data, const DescentMetric& metric, const Gradients& gradients,
+                    const ConstraintValues& g) {
+  const int n = data.numVars;
+  const int m = data.numCons;
   for (int i = 0; i < n; ++i) {
-    for (int k = 0; k < n; ++k) subproblem.hessian[i][k] = metric.at(i, k);
+    for (int k = 0; k < n; ++k) data.hessian[i][k] = metric.at(i, k);
   }
-  for (int j = 0; j < m; ++j) subproblem.conRhs[j] = -g[j];
+  for (int j = 0; j < m; ++j) data.conRhs[j] = -g[j];
   for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < m; ++j) subproblem.conGrad[i][j] = gradients.constraints[j][i];
-    subproblem.negObjGrad[i] = -gradients.objective[i];
+    for (int j = 0; j < m; ++j) data.conGrad[i][j] = gradients.constraints[j][i];
+    data.negObjGrad[i] = -gradients.objective[i];
   }
 }
 
@@ -189,12 +191,12 @@ void Descent::learn(const Gradients& gradients) {
 
 std::optional<Descent::Ending> Descent::findDirection(Pass& pass) {
   const int m = numCons_;
-  fillSubproblem(subproblem_, *metric_, pass.gradients, g_);
+  fillSubproblem(subproblem_.data, *metric_, pass.gradients, g_);
   SearchReport search = directions_->solve(subproblem_, penalty_, m);
   // A metric that has lost its positive definiteness starts again as at the start, in the
   // units of the current design.
   if (search.status == SearchStatus::kNotPositiveDefinite && metric_->restart(x_)) {
-    fillSubproblem(subproblem_, *metric_, pass.gradients, g_);
+    fillSubproblem(subproblem_.data, *metric_, pass.gradients, g_);
     pass.record.metricRestarted = true;
     search = directions_->solve(subproblem_, penalty_, m);
   }
@@ -203,8 +205,8 @@ std::optional<Descent::Ending> Descent::findDirection(Pass& pass) {
     if (*failed == RunEnd::kGaveUp) result_.matrixCount = search.matrixCount;
     return Ending{*failed, searchEndMessage(search)};
   }
-  for (int i = 0; i < kDesignVariables; ++i) pass.d[i] = subproblem_.searchDir[i];
-  u_ = subproblem_.multipliers;
+  for (int i = 0; i < kDesignVariables; ++i) pass.d[i] = subproblem_.solution.searchDir[i];
+  u_ = subproblem_.solution.multipliers;
   penalty_ = liftedPenalty(penalty_, u_, m);
   pass.record.subproblemWork = directions_->work(search);
   return std::nullopt;
@@ -283,7 +285,7 @@ QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,
       GradientSource(GradientSource::kindFor(options), objective, m).at(x, counts);
   QpSubproblem subproblem;
   sizeSubproblem(subproblem, kDesignVariables, m);
-  fillSubproblem(subproblem, *metricFor(options.metric, problem.start), gradients, g);
+  fillSubproblem(subproblem.data, *metricFor(options.metric, problem.start), gradients, g);
   subproblem.limits = options.searchLimits;
   return subproblem;
 }

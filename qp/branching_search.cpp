@@ -1,3 +1,5 @@
+#include "qp/branching_search.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -71,7 +73,8 @@ struct FeasibleChild {
 // decides what is pivoted, what a child came to and what is queued.
 class BranchingSearch {
  public:
-  BranchingSearch(QpSubproblem& qp, const Tableau& initial, int n, int m, std::size_t xSize);
+  BranchingSearch(KktSystem& kkt, const SearchLimits& limits, const Tableau& initial, int n,
+                  int m, std::size_t xSize);
 
   // x: the read-out of the last feasible child, left as it was when none was met.
   SearchStatus run(std::vector<double>& x);
@@ -94,7 +97,7 @@ class BranchingSearch {
   // leave, without pivoting.
   void readChild(const TableauView& parent, int col, int row, std::vector<double>& x);
 
-  QpSubproblem& qp_;
+  KktSystem& kkt_;
   const int n_;
   const int m_;
   const int count_;  // entries of the read-out after x[0]: 2 (n + m)
@@ -115,22 +118,22 @@ class BranchingSearch {
   std::vector<double> trial_;  // read-out of a feasible child under test
 };
 
-BranchingSearch::BranchingSearch(QpSubproblem& qp, const Tableau& initial, int n, int m,
-                                 std::size_t xSize)
-    : qp_(qp),
+BranchingSearch::BranchingSearch(KktSystem& kkt, const SearchLimits& limits,
+                                 const Tableau& initial, int n, int m, std::size_t xSize)
+    : kkt_(kkt),
       n_(n),
       m_(m),
       count_(2 * (n + m)),
       objectiveRow_(initial.lastRow),
       lastCol_(initial.lastCol),
-      tableaux_(qp.limits, initial),
-      remembered_(qp.limits.maxRememberedChildren),
-      budget_(qp.limits),
+      tableaux_(limits, initial),
+      remembered_(limits.maxRememberedChildren),
+      budget_(limits),
       trial_(xSize, 0.0) {
   // Reserved once at their largest likely size, so that they never grow by copying into
   // fresh pages: a generation has at most some maxMatrices members.
   const std::size_t mostMembers =
-      std::min<std::size_t>(static_cast<std::size_t>(qp.limits.maxMatrices), kMaxMatrices) +
+      std::min<std::size_t>(static_cast<std::size_t>(limits.maxMatrices), kMaxMatrices) +
       kMostChildren;
   order_.reserve(mostMembers);
   nextOrder_.reserve(mostMembers);
@@ -200,8 +203,8 @@ ChildOutcome BranchingSearch::tryPivot(const TableauView& parent, int col, int r
   // The child is tested on its right-hand sides, computed as its pivot would leave them; it
   // is only pivoted whole when it is kept.
   outcome.value = pivotedRightHandSide(parent, objectiveRow_, col, row);
-  qp_.phaseOneValue = outcome.value;
-  if (qp_.phaseOneDone() == 1) {
+  kkt_.phaseOneValue = outcome.value;
+  if (kkt_.phaseOneDone() == 1) {
     readChild(parent, col, row, trial_);
     const bool complementary = m_ == 0 || isComplementary(trial_, n_, m_);
     outcome.kind = complementary ? ChildKind::kComplementary : ChildKind::kFeasible;
@@ -215,7 +218,7 @@ ChildOutcome BranchingSearch::tryPivot(const TableauView& parent, int col, int r
 bool BranchingSearch::takeChildren(int id, const ChildList& children) {
   const int size = children.size;
   if (!children.complementary && budget_.countWithinLimit(size)) {
-    if (size > 0) qp_.phaseOneValue = children.first[size - 1].value;
+    if (size > 0) kkt_.phaseOneValue = children.first[size - 1].value;
     if (children.lastFeasible != kNoFeasibleChild) {
       noteFeasible(id, children.first[children.lastFeasible]);
     }
@@ -230,7 +233,7 @@ bool BranchingSearch::takeChildren(int id, const ChildList& children) {
   for (int c = 0; c < size && !complementary; ++c) {
     const ChildOutcome& outcome = children.first[c];
     budget_.countOne();
-    qp_.phaseOneValue = outcome.value;
+    kkt_.phaseOneValue = outcome.value;
     if (outcome.kind == ChildKind::kFeasible || outcome.kind == ChildKind::kComplementary) {
       noteFeasible(id, outcome);
       complementary = outcome.kind == ChildKind::kComplementary;
@@ -255,17 +258,26 @@ void BranchingSearch::readChild(const TableauView& parent, int col, int row,
   for (int i = 1; i < objectiveRow; ++i) {
     childRhs_[i] = pivotedRightHandSide(parent, i, col, row);
   }
-  qp_.readSolution(childBasis_, childRhs_, objectiveRow, x, count_);
+  readSolution(childBasis_, childRhs_, objectiveRow, x, count_);
 }
 
 }  // namespace
 
-SearchReport QpSubproblem::branchingSearch(std::vector<double>& x, int n, int m) {
+void presentInitialTableau(KktSystem& kkt,
+                           const std::function<bool(const Tableau&)>& onInitialTableau,
+                           Tableau& target, SearchReport& report) {
+  kkt.buildPhaseOne(target);
+  if (onInitialTableau) report.dumpFailed = !onInitialTableau(target);
+}
+
+SearchReport branchingSearch(KktSystem& kkt, const SearchLimits& limits,
+                             const std::function<bool(const Tableau&)>& onInitialTableau,
+                             std::vector<double>& x, int n, int m) {
   SearchReport report;
   Tableau initialTableau;
-  presentInitialTableau(initialTableau, report);
+  presentInitialTableau(kkt, onInitialTableau, initialTableau, report);
   // Kept off the stack: the candidate lists alone are some 11 kB.
-  auto search = std::make_unique<BranchingSearch>(*this, initialTableau, n, m, x.size());
+  auto search = std::make_unique<BranchingSearch>(kkt, limits, initialTableau, n, m, x.size());
   report.status = search->run(x);
   report.matrixCount = search->matrixCount();
   report.generationCount = search->generationCount();

@@ -1,13 +1,15 @@
 #ifndef SHIPOPT_QP_QP_SUBPROBLEM_H_
 #define SHIPOPT_QP_QP_SUBPROBLEM_H_
 
-#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "qp/constants.h"
 #include "qp/dual_active_set.h"
+#include "qp/kkt_system.h"
+#include "qp/qp_data.h"
+#include "qp/qp_solution.h"
 #include "qp/tableau.h"
 
 namespace shipopt::detail {
@@ -48,44 +50,21 @@ struct SearchReport {
 };
 
 // One direction-finding subproblem
-//   min ∇f·d + ½ dᵀHd   s.t.   Aᵀd ≤ b
-// solved through its KKT conditions in non-negative variables (d = d+ − d−):
-//   [ H  −H  A  0 ] [d+ d− u s]ᵀ = −∇f
-//   [ Aᵀ −Aᵀ 0  I ]                =  b,     u_k · s_k = 0.
-// KKT columns from 0: d+ (n), d− (n), u (m), s (m); rows: n stationarity, then m constraints.
-// Tableau columns and the solution array number the same variables from 1.
+//   min ∇f·d + ½ dᵀHd   s.t.   Aᵀd ≤ b,
+// solved by the branching search through its KKT system (kkt_system.h), or exactly by a dual
+// active-set method. The caller fills data and sizes solution; each solve writes solution.
 class QpSubproblem {
  public:
-  // KKT part; buildPhaseOne normalises it in place.
-  int kktRows = 0;  // n + m
-  int kktCols = 0;  // 2 (n + m)
-  std::vector<std::vector<double>> kktMatrix;
-  std::vector<double> kktRhs;
-  double phaseOneValue = 0.0;  // objective-row right-hand side of the last child pivoted
-
-  // Subproblem part, filled by the caller.
-  std::vector<std::vector<double>> hessian;  // n × n
-  std::vector<std::vector<double>> conGrad;  // n × m; column j is ∇g_j
-  std::vector<double> negObjGrad;            // n: −∇f
-  std::vector<double> conRhs;                // m: b
-  std::vector<double> searchDir;             // n: d, written by solve
-  std::vector<double> multipliers;           // m: u, written by solve
-  std::vector<double> slacks;                // m: s, written by solve
-  int numVars = 0;
-  int numCons = 0;
-
+  QpData data;
+  QpSolution solution;
   // Search settings. onInitialTableau, when set, sees each search's initial Phase-I tableau
   // before the search starts (the tableau dump is one such observer); false says it could
   // not keep it, which the search's report marks as a dump that failed.
   SearchLimits limits;
   std::function<bool(const Tableau&)> onInitialTableau;
 
-  // Whether every entry of the Hessian, the gradients and the right-hand sides is finite.
-  // A design outside the model's range makes them NaN, and no search can use such data.
-  bool hasFiniteData() const;
-
-  void buildKkt();
-  // Splits the search's solution into searchDir, multipliers and slacks.
+  // The branching search, on the KKT system it builds from data; splits the search's
+  // solution into searchDir, multipliers and slacks.
   SearchReport solve();
   // The subproblem solved exactly by a dual active-set method, for any positive-definite
   // Hessian; needs no KKT system and writes no dump.
@@ -99,11 +78,13 @@ class QpSubproblem {
   // ρ t within t / 2 of itself. Writes searchDir, multipliers and slacks of the m
   // constraints as solveExact does, and the slack t into elasticSlack.
   SearchReport solveElastic(double penalty, int hardFrom);
-  double elasticSlack = 0.0;  // t of the last elastic solution; 0 for the others
-  // Kept from one exact solve to the next: a subproblem reused pass after pass, as a descent
-  // does, then allocates nothing once its first solve has sized them.
-  DualActiveSet exactMethod;
-  std::vector<double> exactGradient;  // ∇f = −negObjGrad
+
+ private:
+  // The workspaces below are kept from one solve to the next: a subproblem reused pass after
+  // pass, as a descent does, then allocates nothing once its first solve has sized them.
+  KktSystem kkt_;
+  DualActiveSet exactMethod_;
+  std::vector<double> exactGradient_;  // ∇f = −negObjGrad
   // The elastic subproblem's data in (d, t) and its solution, refilled by each elastic solve.
   struct ElasticArrays {
     std::vector<std::vector<double>> hessian;  // n + 1 × n + 1
@@ -114,20 +95,7 @@ class QpSubproblem {
     std::vector<double> multipliers;           // m + 1
     std::vector<double> slacks;                // m + 1
   };
-  ElasticArrays elastic;
-
-  void buildPhaseOne(Tableau& target);
-  // Builds the initial Phase-I tableau into target and hands it to onInitialTableau; one
-  // that could not be kept is marked in report.
-  void presentInitialTableau(Tableau& target, SearchReport& report);
-  // x: 2(n + m) + 1 entries, x[k] the value of tableau column k; left as it was when no
-  // child was ever feasible.
-  SearchReport branchingSearch(std::vector<double>& x, int n, int m);
-  int phaseOneDone() const;
-  // x[0..count] from a basis and the right-hand sides of rows 1..lastRow − 1.
-  void readSolution(const std::array<int, kTableauCapacity>& basis,
-                    const std::array<double, kTableauCapacity>& rhs, int lastRow,
-                    std::vector<double>& x, int count) const;
+  ElasticArrays elastic_;
 };
 
 // Complementarity of a solution array: every multiplier–slack product x[j] · x[j + m],

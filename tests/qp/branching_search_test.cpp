@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "qp/qp_subproblem.h"
+#include "qp/branching_search.h"
 #include "test_support.h"
 
 namespace shipopt::detail {
@@ -14,12 +14,12 @@ namespace {
 // so the complementary pairs are (1, 3) and (2, 4). Row A holds columns 1 and 2, row B 3 and 4.
 // The first generation ties all four columns; the first grandchild, basic in 1 and 3, is
 // feasible but not complementary; the next one, basic in 1 and 4, wins.
-QpSubproblem tiedSystem() { return kktSystem(0, 2, {{1, 1, 0, 0}, {0, 0, 1, 1}}, {1, 1}); }
+KktSystem tiedSystem() { return kktSystem({{1, 1, 0, 0}, {0, 0, 1, 1}}, {1, 1}); }
 
 TEST(BranchingSearch, BreadthFirstAndTheFirstComplementaryChildWins) {
-  QpSubproblem qp = tiedSystem();
+  KktSystem kkt = tiedSystem();
   std::vector<double> x(5, 0.0);
-  const SearchReport report = qp.branchingSearch(x, 0, 2);
+  const SearchReport report = branchingSearch(kkt, SearchLimits{}, {}, x, 0, 2);
   EXPECT_EQ(SearchStatus::kComplementary, report.status);
   // Four children in the first generation, then two of the first parent's.
   EXPECT_EQ(6, report.matrixCount);
@@ -28,27 +28,29 @@ TEST(BranchingSearch, BreadthFirstAndTheFirstComplementaryChildWins) {
 }
 
 TEST(BranchingSearch, LimitsAreTestedOnlyBetweenGenerations) {
-  QpSubproblem qp = tiedSystem();
-  qp.limits.maxMatrices = 3;
+  KktSystem kkt = tiedSystem();
+  SearchLimits limits;
+  limits.maxMatrices = 3;
   std::vector<double> x(5, 0.0);
-  const SearchReport report = qp.branchingSearch(x, 0, 2);
+  const SearchReport report = branchingSearch(kkt, limits, {}, x, 0, 2);
   EXPECT_EQ(SearchStatus::kGaveUp, report.status);
   EXPECT_EQ(4, report.matrixCount);
   EXPECT_EQ(1, report.generationCount);
 }
 
 TEST(BranchingSearch, GenerationLimitGivesUp) {
-  QpSubproblem qp = tiedSystem();
-  qp.limits.maxGenerations = 0;
+  KktSystem kkt = tiedSystem();
+  SearchLimits limits;
+  limits.maxGenerations = 0;
   std::vector<double> x(5, 0.0);
-  EXPECT_EQ(SearchStatus::kGaveUp, qp.branchingSearch(x, 0, 2).status);
+  EXPECT_EQ(SearchStatus::kGaveUp, branchingSearch(kkt, limits, {}, x, 0, 2).status);
 }
 
 TEST(BranchingSearch, NoPivotRowMeansNoChildAndAnUntouchedSolution) {
   // Phase-I row [−1, 1, 1, −1]: columns 1 and 2 tie, but neither has a positive entry.
-  QpSubproblem qp = kktSystem(1, 0, {{-1, -1}}, {1});
+  KktSystem kkt = kktSystem({{-1, -1}}, {1});
   std::vector<double> x = {0, 3, 4};
-  const SearchReport report = qp.branchingSearch(x, 1, 0);
+  const SearchReport report = branchingSearch(kkt, SearchLimits{}, {}, x, 1, 0);
   EXPECT_EQ(SearchStatus::kExhausted, report.status);
   EXPECT_EQ(0, report.matrixCount);
   EXPECT_EQ((std::vector<double>{0, 3, 4}), x);
@@ -57,9 +59,9 @@ TEST(BranchingSearch, NoPivotRowMeansNoChildAndAnUntouchedSolution) {
 TEST(BranchingSearch, ExhaustedSearchKeepsTheLastFeasibleReadOut) {
   // Columns u1, u2, s1, s2; row A is u1 = 1 and row B is s1 = 1. Every feasible grandchild
   // is basic in u1 and s1 with product 1, so all are dropped and the search runs out.
-  QpSubproblem qp = kktSystem(0, 2, {{1, 0, 0, 0}, {0, 0, 1, 0}}, {1, 1});
+  KktSystem kkt = kktSystem({{1, 0, 0, 0}, {0, 0, 1, 0}}, {1, 1});
   std::vector<double> x(5, 9.0);
-  const SearchReport report = qp.branchingSearch(x, 0, 2);
+  const SearchReport report = branchingSearch(kkt, SearchLimits{}, {}, x, 0, 2);
   EXPECT_EQ(SearchStatus::kExhausted, report.status);
   EXPECT_EQ(4, report.matrixCount);
   EXPECT_EQ((std::vector<double>{0, 1, 0, 1, 0}), x);
@@ -90,9 +92,9 @@ TEST(BranchingSearch, NotANumberInTheTableauFindsNoChildAndStaysInBounds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QpSubproblem qp = kktSystem(0, 2, c.matrix, c.rhs);
+    KktSystem kkt = kktSystem(c.matrix, c.rhs);
     std::vector<double> x(5, 0.0);
-    const SearchReport report = qp.branchingSearch(x, 0, 2);
+    const SearchReport report = branchingSearch(kkt, SearchLimits{}, {}, x, 0, 2);
     EXPECT_EQ(SearchStatus::kExhausted, report.status);
     EXPECT_EQ(c.pivots, report.matrixCount);
     EXPECT_EQ(std::vector<double>(5, 0.0), x);

@@ -94,40 +94,40 @@ TEST(DualActiveSet, ShipSubproblemMeetsTheKktConditions) {
   QpSubproblem qp = shipSubproblem("4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001");
   const SearchReport report = qp.solveExact();
   ASSERT_EQ(SearchStatus::kComplementary, report.status);
-  const int n = qp.numVars;
-  const int m = qp.numCons;
+  const int n = qp.data.numVars;
+  const int m = qp.data.numCons;
 
   // Scale of the data, for relative residuals.
   double scale = 1.0;
   for (int i = 0; i < n; ++i) {
-    scale = std::max(scale, std::fabs(qp.negObjGrad[i]));
-    for (int j = 0; j < m; ++j) scale = std::max(scale, std::fabs(qp.conGrad[i][j]));
+    scale = std::max(scale, std::fabs(qp.data.negObjGrad[i]));
+    for (int j = 0; j < m; ++j) scale = std::max(scale, std::fabs(qp.data.conGrad[i][j]));
   }
-  for (int j = 0; j < m; ++j) scale = std::max(scale, std::fabs(qp.conRhs[j]));
+  for (int j = 0; j < m; ++j) scale = std::max(scale, std::fabs(qp.data.conRhs[j]));
   double multiplierSum = 0;
-  for (int j = 0; j < m; ++j) multiplierSum += qp.multipliers[j];
+  for (int j = 0; j < m; ++j) multiplierSum += qp.solution.multipliers[j];
   const double kKktRelTol = 1e-9;
 
   // Stationarity: d − (−∇f) + A u = 0.
   for (int i = 0; i < n; ++i) {
-    double r = qp.searchDir[i] - qp.negObjGrad[i];
-    for (int j = 0; j < m; ++j) r += qp.conGrad[i][j] * qp.multipliers[j];
+    double r = qp.solution.searchDir[i] - qp.data.negObjGrad[i];
+    for (int j = 0; j < m; ++j) r += qp.data.conGrad[i][j] * qp.solution.multipliers[j];
     EXPECT_LE(std::fabs(r), kKktRelTol * scale * (1 + multiplierSum)) << "row " << i;
   }
   // Feasibility, sign and exact complementarity.
   for (int j = 0; j < m; ++j) {
     double lhs = 0;
-    for (int i = 0; i < n; ++i) lhs += qp.conGrad[i][j] * qp.searchDir[i];
-    EXPECT_LE(lhs - qp.conRhs[j], kKktRelTol * scale) << "constraint " << j;
-    EXPECT_GE(qp.multipliers[j], 0.0);
-    EXPECT_EQ(0.0, qp.multipliers[j] * qp.slacks[j]);
-    EXPECT_NEAR(qp.conRhs[j] - lhs, qp.slacks[j], kKktRelTol * scale);
+    for (int i = 0; i < n; ++i) lhs += qp.data.conGrad[i][j] * qp.solution.searchDir[i];
+    EXPECT_LE(lhs - qp.data.conRhs[j], kKktRelTol * scale) << "constraint " << j;
+    EXPECT_GE(qp.solution.multipliers[j], 0.0);
+    EXPECT_EQ(0.0, qp.solution.multipliers[j] * qp.solution.slacks[j]);
+    EXPECT_NEAR(qp.data.conRhs[j] - lhs, qp.solution.slacks[j], kKktRelTol * scale);
   }
   // The true solution is far from the point that the 0.2 Phase-I test accepts.
-  EXPECT_NEAR(2.05, qp.searchDir[0], 0.01);
-  EXPECT_NEAR(0.0, qp.searchDir[1], 1e-6);
-  EXPECT_NEAR(1.34, qp.searchDir[2], 0.01);
-  EXPECT_NEAR(0.024, qp.searchDir[3], 0.001);
+  EXPECT_NEAR(2.05, qp.solution.searchDir[0], 0.01);
+  EXPECT_NEAR(0.0, qp.solution.searchDir[1], 1e-6);
+  EXPECT_NEAR(1.34, qp.solution.searchDir[2], 0.01);
+  EXPECT_NEAR(0.024, qp.solution.searchDir[3], 0.001);
   EXPECT_NEAR(1878, multiplierSum, 5);
 }
 
@@ -207,10 +207,10 @@ TEST(DualActiveSet, GeneralHessianAgreesWithAnOutsideSolver) {
 
 TEST(DualActiveSet, IdentityHessianTakesTheIdentityPathBitForBit) {
   const QpSubproblem qp = shipSubproblem("4 14 250 45 20 0.5 1 0.5 0.001 0.001");
-  std::vector<double> g(qp.negObjGrad.size());
-  for (std::size_t i = 0; i < g.size(); ++i) g[i] = -qp.negObjGrad[i];
-  DualActiveSet identity(g, qp.conGrad, qp.conRhs);
-  DualActiveSet general(qp.hessian, g, qp.conGrad, qp.conRhs);
+  std::vector<double> g(qp.data.negObjGrad.size());
+  for (std::size_t i = 0; i < g.size(); ++i) g[i] = -qp.data.negObjGrad[i];
+  DualActiveSet identity(g, qp.data.conGrad, qp.data.conRhs);
+  DualActiveSet general(qp.data.hessian, g, qp.data.conGrad, qp.data.conRhs);
   ASSERT_EQ(DualActiveSet::Status::kOptimal, identity.solve());
   ASSERT_EQ(DualActiveSet::Status::kOptimal, general.solve());
   EXPECT_EQ(identity.direction(), general.direction());
@@ -284,9 +284,9 @@ TEST(DualActiveSet, ReusedWorkspaceSolvesAsAFreshOneBitForBit) {
   cases.insert(cases.begin() + 3, {"indefinite Hessian", {{1, 2}, {2, 1}}, {1, 1}, a2, {1, 1},
                                    S::kNotPositiveDefinite});
   const QpSubproblem qp = shipSubproblem("4 14 250 45 20 0.5 1 0.5 0.001 0.001");
-  std::vector<double> g(qp.negObjGrad.size());
-  for (std::size_t i = 0; i < g.size(); ++i) g[i] = -qp.negObjGrad[i];
-  cases.push_back({"ship", qp.hessian, g, qp.conGrad, qp.conRhs, S::kOptimal});
+  std::vector<double> g(qp.data.negObjGrad.size());
+  for (std::size_t i = 0; i < g.size(); ++i) g[i] = -qp.data.negObjGrad[i];
+  cases.push_back({"ship", qp.data.hessian, g, qp.data.conGrad, qp.data.conRhs, S::kOptimal});
 
   DualActiveSet reused;
   std::vector<double> d;
@@ -324,7 +324,7 @@ TEST(DualActiveSet, ReusedWorkspaceSolvesAsAFreshOneBitForBit) {
 // The subproblem of a design that has left the model's range: a NaN constraint gradient.
 TEST(DualActiveSet, NonFiniteShipSubproblemIsAFailedSubproblem) {
   QpSubproblem qp = shipSubproblem("4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001");
-  qp.conGrad[2][0] = kNaN;
+  qp.data.conGrad[2][0] = kNaN;
   const SearchReport report = qp.solveExact();
   EXPECT_EQ(SearchStatus::kNonFinite, report.status);
   EXPECT_FALSE(yieldsDirection(report.status));
@@ -355,19 +355,19 @@ TEST(ElasticSubproblem, RelaxesTheGeneralRowsByOneSlackAndKeepsTheHardOnes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QpSubproblem qp;
-    qp.numVars = 1;
-    qp.numCons = static_cast<int>(c.rhs.size());
-    qp.hessian = {{1.0}};
-    qp.negObjGrad = {0.0};
-    qp.conGrad = {c.gradients};
-    qp.conRhs = c.rhs;
+    qp.data.numVars = 1;
+    qp.data.numCons = static_cast<int>(c.rhs.size());
+    qp.data.hessian = {{1.0}};
+    qp.data.negObjGrad = {0.0};
+    qp.data.conGrad = {c.gradients};
+    qp.data.conRhs = c.rhs;
     ASSERT_EQ(SearchStatus::kInfeasible, qp.solveExact().status);
-    EXPECT_EQ(0.0, qp.elasticSlack);
+    EXPECT_EQ(0.0, qp.solution.elasticSlack);
     ASSERT_EQ(SearchStatus::kComplementary, qp.solveElastic(kPenalty, c.hardFrom).status);
-    EXPECT_NEAR(c.d, qp.searchDir[0], kExactTol);
-    EXPECT_NEAR(c.t, qp.elasticSlack, kExactTol);
-    ASSERT_EQ(c.u.size(), qp.multipliers.size());
-    for (std::size_t j = 0; j < c.u.size(); ++j) EXPECT_NEAR(c.u[j], qp.multipliers[j], kExactTol);
+    EXPECT_NEAR(c.d, qp.solution.searchDir[0], kExactTol);
+    EXPECT_NEAR(c.t, qp.solution.elasticSlack, kExactTol);
+    ASSERT_EQ(c.u.size(), qp.solution.multipliers.size());
+    for (std::size_t j = 0; j < c.u.size(); ++j) EXPECT_NEAR(c.u[j], qp.solution.multipliers[j], kExactTol);
   }
 }
 
@@ -385,12 +385,12 @@ TEST(ElasticSubproblem, RefilledSubproblemSolvesAsAFreshOne) {
   };
   constexpr double kPenalty = 10.0;
   const auto fill = [](QpSubproblem& qp, const auto& c) {
-    qp.numVars = 1;
-    qp.numCons = static_cast<int>(c.rhs.size());
-    qp.hessian = {{1.0}};
-    qp.negObjGrad = {0.5};
-    qp.conGrad = {c.gradients};
-    qp.conRhs = c.rhs;
+    qp.data.numVars = 1;
+    qp.data.numCons = static_cast<int>(c.rhs.size());
+    qp.data.hessian = {{1.0}};
+    qp.data.negObjGrad = {0.5};
+    qp.data.conGrad = {c.gradients};
+    qp.data.conRhs = c.rhs;
   };
   QpSubproblem reused;
   for (const auto& c : cases) {
@@ -404,10 +404,10 @@ TEST(ElasticSubproblem, RefilledSubproblemSolvesAsAFreshOne) {
     ASSERT_EQ(SearchStatus::kComplementary, expected.status);
     ASSERT_EQ(expected.status, got.status);
     EXPECT_EQ(expected.iterations, got.iterations);
-    EXPECT_EQ(fresh.searchDir, reused.searchDir);
-    EXPECT_EQ(fresh.multipliers, reused.multipliers);
-    EXPECT_EQ(fresh.slacks, reused.slacks);
-    EXPECT_EQ(fresh.elasticSlack, reused.elasticSlack);
+    EXPECT_EQ(fresh.solution.searchDir, reused.solution.searchDir);
+    EXPECT_EQ(fresh.solution.multipliers, reused.solution.multipliers);
+    EXPECT_EQ(fresh.solution.slacks, reused.solution.slacks);
+    EXPECT_EQ(fresh.solution.elasticSlack, reused.solution.elasticSlack);
   }
 }
 

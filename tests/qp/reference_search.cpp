@@ -10,7 +10,8 @@ namespace shipopt::detail {
 // so it lives here, as the yardstick that the program's search must match bit for bit.
 
 
-SearchReport referenceSearch(QpSubproblem& qp, std::vector<double>& x, int n, int m) {
+SearchReport referenceSearch(KktSystem& kkt, const SearchLimits& limits, std::vector<double>& x,
+                             int n, int m) {
   SearchReport report;
   Tableau initialTableau;
   Tableau workTableau;
@@ -21,7 +22,7 @@ SearchReport referenceSearch(QpSubproblem& qp, std::vector<double>& x, int n, in
   int matrixCount = 0;
   bool succeeded = false;
 
-  qp.buildPhaseOne(initialTableau);
+  kkt.buildPhaseOne(initialTableau);
   currentGeneration.append(initialTableau);
   
   const int objectiveRow = initialTableau.lastRow;
@@ -38,11 +39,11 @@ SearchReport referenceSearch(QpSubproblem& qp, std::vector<double>& x, int n, in
             workTableau.copyFrom(parent);
             workTableau.pivot(parent.candCols[k], parent.candRows[k][t]);
             ++matrixCount;
-            qp.phaseOneValue = workTableau.row(objectiveRow)[0];
-            if (qp.phaseOneDone() == 1) {
-              readSolution(qp, workTableau, x, 2 * (n + m));
+            kkt.phaseOneValue = workTableau.row(objectiveRow)[0];
+            if (kkt.phaseOneDone() == 1) {
+              readSolution(workTableau, x, 2 * (n + m));
               if (m == 0 || isComplementary(x, n, m)) keepSearching = false;
-            } else if (qp.phaseOneValue < 0) {
+            } else if (kkt.phaseOneValue < 0) {
               nextGeneration.append(workTableau);
             }
             workTableau.freeRows();
@@ -54,7 +55,7 @@ SearchReport referenceSearch(QpSubproblem& qp, std::vector<double>& x, int n, in
     }
     if (succeeded) break;
     ++generationCount;
-    if (generationCount > qp.limits.maxGenerations || matrixCount > qp.limits.maxMatrices) {
+    if (generationCount > limits.maxGenerations || matrixCount > limits.maxMatrices) {
       nextGeneration.clear();
       report.status = SearchStatus::kGaveUp;
       report.matrixCount = matrixCount;

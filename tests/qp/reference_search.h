@@ -3,13 +3,15 @@
 
 #include <vector>
 
+#include "qp/kkt_system.h"
 #include "qp/qp_subproblem.h"
 
 namespace shipopt::detail {
 
-// The breadth-first search over whole-tableau queues, for comparison with
-// QpSubproblem::branchingSearch. Writes no dump.
-SearchReport referenceSearch(QpSubproblem& qp, std::vector<double>& x, int n, int m);
+// The breadth-first search over whole-tableau queues, for comparison with branchingSearch.
+// Writes no dump.
+SearchReport referenceSearch(KktSystem& kkt, const SearchLimits& limits, std::vector<double>& x,
+                             int n, int m);
 
 }  // namespace shipopt::detail
 

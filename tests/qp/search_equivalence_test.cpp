@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "descent/optimizer.h"
+#include "qp/branching_search.h"
 #include "qp/qp_subproblem.h"
 #include "reference_search.h"
 #include "test_support.h"
@@ -41,17 +42,29 @@ const SearchMemory kMemories[] = {
     {"nothing held or remembered", 0, 0},
 };
 
-QpSubproblem withMemory(QpSubproblem qp, const SearchMemory& memory) {
-  qp.limits.heldTableauBytes = memory.heldTableauBytes;
-  qp.limits.maxRememberedChildren = memory.maxRememberedChildren;
-  return qp;
+// A search ready to run: a subproblem's KKT system, its sizes and the search's limits.
+struct PreparedSearch {
+  KktSystem kkt;
+  int n = 0;
+  int m = 0;
+  SearchLimits limits;
+};
+
+PreparedSearch withMemory(PreparedSearch search, const SearchMemory& memory) {
+  search.limits.heldTableauBytes = memory.heldTableauBytes;
+  search.limits.maxRememberedChildren = memory.maxRememberedChildren;
+  return search;
 }
 
-QpSubproblem limitedShipSubproblem(const std::string& problem, int maxMatrices) {
-  QpSubproblem qp = shipSubproblem(problem);
-  qp.limits.maxMatrices = maxMatrices;
-  qp.buildKkt();
-  return qp;
+PreparedSearch limitedShipSearch(const std::string& problem, int maxMatrices) {
+  const QpSubproblem qp = shipSubproblem(problem);
+  PreparedSearch search;
+  search.kkt.build(qp.data);
+  search.n = qp.data.numVars;
+  search.m = qp.data.numCons;
+  search.limits = qp.limits;
+  search.limits.maxMatrices = maxMatrices;
+  return search;
 }
 
 // How a search ended: its report, its solution and its last Phase-I value.
@@ -61,10 +74,11 @@ struct Ending {
   double phaseOneValue;
 };
 
-Ending programEnding(QpSubproblem qp) {
-  std::vector<double> x(2 * (qp.numVars + qp.numCons) + 1, 0.0);
-  const SearchReport report = qp.branchingSearch(x, qp.numVars, qp.numCons);
-  return Ending{report, x, qp.phaseOneValue};
+Ending programEnding(PreparedSearch search) {
+  std::vector<double> x(2 * (search.n + search.m) + 1, 0.0);
+  const SearchReport report =
+      branchingSearch(search.kkt, search.limits, {}, x, search.n, search.m);
+  return Ending{report, x, search.kkt.phaseOneValue};
 }
 
 void expectSameEnding(const Ending& expected, const Ending& actual) {
@@ -79,12 +93,12 @@ void expectSameEnding(const Ending& expected, const Ending& actual) {
 }
 
 // The reference search's ending, and the program's under each memory setting.
-void expectSameSearch(const QpSubproblem& prepared, SearchStatus expected) {
-  const int n = prepared.numVars;
-  const int m = prepared.numCons;
-  QpSubproblem reference = prepared;
+void expectSameSearch(const PreparedSearch& prepared, SearchStatus expected) {
+  const int n = prepared.n;
+  const int m = prepared.m;
+  KktSystem reference = prepared.kkt;
   std::vector<double> xReference(2 * (n + m) + 1, 0.0);
-  const SearchReport b = referenceSearch(reference, xReference, n, m);
+  const SearchReport b = referenceSearch(reference, prepared.limits, xReference, n, m);
   EXPECT_EQ(expected, b.status);
   const Ending referenceEnding{b, xReference, reference.phaseOneValue};
   for (const SearchMemory& memory : kMemories) {
@@ -119,7 +133,7 @@ TEST(SearchEquivalence, ProgramSearchMatchesTheWholeTableauSearch) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start.problem);
-    const QpSubproblem prepared = limitedShipSubproblem(c.start.problem, c.start.maxMatrices);
+    const PreparedSearch prepared = limitedShipSearch(c.start.problem, c.start.maxMatrices);
     expectSameSearch(prepared, c.status);
   }
 }
@@ -135,11 +149,11 @@ TEST(SearchEquivalence, RememberedPivotedRowsChangeNoSearch) {
   };
   for (const ShipStart& start : starts) {
     SCOPED_TRACE(start.problem);
-    const QpSubproblem prepared = limitedShipSubproblem(start.problem, start.maxMatrices);
+    const PreparedSearch prepared = limitedShipSearch(start.problem, start.maxMatrices);
     const Ending remembering = programEnding(prepared);
     for (std::size_t cap : {std::size_t{0}, std::size_t{3}}) {
       SCOPED_TRACE("at most " + std::to_string(cap) + " rows remembered");
-      QpSubproblem computing = prepared;
+      PreparedSearch computing = prepared;
       computing.limits.maxPivotedRows = cap;
       expectSameEnding(remembering, programEnding(computing));
     }
@@ -153,26 +167,28 @@ namespace {
 // Row A is x2 = 1; row B (0 = 1) can never be met, so the Phase-I value stays at −1. After the
 // first pivot every generation has exactly one child, the same degenerate pivot again: the
 // search walks a chain of ten thousand generations and gives up on the generation count.
-QpSubproblem degenerateChain() { return kktSystem(1, 1, {{0, 1, 0, 0}, {0, 0, 0, 0}}, {1, 1}); }
+PreparedSearch degenerateChain() {
+  return {kktSystem({{0, 1, 0, 0}, {0, 0, 0, 0}}, {1, 1}), 1, 1, SearchLimits{}};
+}
 
 TEST(SearchEquivalence, DegenerateChainGivesUpOnTheGenerationCount) {
   // Held whole, each generation is one tableau; held nowhere, each is rebuilt through the
   // records of a chain ten thousand deep.
   for (const SearchMemory& memory : kMemories) {
     SCOPED_TRACE(memory.name);
-    QpSubproblem program = withMemory(degenerateChain(), memory);
+    PreparedSearch program = withMemory(degenerateChain(), memory);
     std::vector<double> x(5, 0.0);
-    const SearchReport a = program.branchingSearch(x, 1, 1);
+    const SearchReport a = branchingSearch(program.kkt, program.limits, {}, x, 1, 1);
     EXPECT_EQ(SearchStatus::kGaveUp, a.status);
     EXPECT_EQ(10001, a.generationCount);
     EXPECT_EQ(10001, a.matrixCount);
     // Never feasible: the Phase-I value stays at −1 and the solution untouched.
-    EXPECT_EQ(-1.0, program.phaseOneValue);
+    EXPECT_EQ(-1.0, program.kkt.phaseOneValue);
     EXPECT_EQ((std::vector<double>(5, 0.0)), x);
   }
-  QpSubproblem reference = degenerateChain();
+  PreparedSearch reference = degenerateChain();
   std::vector<double> xReference(5, 0.0);
-  const SearchReport b = referenceSearch(reference, xReference, 1, 1);
+  const SearchReport b = referenceSearch(reference.kkt, reference.limits, xReference, 1, 1);
   EXPECT_EQ(10001, b.matrixCount);
   EXPECT_EQ(10001, b.generationCount);
 }
@@ -189,15 +205,15 @@ namespace {
 TEST(SearchEquivalence, ExhaustedSearchReadsOutItsLastFeasibleChild) {
   for (const SearchMemory& memory : kMemories) {
     SCOPED_TRACE(memory.name);
-    QpSubproblem program =
-        withMemory(kktSystem(0, 2, {{0, 0, 1, 0}, {1, 0, 0, 0}}, {1, 3}), memory);
+    PreparedSearch program = withMemory(
+        {kktSystem({{0, 0, 1, 0}, {1, 0, 0, 0}}, {1, 3}), 0, 2, SearchLimits{}}, memory);
     std::vector<double> x(5, 9.0);
-    const SearchReport report = program.branchingSearch(x, 0, 2);
+    const SearchReport report = branchingSearch(program.kkt, program.limits, {}, x, 0, 2);
     EXPECT_EQ(SearchStatus::kExhausted, report.status);
     EXPECT_EQ(4, report.matrixCount);
     EXPECT_EQ(2, report.generationCount);
     EXPECT_EQ((std::vector<double>{0, 3, 0, 1, 0}), x);
-    EXPECT_EQ(0.0, program.phaseOneValue);
+    EXPECT_EQ(0.0, program.kkt.phaseOneValue);
   }
 }
 

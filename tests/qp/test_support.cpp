@@ -22,39 +22,36 @@ QpSubproblem identitySubproblem(const std::vector<std::vector<double>>& conGrad,
   QpSubproblem qp;
   const int n = static_cast<int>(negObjGrad.size());
   const int m = static_cast<int>(conRhs.size());
-  qp.numVars = n;
-  qp.numCons = m;
-  qp.hessian.assign(n, std::vector<double>(n, 0.0));
-  for (int i = 0; i < n; ++i) qp.hessian[i][i] = 1.0;
-  qp.conGrad = conGrad;
-  if (qp.conGrad.empty()) qp.conGrad.assign(n, std::vector<double>());
-  qp.negObjGrad = negObjGrad;
-  qp.conRhs = conRhs;
-  qp.searchDir.assign(n, 0.0);
-  qp.multipliers.assign(m, 0.0);
-  qp.slacks.assign(m, 0.0);
+  qp.data.numVars = n;
+  qp.data.numCons = m;
+  qp.data.hessian.assign(n, std::vector<double>(n, 0.0));
+  for (int i = 0; i < n; ++i) qp.data.hessian[i][i] = 1.0;
+  qp.data.conGrad = conGrad;
+  if (qp.data.conGrad.empty()) qp.data.conGrad.assign(n, std::vector<double>());
+  qp.data.negObjGrad = negObjGrad;
+  qp.data.conRhs = conRhs;
+  qp.solution.searchDir.assign(n, 0.0);
+  qp.solution.multipliers.assign(m, 0.0);
+  qp.solution.slacks.assign(m, 0.0);
   return qp;
 }
 
 QpSubproblem oneByOneSubproblem() { return identitySubproblem({{0.5}}, {-2}, {3}); }
 
-QpSubproblem kktSystem(int n, int m, const std::vector<std::vector<double>>& matrix,
-                       const std::vector<double>& rhs) {
-  QpSubproblem qp;
-  qp.numVars = n;
-  qp.numCons = m;
-  qp.kktRows = static_cast<int>(rhs.size());
-  qp.kktCols = 2 * qp.kktRows;
-  qp.kktMatrix = matrix;
-  qp.kktRhs = rhs;
-  return qp;
+KktSystem kktSystem(const std::vector<std::vector<double>>& matrix,
+                    const std::vector<double>& rhs) {
+  KktSystem kkt;
+  kkt.rows = static_cast<int>(rhs.size());
+  kkt.cols = 2 * kkt.rows;
+  kkt.matrix = matrix;
+  kkt.rhs = rhs;
+  return kkt;
 }
 
-void readSolution(const QpSubproblem& qp, const Tableau& tableau, std::vector<double>& x,
-                  int count) {
+void readSolution(const Tableau& tableau, std::vector<double>& x, int count) {
   std::array<double, kTableauCapacity> rhs{};
   for (int i = 1; i <= tableau.lastRow - 1; ++i) rhs[i] = tableau.row(i)[0];
-  qp.readSolution(tableau.basis, rhs, tableau.lastRow, x, count);
+  readSolution(tableau.basis, rhs, tableau.lastRow, x, count);
 }
 
 QpSubproblem shipSubproblem(const std::string& problem) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "qp/kkt_system.h"
 #include "qp/qp_subproblem.h"
 #include "qp/tableau.h"
 
@@ -19,16 +20,15 @@ QpSubproblem identitySubproblem(const std::vector<std::vector<double>>& conGrad,
                                 const std::vector<double>& negObjGrad,
                                 const std::vector<double>& conRhs);
 
-// A subproblem given by its KKT system alone (what the search reads), with no dump.
-QpSubproblem kktSystem(int n, int m, const std::vector<std::vector<double>>& matrix,
-                       const std::vector<double>& rhs);
+// A KKT system given whole (what the search reads), for a search of its own.
+KktSystem kktSystem(const std::vector<std::vector<double>>& matrix,
+                    const std::vector<double>& rhs);
 
 // The ship problem's direction-finding subproblem at the start of a problem file's text.
 QpSubproblem shipSubproblem(const std::string& problem);
 
 // The search's read-out of a whole tableau: its basis and right-hand sides.
-void readSolution(const QpSubproblem& qp, const Tableau& tableau, std::vector<double>& x,
-                  int count);
+void readSolution(const Tableau& tableau, std::vector<double>& x, int count);
 
 // A tableau loaded from rows given in full.
 Tableau tableauFrom(const std::vector<std::vector<double>>& rows);
