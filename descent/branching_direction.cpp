@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "qp/branching_search.h"
+
 namespace shipopt::detail {
 
 SearchReport BranchingDirection::solve(QpSubproblem& subproblem, double, int) {

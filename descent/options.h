@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "qp/qp_subproblem.h"
+#include "qp/search_report.h"
 #include "shipopt/options.h"
 
 namespace shipopt::detail {

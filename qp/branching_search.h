@@ -2,10 +2,11 @@
 #define SHIPOPT_QP_BRANCHING_SEARCH_H_
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "qp/kkt_system.h"
-#include "qp/qp_subproblem.h"
+#include "qp/search_report.h"
 #include "qp/tableau.h"
 
 namespace shipopt::detail {
@@ -23,6 +24,14 @@ SearchReport branchingSearch(KktSystem& kkt, const SearchLimits& limits,
 void presentInitialTableau(KktSystem& kkt,
                            const std::function<bool(const Tableau&)>& onInitialTableau,
                            Tableau& target, SearchReport& report);
+
+// Complementarity of a solution array: every multiplier–slack product x[j] · x[j + m],
+// j = 2n + 1..2n + m, is exactly 0.
+bool isComplementary(const std::vector<double>& x, int n, int m);
+
+// The initial tableau as output.txt holds it: %#.4f in fields of at least 8, two spaces
+// after each, a line per row.
+bool writeTableau(const Tableau& tableau, const std::string& path);
 
 }  // namespace shipopt::detail
 

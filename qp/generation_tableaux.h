@@ -8,7 +8,7 @@
 #include "qp/constants.h"
 #include "qp/path_cache.h"
 #include "qp/pivoted_row_table.h"
-#include "qp/qp_subproblem.h"
+#include "qp/search_report.h"
 #include "qp/tableau.h"
 #include "qp/tableau_set.h"
 

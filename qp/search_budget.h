@@ -1,7 +1,7 @@
 #ifndef SHIPOPT_QP_SEARCH_BUDGET_H_
 #define SHIPOPT_QP_SEARCH_BUDGET_H_
 
-#include "qp/qp_subproblem.h"
+#include "qp/search_report.h"
 
 namespace shipopt::detail {
 

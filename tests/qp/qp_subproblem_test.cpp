@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "qp/branching_search.h"
 #include "test_support.h"
 
 namespace shipopt::detail {

@@ -1,5 +1,6 @@
 #include "reference_search.h"
 
+#include "qp/branching_search.h"
 #include "qp/tableau_queue.h"
 #include "test_support.h"
 
