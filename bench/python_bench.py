@@ -6,7 +6,8 @@ sweep, and a 20 000-case sweep on four threads against one.
 
 Prints the median of ROUNDS (default 5) of each timing and the ratios the module is held to:
 optimize over a sweep case (at most 2.5) and jobs=4 over jobs=1 (at most 0.45), for a list of
-dicts and for a DataFrame.
+dicts and for a DataFrame. Each ratio's two sides are timed one after the other in every
+round, and the ratio printed is the median of the rounds' ratios.
 """
 
 import os
@@ -21,16 +22,29 @@ import shipopt
 REFERENCE = [264, 45, 23.2, 0.8214]
 
 
-def median_seconds(function, rounds):
-    times = []
+def seconds(function):
+    began = time.perf_counter()
+    kept = function()
+    taken = time.perf_counter() - began
+    # A script keeps a sweep's rows: letting 20 000 of them go (about 80 ms for dicts, on the
+    # one thread, whatever the jobs) is not the sweep's time.
+    del kept
+    return taken
+
+
+def side_by_side(pairs, rounds):
+    """Each (name, first, second) timed in turn in every round, so that a machine that speeds
+    up or slows down between rounds moves both alike: the medians of each and of the rounds'
+    ratios second / first, with the least and most of those."""
+    times = {name: ([], [], []) for name, _, _ in pairs}
     for _ in range(rounds):
-        began = time.perf_counter()
-        kept = function()
-        times.append(time.perf_counter() - began)
-        # A script keeps a sweep's rows: letting 20 000 of them go (about 80 ms for dicts, on
-        # the one thread, whatever the jobs) is not the sweep's time.
-        del kept
-    return statistics.median(times)
+        for name, first, second in pairs:
+            one, two = seconds(first), seconds(second)
+            times[name][0].append(one)
+            times[name][1].append(two)
+            times[name][2].append(two / one)
+    return {name: (statistics.median(a), statistics.median(b), statistics.median(r), min(r),
+                   max(r)) for name, (a, b, r) in times.items()}
 
 
 def twenty_thousand_cases():
@@ -46,32 +60,37 @@ def main():
     cases = twenty_thousand_cases()
     # The program's sweep of as many cases of the reference start alone: the same run as
     # optimize(REFERENCE), each written as a JSON line.
-    with tempfile.TemporaryDirectory() as folder:
-        table = os.path.join(folder, "cases.csv")
-        with open(table, "w") as out:
-            out.write("case\n" + "".join(f"{n}\n" for n in range(len(cases))))
-        program = median_seconds(lambda: subprocess.run(
-            [binary, "sweep", table, "--jobs=1", "--format=jsonl", "--output",
-             os.path.join(folder, "rows.jsonl")], check=True), rounds)
-    per_case = program / len(cases)
+    import pandas
+    frame = pandas.DataFrame(cases)
     optimize_runs = 2000
+
     def optimize_runs_in_turn():
         for _ in range(optimize_runs):
             shipopt.optimize(REFERENCE)  # each dict let go, as a script reading one field does
 
-    one = median_seconds(optimize_runs_in_turn, rounds) / optimize_runs
-    serial = median_seconds(lambda: shipopt.sweep(cases, jobs=1), rounds)
-    parallel = median_seconds(lambda: shipopt.sweep(cases, jobs=4), rounds)
-    import pandas
-    frame = pandas.DataFrame(cases)
-    frame_serial = median_seconds(lambda: shipopt.sweep(frame, jobs=1), rounds)
-    frame_parallel = median_seconds(lambda: shipopt.sweep(frame, jobs=4), rounds)
+    with tempfile.TemporaryDirectory() as folder:
+        table = os.path.join(folder, "cases.csv")
+        with open(table, "w") as out:
+            out.write("case\n" + "".join(f"{n}\n" for n in range(len(cases))))
+
+        def program():
+            subprocess.run([binary, "sweep", table, "--jobs=1", "--format=jsonl", "--output",
+                            os.path.join(folder, "rows.jsonl")], check=True)
+
+        timed = side_by_side([
+            ("optimize", program, optimize_runs_in_turn),
+            ("dicts", lambda: shipopt.sweep(cases, jobs=1), lambda: shipopt.sweep(cases, jobs=4)),
+            ("frame", lambda: shipopt.sweep(frame, jobs=1), lambda: shipopt.sweep(frame, jobs=4)),
+        ], rounds)
+    program_time, optimize_time, _, _, _ = timed["optimize"]
+    per_case = program_time / len(cases)
+    one = optimize_time / optimize_runs
     print(f"program sweep of the reference start, one thread: {per_case * 1e6:.1f} us a case")
     print(f"optimize: {one * 1e6:.1f} us a run, {one / per_case:.2f} x a sweep case")
-    print(f"sweep of {len(cases)} cases: jobs=1 {serial:.3f} s, jobs=4 {parallel:.3f} s, "
-          f"{parallel / serial:.2f} x")
-    print(f"sweep of a {len(cases)}-case DataFrame: jobs=1 {frame_serial:.3f} s, "
-          f"jobs=4 {frame_parallel:.3f} s, {frame_parallel / frame_serial:.2f} x")
+    for name, what in (("dicts", f"{len(cases)} cases"), ("frame", f"a {len(cases)}-case DataFrame")):
+        serial, parallel, ratio, least, most = timed[name]
+        print(f"sweep of {what}: jobs=1 {serial:.3f} s, jobs=4 {parallel:.3f} s, "
+              f"{ratio:.2f} x (rounds {least:.2f} to {most:.2f})")
 
 
 if __name__ == "__main__":

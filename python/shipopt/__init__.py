@@ -140,6 +140,42 @@ def _cell(value):
     return value
 
 
+def _cases_table(cases):
+    """The cases as the CSV table ``shipopt sweep`` reads, or None when there are none."""
+    table = io.StringIO()
+    writer = csv.writer(table, lineterminator="\n")
+    if hasattr(cases, "itertuples") and hasattr(cases, "columns"):
+        if len(cases) == 0:
+            return None
+        import numpy
+        import pandas
+
+        def cell(value):
+            # As DataFrame.to_dict gives it: numpy's scalars (in a column of objects) as
+            # Python's own, its times as pandas' own.
+            if isinstance(value, numpy.generic):
+                if isinstance(value, numpy.datetime64):
+                    value = pandas.Timestamp(value)
+                elif isinstance(value, numpy.timedelta64):
+                    value = pandas.Timedelta(value)
+                else:
+                    value = value.item()
+            return _cell(value)
+
+        writer.writerow([str(c) for c in cases.columns])
+        # Row by row without a dict for each: what to_dict("records") gives, at half its cost.
+        writer.writerows([cell(v) for v in row]
+                         for row in cases.itertuples(index=False, name=None))
+        return table.getvalue()
+    records = [dict(c) for c in cases]
+    if not records:
+        return None
+    columns = list(dict.fromkeys(k for record in records for k in record))
+    writer.writerow(columns)
+    writer.writerows([_cell(record.get(c)) for c in columns] for record in records)
+    return table.getvalue()
+
+
 def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", metric=None,
           objective="ratio", gradients="central", sensitivities=False, max_passes=None,
           penalty=1.0, gamma=0.5, violation_tolerance=1e-3, direction_tolerance=1e-3,
@@ -151,32 +187,19 @@ def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", me
     A pandas DataFrame in gives a DataFrame of the CSV row's columns out. The keywords are the
     sweep's options, the defaults of every case. Ctrl-C stops the sweep between cases.
     """
-    frame = None
-    if hasattr(cases, "to_dict") and hasattr(cases, "columns"):
-        frame = cases
-        records = cases.to_dict("records")
-        columns = [str(c) for c in cases.columns]
-    else:
-        records = [dict(c) for c in cases]
-        columns = []
-        for record in records:
-            columns.extend(k for k in record if k not in columns)
-    if not records:
-        if frame is not None:
+    frame = hasattr(cases, "itertuples") and hasattr(cases, "columns")
+    table = _cases_table(cases)
+    if table is None:
+        if frame:
             import pandas
             return pandas.DataFrame()
         return []
-    table = io.StringIO()
-    writer = csv.writer(table, lineterminator="\n")
-    writer.writerow(columns)
-    for record in records:
-        writer.writerow([_cell(record.get(c)) for c in columns])
     path, toml, name = _ship_arguments(ship)
-    arguments = (table.getvalue(), "cases", path, toml, name, _start(start), qp, metric,
+    arguments = (table, "cases", path, toml, name, _start(start), qp, metric,
                  objective, gradients, bool(sensitivities),
                  *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
                             direction_tolerance), _count("jobs", jobs))
-    if frame is not None:
+    if frame:
         return _frame(_call(_shipopt.sweep_frame, *arguments))
     rows = []
     # The rows are trees of dicts and lists without cycles, a great many of them: the cyclic

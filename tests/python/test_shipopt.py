@@ -162,6 +162,22 @@ def test_sweep_of_a_data_frame_of_every_kind_reads_as_pandas_reads_the_program(t
     pandas.testing.assert_frame_equal(rows, expected, check_exact=True)
 
 
+def test_a_data_frames_cases_are_its_records(tmp_path):
+    # Read row by row, a DataFrame gives the cases its to_dict("records") gives: empty cells,
+    # numpy's scalars in a column of objects, times, nullable integers.
+    import numpy
+    frame = pandas.DataFrame({
+        "case": ["a", None, numpy.nan, "d"],
+        "length": [250.0, numpy.nan, 260.5, 1e-7],
+        "mixed": [numpy.float32(0.1), numpy.int64(5), numpy.bool_(True),
+                  numpy.datetime64("2020-01-01")],
+        "count": pandas.array([1, None, 3, 4], dtype="Int64"),
+        "flag": [True, False, True, False],
+        "other": [numpy.timedelta64(5, "s"), None, numpy.str_("x"), 1 + 2j],
+    })
+    assert shipopt._cases_table(frame) == shipopt._cases_table(frame.to_dict("records"))
+
+
 def test_a_sweep_of_no_cases_has_no_rows():
     assert shipopt.sweep([]) == []
     assert shipopt.sweep(pandas.DataFrame()).empty
