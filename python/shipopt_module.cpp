@@ -534,15 +534,6 @@ class RowValues {
     return py::reinterpret_steal<py::object>(object);
   }
 
-  static py::object dict(std::size_t size) {
-#if PY_VERSION_HEX < 0x030D0000
-    // Sized for its keys at once: growing it key by key rebuilds it twice for a constraint's.
-    return owned(_PyDict_NewPresized(static_cast<Py_ssize_t>(size)));
-#else
-    static_cast<void>(size);
-    return owned(PyDict_New());
-#endif
-  }
 
   // A borrowed reference, kept alive by strings_, or a new one for an unshared text.
   py::handle text(const RowTokens& row, const RowTokens::Token& t, py::object& unshared) {
@@ -591,7 +582,9 @@ class RowValues {
         return py::reinterpret_borrow<py::object>(text(row, t, unshared));
       }
       case RowTokens::Kind::kObject: {
-        py::object made = dict(t.size);
+        // Grown key by key rather than presized: a presized dict cannot know its keys will all
+        // be str, and takes the general table, a third larger and slower to look up.
+        py::object made = owned(PyDict_New());
         for (std::uint32_t i = 0; i < t.size; ++i) {
           py::object unshared;
           const py::handle key = text(row, row.tokens[at++], unshared);
