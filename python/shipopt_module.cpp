@@ -534,7 +534,6 @@ class RowValues {
     return py::reinterpret_steal<py::object>(object);
   }
 
-
   // A borrowed reference, kept alive by strings_, or a new one for an unshared text.
   py::handle text(const RowTokens& row, const RowTokens::Token& t, py::object& unshared) {
     const auto make = [&] {
@@ -639,8 +638,13 @@ class RowQueue {
  public:
   void put(std::size_t row, Row&& tokens) {
     bool full = false;
+    std::vector<Row> spent;  // let go here, once the lock is
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      if (!spent_.empty()) {
+        spent = std::move(spent_.back());
+        spent_.pop_back();
+      }
       const std::size_t at = row - first_;
       if (at >= slots_.size()) slots_.resize(at + 1);
       slots_[at] = std::move(tokens);
@@ -650,6 +654,13 @@ class RowQueue {
     }
     // Fewer rows wait at most a poll, as slow cases come.
     if (full) changed_.notify_one();
+  }
+
+  // Rows the values side is done with, for a study thread to let go rather than the thread
+  // that holds the GIL, which bounds a sweep on several threads.
+  void recycle(std::vector<Row>&& spent) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    spent_.push_back(std::move(spent));
   }
 
   void finish() {
@@ -685,6 +696,7 @@ class RowQueue {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::optional<Row>> slots_;  // rows from first_ on, those not yet made empty
+  std::vector<std::vector<Row>> spent_;   // batches taken and done with
   std::size_t first_ = 0;
   std::size_t inOrder_ = 0;  // made rows at the front of slots_
   bool done_ = false;
@@ -756,7 +768,8 @@ std::string runSweep(const std::string& table, const std::string& name,
       }
       if (batch.empty()) continue;
       try {
-        take(std::move(batch));
+        take(batch);
+        queue.recycle(std::move(batch));
       } catch (...) {  // leaving the loop now would leave the runner running
         takeFailure = std::current_exception();
         cancel = true;
@@ -794,7 +807,7 @@ void sweep(const std::string& table, const std::string& name, std::optional<std:
         RowReader::read(std::move(text), tokens, *numbers, table);
         return tokens;
       },
-      [&](std::vector<RowTokens>&& batch) {
+      [&](const std::vector<RowTokens>& batch) {
         py::list items(batch.size());
         for (std::size_t i = 0; i < batch.size(); ++i) items[i] = values.make(batch[i]);
         take(items);
@@ -834,7 +847,7 @@ py::tuple sweepFrame(const std::string& table, const std::string& name,
   const std::string header = runSweep<RowCells>(
       table, name, options, shipopt::RowFormat::kCsv,
       [](std::string&& text) { return RowCells::read(std::move(text)); },
-      [&](std::vector<RowCells>&& batch) {
+      [&](std::vector<RowCells>& batch) {
         for (RowCells& row : batch) rows.push_back(std::move(row));
       });
 
