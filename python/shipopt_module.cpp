@@ -512,9 +512,7 @@ struct RowCells {
 };
 
 // Makes the rows' Python values, the GIL held; one for the whole sweep. A str is made once for
-// each numbered text of each reading thread's table. A float is made afresh only where the row
-// before did not have the same value at the same place: rows of one study repeat many (the
-// zero multipliers, the bounds the optimum sits on).
+// each numbered text of each reading thread's table.
 class RowValues {
  public:
   py::object make(const RowTokens& row) {
@@ -523,7 +521,6 @@ class RowValues {
       return loads_(py::str(row.text));
     }
     if (row.table >= strings_.size()) strings_.resize(row.table + 1);
-    if (floats_.size() < row.tokens.size()) floats_.resize(row.tokens.size());
     std::size_t at = 0;
     return value(row, at);
   }
@@ -551,17 +548,7 @@ class RowValues {
     return kept;
   }
 
-  py::object number(double value, std::size_t place) {
-    py::object& kept = floats_[place];
-    if (kept && std::memcmp(&PyFloat_AS_DOUBLE(kept.ptr()), &value, sizeof value) == 0) {
-      return kept;
-    }
-    kept = owned(PyFloat_FromDouble(value));
-    return kept;
-  }
-
   py::object value(const RowTokens& row, std::size_t& at) {
-    const std::size_t place = at;
     const RowTokens::Token& t = row.tokens[at++];
     switch (t.kind) {
       case RowTokens::Kind::kNull:
@@ -575,7 +562,7 @@ class RowValues {
       case RowTokens::Kind::kBigInt:
         return owned(PyLong_FromString(row.text.substr(t.text.at, t.size).c_str(), nullptr, 10));
       case RowTokens::Kind::kFloat:
-        return number(t.number, place);
+        return owned(PyFloat_FromDouble(t.number));
       case RowTokens::Kind::kText: {
         py::object unshared;
         return py::reinterpret_borrow<py::object>(text(row, t, unshared));
@@ -607,7 +594,6 @@ class RowValues {
 
   py::object loads_;
   std::vector<std::vector<py::object>> strings_;  // by reading thread's table, by number
-  std::vector<py::object> floats_;                // the float last made at each token's place
 };
 
 // One run's JSON document as a dict, read from its text by the rows' reader, which the GIL is
