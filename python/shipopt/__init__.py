@@ -162,10 +162,21 @@ def _cases_table(cases):
                     value = value.item()
             return _cell(value)
 
+        # Column by column, without a dict for each row, to the cells to_dict("records") gives:
+        # numpy's own numbers and truth values come out of tolist() as Python's, and only a
+        # float's NaN needs a look; any other column's cells are taken one by one.
+        cells = []
+        for j in range(len(cases.columns)):
+            column = cases.iloc[:, j]
+            kind = column.dtype.kind if isinstance(column.dtype, numpy.dtype) else "O"
+            if kind == "f":
+                cells.append(["" if v != v else v for v in column.tolist()])
+            elif kind in "iub":
+                cells.append(column.tolist())
+            else:
+                cells.append([cell(v) for v in column])
         writer.writerow([str(c) for c in cases.columns])
-        # Row by row without a dict for each: what to_dict("records") gives, at half its cost.
-        writer.writerows([cell(v) for v in row]
-                         for row in cases.itertuples(index=False, name=None))
+        writer.writerows(zip(*cells))
         return table.getvalue()
     records = [dict(c) for c in cases]
     if not records:
