@@ -789,8 +789,8 @@ void sweep(const std::string& table, const std::string& name, std::optional<std:
       table, name, options, shipopt::RowFormat::kJsonLines,
       [&](std::string&& text) {
         RowTokens tokens;
-        const auto [table, numbers] = tables.mine();
-        RowReader::read(std::move(text), tokens, *numbers, table);
+        const auto [place, numbers] = tables.mine();
+        RowReader::read(std::move(text), tokens, *numbers, place);
         return tokens;
       },
       [&](const std::vector<RowTokens>& batch) {
@@ -816,8 +816,7 @@ std::string unquoted(std::string_view cell) {
 // every cell is an integer and as float64 otherwise, which is what pandas' reader makes of it;
 // the other columns go to pandas' reader as a table of their own, which decides their types
 // as it would in the whole table. Returns (names, [(column, dtype, bytes)], the other columns'
-// table, their columns, None), or, for a table this cannot take apart (a header with an empty
-// or repeated name), (None, None, None, None, the whole table) for pandas alone.
+// table, their columns).
 py::tuple sweepFrame(const std::string& table, const std::string& name,
                      std::optional<std::string> shipPath, std::optional<std::string> shipToml,
                      const std::string& shipName, const std::vector<double>& design,
@@ -839,19 +838,14 @@ py::tuple sweepFrame(const std::string& table, const std::string& name,
 
   const RowCells head = RowCells::read(std::string(header));
   const std::size_t m = head.cells.size();
+  // The study refuses a cases table whose columns are unnamed or named twice, and its writer
+  // quotes every cell that needs it: a row that does not split as the header does is a fault.
+  for (const RowCells& row : rows) {
+    if (row.cells.size() != m)
+      throw std::logic_error("a sweep's CSV row does not split as its header");
+  }
   std::vector<std::string> names(m);
-  std::unordered_map<std::string, std::size_t> seen;
-  bool apart = m > 0;
-  for (std::size_t j = 0; j < m && apart; ++j) {
-    names[j] = unquoted(head.cell(j));
-    apart = !names[j].empty() && seen.emplace(names[j], j).second;
-  }
-  for (std::size_t r = 0; r < rows.size() && apart; ++r) apart = rows[r].cells.size() == m;
-  if (!apart) {
-    std::string whole = header + "\n";
-    for (const RowCells& row : rows) whole += row.text + "\n";
-    return py::make_tuple(py::none(), py::none(), py::none(), py::none(), whole);
-  }
+  for (std::size_t j = 0; j < m; ++j) names[j] = unquoted(head.cell(j));
 
   // The kinds each column holds, then the columns made, each pass along the rows as they lie.
   std::vector<unsigned> kinds(m, 0);
@@ -900,7 +894,7 @@ py::tuple sweepFrame(const std::string& table, const std::string& name,
     }
     otherTable += '\n';
   }
-  return py::make_tuple(names, numbers, otherTable, py::cast(others), py::none());
+  return py::make_tuple(names, numbers, otherTable, py::cast(others));
 }
 
 }  // namespace

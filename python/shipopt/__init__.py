@@ -234,9 +234,7 @@ def _frame(parts):
     """
     import numpy
     import pandas
-    names, numbers, others_table, others, whole = parts
-    if whole is not None:
-        return pandas.read_csv(io.StringIO(whole), float_precision="round_trip")
+    names, numbers, others_table, others = parts
     columns = dict.fromkeys(names)
     for j, dtype, data in numbers:
         columns[names[j]] = numpy.frombuffer(data, dtype=dtype)
