@@ -281,8 +281,9 @@ TEST(DualActiveSet, ReusedWorkspaceSolvesAsAFreshOneBitForBit) {
   const std::vector<std::vector<double>> a2 = {{1, -1}, {0, 1}};
   cases.insert(cases.begin() + 1,
                {"NaN gradient", {{1, 0}, {0, 1}}, {kNaN, 1}, a2, {1, 1}, S::kNonFinite});
-  cases.insert(cases.begin() + 3, {"indefinite Hessian", {{1, 2}, {2, 1}}, {1, 1}, a2, {1, 1},
-                                   S::kNotPositiveDefinite});
+  cases.insert(
+      cases.begin() + 3,
+      {"indefinite Hessian", {{1, 2}, {2, 1}}, {1, 1}, a2, {1, 1}, S::kNotPositiveDefinite});
   const QpSubproblem qp = shipSubproblem("4 14 250 45 20 0.5 1 0.5 0.001 0.001");
   std::vector<double> g(qp.data.negObjGrad.size());
   for (std::size_t i = 0; i < g.size(); ++i) g[i] = -qp.data.negObjGrad[i];
@@ -295,8 +296,8 @@ TEST(DualActiveSet, ReusedWorkspaceSolvesAsAFreshOneBitForBit) {
   for (const UnusableCase& c : cases) {
     SCOPED_TRACE(c.name);
     const bool identity = c.h.empty();
-    DualActiveSet fresh = identity ? DualActiveSet(c.g, c.a, c.b)
-                                   : DualActiveSet(c.h, c.g, c.a, c.b);
+    DualActiveSet fresh =
+        identity ? DualActiveSet(c.g, c.a, c.b) : DualActiveSet(c.h, c.g, c.a, c.b);
     if (identity) {
       reused.reset(c.g, c.a, c.b);
     } else {
@@ -330,6 +331,19 @@ TEST(DualActiveSet, NonFiniteShipSubproblemIsAFailedSubproblem) {
   EXPECT_FALSE(yieldsDirection(report.status));
 }
 
+// min −negObjGrad·d + ½ d² over one variable, s.t. gradients[j]·d ≤ rhs[j].
+QpData oneVariable(const std::vector<double>& gradients, const std::vector<double>& rhs,
+                   double negObjGrad) {
+  QpData data;
+  data.numVars = 1;
+  data.numCons = static_cast<int>(rhs.size());
+  data.hessian = {{1.0}};
+  data.negObjGrad = {negObjGrad};
+  data.conGrad = {gradients};
+  data.conRhs = rhs;
+  return data;
+}
+
 }  // namespace
 
 // min ½ d² + ρ (t + ½ t²) over d ≤ −1 and d ≥ 1, each relaxed by t, with ρ = 10; by hand:
@@ -355,19 +369,15 @@ TEST(ElasticSubproblem, RelaxesTheGeneralRowsByOneSlackAndKeepsTheHardOnes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QpSubproblem qp;
-    qp.data.numVars = 1;
-    qp.data.numCons = static_cast<int>(c.rhs.size());
-    qp.data.hessian = {{1.0}};
-    qp.data.negObjGrad = {0.0};
-    qp.data.conGrad = {c.gradients};
-    qp.data.conRhs = c.rhs;
+    qp.data = oneVariable(c.gradients, c.rhs, 0.0);
     ASSERT_EQ(SearchStatus::kInfeasible, qp.solveExact().status);
     EXPECT_EQ(0.0, qp.solution.elasticSlack);
     ASSERT_EQ(SearchStatus::kComplementary, qp.solveElastic(kPenalty, c.hardFrom).status);
     EXPECT_NEAR(c.d, qp.solution.searchDir[0], kExactTol);
     EXPECT_NEAR(c.t, qp.solution.elasticSlack, kExactTol);
     ASSERT_EQ(c.u.size(), qp.solution.multipliers.size());
-    for (std::size_t j = 0; j < c.u.size(); ++j) EXPECT_NEAR(c.u[j], qp.solution.multipliers[j], kExactTol);
+    for (std::size_t j = 0; j < c.u.size(); ++j)
+      EXPECT_NEAR(c.u[j], qp.solution.multipliers[j], kExactTol);
   }
 }
 
@@ -385,12 +395,7 @@ TEST(ElasticSubproblem, RefilledSubproblemSolvesAsAFreshOne) {
   };
   constexpr double kPenalty = 10.0;
   const auto fill = [](QpSubproblem& qp, const auto& c) {
-    qp.data.numVars = 1;
-    qp.data.numCons = static_cast<int>(c.rhs.size());
-    qp.data.hessian = {{1.0}};
-    qp.data.negObjGrad = {0.5};
-    qp.data.conGrad = {c.gradients};
-    qp.data.conRhs = c.rhs;
+    qp.data = oneVariable(c.gradients, c.rhs, 0.5);
   };
   QpSubproblem reused;
   for (const auto& c : cases) {
