@@ -11,6 +11,7 @@ import io
 import json
 import math
 import os
+import sys
 import tomllib
 
 from . import _shipopt
@@ -137,6 +138,10 @@ def _cell(value):
         return ""
     if isinstance(value, float) and math.isnan(value):
         return ""  # a DataFrame's empty cell
+    # pandas' own missing values, in its nullable columns and its times, are empty cells too.
+    pandas = sys.modules.get("pandas")
+    if pandas is not None and (value is pandas.NA or value is pandas.NaT):
+        return ""
     return value
 
 
@@ -164,7 +169,8 @@ def _cases_table(cases):
 
         # Column by column, without a dict for each row, to the cells to_dict("records") gives:
         # numpy's own numbers and truth values come out of tolist() as Python's, and only a
-        # float's NaN needs a look; any other column's cells are taken one by one.
+        # float's NaN needs a look; any other column's cells, pandas' nullable ones among
+        # them, are taken one by one.
         cells = []
         for j in range(len(cases.columns)):
             column = cases.iloc[:, j]
