@@ -1,7 +1,8 @@
 // The Python module's native half: the public face's records from Python's plain values and
 // back as text (the JSON document, the template, CSV rows), which the package's __init__ turns
 // into dicts, or, for a sweep's JSON lines, as dicts made here. Errors of input come out as
-// ValueError with the library's message.
+// ValueError with the library's message; the package has checked its arguments' types and
+// ranges before they reach pybind11's conversions.
 #include <pybind11/functional.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -40,15 +41,43 @@ constexpr std::chrono::milliseconds kSignalPoll{50};
 // of a fast sweep cost more than making the row's values.
 constexpr std::size_t kRowBatch = 64;
 
+// The names a choice takes, as its refusals list them: 'a', 'b' or 'c'.
+template <class Enum, std::size_t N>
+std::string namesOf(const Enum (&values)[N], const char* (*name)(Enum)) {
+  std::string known;
+  for (std::size_t i = 0; i < N; ++i) {
+    known += (i == 0 ? "'" : i + 1 == N ? " or '" : ", '") + std::string(name(values[i])) + "'";
+  }
+  return known;
+}
+
 template <class Enum, std::size_t N>
 Enum named(const std::string& option, const std::string& text, const Enum (&values)[N],
            const char* (*name)(Enum)) {
-  std::string known;
-  for (std::size_t i = 0; i < N; ++i) {
-    if (text == name(values[i])) return values[i];
-    known += (i == 0 ? "'" : i + 1 == N ? " or '" : ", '") + std::string(name(values[i])) + "'";
+  for (const Enum value : values) {
+    if (text == name(value)) return value;
   }
-  throw std::invalid_argument(option + " must be " + known + ", not '" + text + "'");
+  throw std::invalid_argument(option + " must be " + namesOf(values, name) + ", not '" + text +
+                              "'");
+}
+
+const shipopt::SubproblemMethod kMethods[] = {shipopt::SubproblemMethod::kBranching,
+                                              shipopt::SubproblemMethod::kExact};
+const shipopt::Metric kMetrics[] = {shipopt::Metric::kIdentity, shipopt::Metric::kBfgs};
+const shipopt::Objective kObjectives[] = {shipopt::Objective::kCostRatio,
+                                          shipopt::Objective::kBuildingCost};
+const shipopt::GradientMethod kGradients[] = {shipopt::GradientMethod::kCentral,
+                                              shipopt::GradientMethod::kExact};
+
+// What each option that names a method takes, for the package to say to a caller who passes
+// something other than text.
+py::dict choiceNames() {
+  py::dict names;
+  names["qp"] = namesOf(kMethods, shipopt::subproblemMethodName);
+  names["metric"] = namesOf(kMetrics, shipopt::metricName);
+  names["objective"] = namesOf(kObjectives, shipopt::objectiveName);
+  names["gradients"] = namesOf(kGradients, shipopt::gradientMethodName);
+  return names;
 }
 
 // Ship data: none (the built-in ship), a file, or TOML text that the package wrote from a dict.
@@ -94,11 +123,6 @@ struct Methods {
 Methods methodsFrom(const std::string& qp, const std::optional<std::string>& metric,
                     const std::string& objective, const std::string& gradients) {
   using namespace shipopt;
-  static const SubproblemMethod kMethods[] = {SubproblemMethod::kBranching,
-                                              SubproblemMethod::kExact};
-  static const Metric kMetrics[] = {Metric::kIdentity, Metric::kBfgs};
-  static const Objective kObjectives[] = {Objective::kCostRatio, Objective::kBuildingCost};
-  static const GradientMethod kGradients[] = {GradientMethod::kCentral, GradientMethod::kExact};
   Methods m{named("qp", qp, kMethods, subproblemMethodName), std::nullopt,
             named("objective", objective, kObjectives, objectiveName),
             named("gradients", gradients, kGradients, gradientMethodName)};
@@ -127,7 +151,17 @@ class PythonObserver : public shipopt::Observer {
       info["direction_length"] = pass.directionLength;
       info["elastic"] = pass.elastic;
       const py::object answer = callback_(info);
-      return answer.is_none() || answer.cast<bool>();
+      if (answer.is_none()) return true;
+      // What pybind11 takes for a bool (True, False, numpy's truth values, numbers) is what
+      // on_pass has always been able to answer; anything else cancels the run and is named.
+      try {
+        return answer.cast<bool>();
+      } catch (const py::cast_error&) {
+        error_ = std::make_exception_ptr(std::invalid_argument(
+            std::string("on_pass must return True, False or None, not ") +
+            Py_TYPE(answer.ptr())->tp_name));
+        return false;
+      }
     } catch (py::error_already_set&) {
       error_ = std::current_exception();
       return false;
@@ -903,6 +937,8 @@ PYBIND11_MODULE(_shipopt, m) {
   m.doc() = "shipopt's native half; use the shipopt package";
   m.attr("version") = shipopt::kVersion;
   m.def("ship_template", [] { return shipopt::shipDataTemplate(); });
+  m.attr("choices") = choiceNames();
+  m.attr("constraint_count") = shipopt::kConstraintCount;
   m.def("optimize", &optimize);
   m.def("sweep", &sweep);
   m.def("sweep_frame", &sweepFrame);

@@ -5,11 +5,14 @@ as dicts (the JSON result of ``shipopt --format=json``, the JSON lines or CSV ro
 ``shipopt sweep``).
 """
 
+import collections.abc
 import csv
+import decimal
 import gc
 import io
 import json
 import math
+import numbers
 import os
 import sys
 import tomllib
@@ -30,15 +33,156 @@ class BadInput(Error, ValueError):
     """Ship data, options or cases that shipopt refuses; the message says which and why."""
 
 
-def _toml_value(value):
+# A ship dict nested deeper than this is refused before it is written out: ship data nest
+# three levels (bounds.length = [lower, upper]), and a deeper dict, or one that holds itself,
+# would otherwise run Python out of stack.
+_DEEPEST = 16
+
+# The largest int the ship data's TOML holds as an integer; a larger one is written as the
+# double it stands for, which is what the library makes of every integer.
+_TOML_INT = 2**63 - 1
+
+# The C int that the native half takes for each count.
+_INT_MAX = 2**31 - 1
+
+
+def _type_name(value):
+    kind = type(value)
+    if kind.__module__ == "builtins":
+        return kind.__qualname__
+    return kind.__module__ + "." + kind.__qualname__
+
+
+def _shown(value, limit=60):
+    """A short text of an int, float or name for a message."""
+    if isinstance(value, int) and value.bit_length() > 64:
+        # The exact count of digits, without making a text Python may refuse to make.
+        digits = int((value.bit_length() - 1) * math.log10(2)) + 1
+        if abs(value) >= 10**digits:
+            digits += 1
+        return "an int of " + str(digits) + " digits"
+    text = repr(value)
+    return text if len(text) <= limit else text[:limit - 1] + "\u2026"
+
+
+def _plain(value):
+    """numpy's numbers and truth values, scalars or 0-d arrays, as Python's own."""
+    numpy = sys.modules.get("numpy")
+    if numpy is not None and isinstance(value, (numpy.generic, numpy.ndarray)):
+        if value.ndim == 0 and value.dtype.kind in "biuf":
+            return value.item()
+    return value
+
+
+class _TooLarge(Exception):
+    """A real number past a double's range."""
+
+
+def _real(value):
+    """The int or float a real number stands for (every numbers.Real, numpy's among them,
+    and Decimal), or None when the value is no number. A bool is a truth value, not a number.
+    A float is the double nearest the number, as float() makes it, and _TooLarge is raised
+    where no double is near."""
+    value = _plain(value)
+    if isinstance(value, bool):
+        return None
+    if isinstance(value, numbers.Integral):
+        return int(value)
+    if isinstance(value, decimal.Decimal):
+        if value.is_nan():
+            return math.nan  # float() refuses a signalling one
+    elif not isinstance(value, numbers.Real):
+        return None
+    try:
+        number = float(value)
+    except OverflowError:
+        raise _TooLarge from None
+    if math.isinf(number) and number != value:
+        raise _TooLarge  # float() made a finite number infinite
+    return number
+
+
+def _double(value):
+    """_real's number as a float, or None when the value is no number."""
+    number = _real(value)
+    if isinstance(number, int):
+        try:
+            return float(number)
+        except OverflowError:
+            raise _TooLarge from None
+    return number
+
+
+def _too_large(name, value):
+    return BadInput(name + " must be a number within a double's range (\u00b11.8e308), not a "
+                    "larger " + _type_name(value))
+
+
+def _no_number(name, value):
+    return BadInput(name + " must be a number, not " + _type_name(value))
+
+
+def _wanted(key):
+    """What a ship data key takes, in words, or None for a key the ship data do not have."""
+    table, _, name = key.partition(".")
+    value = tomllib.loads(_shipopt.ship_template()).get(table, {}).get(name)
+    if value is None:
+        return None
+    if isinstance(value, list):
+        return "[lower, upper], two numbers"
+    if isinstance(value, str):
+        return "one of its names as text, such as " + json.dumps(value)
+    return "a number"
+
+
+def _toml_value(key, shown, value, depth, holding):
+    """The TOML text of a ship dict's value of `key`, named `shown` in messages. A value TOML
+    cannot hold is refused by what the key takes; under a key the ship data do not have it is
+    written as an empty text, which the library refuses for its key with the names it knows."""
+    value = _plain(value)
     if isinstance(value, bool):
         return "true" if value else "false"
-    if isinstance(value, (list, tuple)):
-        return "[" + ", ".join(_toml_value(v) for v in value) + "]"
-    if isinstance(value, (int, float)):
+    if isinstance(value, str):
+        return json.dumps(value)
+    if isinstance(value, (list, tuple)) or _is_array(value):
+        if id(value) in holding:
+            raise BadInput("ship: " + _cut(holding[id(value)]) + " holds itself")
+        if depth >= _DEEPEST:
+            raise _too_deep(shown)
+        holding[id(value)] = shown
+        items = [_toml_value(key, shown + "[" + str(i) + "]", v, depth + 1, holding)
+                 for i, v in enumerate(value)]
+        del holding[id(value)]
+        return "[" + ", ".join(items) + "]"
+    try:
+        number = _real(value)
+        if isinstance(number, int) and abs(number) > _TOML_INT:
+            number = _double(number)
+    except _TooLarge:
+        raise _too_large("ship: " + _cut(shown), value) from None
+    if number is not None:
         # repr gives the double's shortest round-trip text; TOML reads nan and inf as such.
-        return repr(float(value)) if not math.isfinite(value) else repr(value)
-    return json.dumps(str(value))
+        return repr(number)
+    wanted = _wanted(key)
+    if wanted is None:
+        return '""'
+    if shown != key:
+        wanted = "a number"  # an item of a list, and the ship data's lists hold numbers
+    raise BadInput("ship: " + _cut(shown) + " must be " + wanted + ", not " + _type_name(value))
+
+
+def _is_array(value):
+    numpy = sys.modules.get("numpy")
+    return numpy is not None and isinstance(value, numpy.ndarray) and value.ndim > 0
+
+
+def _cut(key, limit=200):
+    return key if len(key) <= limit else key[:limit - 1] + "\u2026"
+
+
+def _too_deep(key):
+    return BadInput("ship: " + _cut(key) + " nests more than " + str(_DEEPEST) + " levels deep: "
+                    "ship data are tables (dicts) of numbers, names and [lower, upper] lists")
 
 
 def _ship_arguments(ship):
@@ -53,51 +197,101 @@ def _ship_arguments(ship):
                        + type(ship).__name__)
     lines, keys = [], []
 
-    def table(name, entries):
+    def table(name, dotted, entries, depth, holding):
+        if id(entries) in holding:
+            raise BadInput("ship: " + _cut(holding[id(entries)]) + " holds itself")
+        if depth >= _DEEPEST:
+            raise _too_deep(dotted)
+        holding[id(entries)] = dotted
         values = [(k, v) for k, v in entries.items() if not isinstance(v, dict)]
         lines.append("[" + name + "]")
         for key, value in values:
-            lines.append(json.dumps(str(key)) + " = " + _toml_value(value))
+            where = dotted + "." + str(key)
+            lines.append(json.dumps(str(key)) + " = " + _toml_value(where, where, value, depth,
+                                                                     {}))
             keys.append(name + "." + str(key))
         for key, value in entries.items():
             if isinstance(value, dict):
-                table(name + "." + json.dumps(str(key)), value)
+                table(name + "." + json.dumps(str(key)), dotted + "." + str(key), value,
+                      depth + 1, holding)
+        del holding[id(entries)]
 
     for name, entries in ship.items():
         if not isinstance(entries, dict):
             raise BadInput("ship: '" + str(name) + "' must be a table (a dict)")
-        table(json.dumps(str(name)), entries)
+        table(json.dumps(str(name)), str(name), entries, 1, {})
     keys = [k.replace('"', "") for k in keys]
     described = "built-in with " + ", ".join(keys) if keys else "built-in"
     return None, "\n".join(lines) + "\n", described
 
 
+_DESIGN = ("L", "B", "D", "Cb")
+
+
 def _start(start):
-    try:
-        return [float(v) for v in start]
-    except (TypeError, ValueError):
+    if isinstance(start, (str, bytes, bytearray, memoryview, collections.abc.Mapping,
+                          collections.abc.Set)) or not isinstance(start, collections.abc.Iterable):
         raise BadInput("start must be a sequence of four numbers L, B, D, Cb, not "
-                       + repr(start)) from None
+                       + _type_name(start))
+    try:
+        values = list(start)
+    except TypeError:  # a 0-d array, which says it iterates and does not
+        raise BadInput("start must be a sequence of four numbers L, B, D, Cb, not "
+                       + _type_name(start)) from None
+    design = []
+    for value in values:
+        name = _DESIGN[len(design)] if len(design) < len(_DESIGN) else \
+            "value " + str(len(design) + 1)
+        try:
+            number = _double(value)
+        except _TooLarge:
+            raise _too_large("start: " + name, value) from None
+        if number is None:
+            raise BadInput("start must be a sequence of four numbers L, B, D, Cb: " + name
+                           + " must be a number, not " + _type_name(value))
+        design.append(number)
+    return design
 
 
 def _number(name, value):
     try:
-        return float(value)
-    except (TypeError, ValueError):
-        raise BadInput(name + " must be a number, not " + repr(value)) from None
+        number = _double(value)
+    except _TooLarge:
+        raise _too_large(name, value) from None
+    if number is None:
+        raise _no_number(name, value)
+    return number
 
 
-def _count(name, value):
-    if value is None:
-        return 0
-    if isinstance(value, bool) or not isinstance(value, int):
-        raise BadInput(name + " must be a whole number, not " + repr(value))
+def _count(name, value, most=_INT_MAX, none=None):
+    """A count as the native half's int. Where None has a meaning, `none` is the count it
+    stands for; elsewhere None is refused as any other value that is no whole number."""
+    if value is None and none is not None:
+        return none
+    value = _plain(value)
+    if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+        shown = _shown(value) if isinstance(value, (float, decimal.Decimal, numbers.Real)) \
+            else _type_name(value)
+        raise BadInput(name + " must be a whole number, not " + shown)
+    value = int(value)
+    # Within an int the library judges the count in its own words.
+    if not -_INT_MAX - 1 <= value <= _INT_MAX:
+        raise BadInput(name + " must be a whole number from 0 to " + str(most) + ", not "
+                       + _shown(value))
     return value
+
+
+def _choice(name, value):
+    """A method's name; the native half refuses a name it does not know."""
+    if isinstance(value, str):
+        return value
+    raise BadInput(name + " must be " + _shipopt.choices[name] + ", not " + _type_name(value))
 
 
 def _settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
               direction_tolerance):
-    return (_count("max_passes", max_passes), _count("constraint_count", constraint_count),
+    return (_count("max_passes", max_passes, none=0),
+            _count("constraint_count", constraint_count, _shipopt.constraint_count),
             _number("penalty", penalty), _number("gamma", gamma),
             _number("violation_tolerance", violation_tolerance),
             _number("direction_tolerance", direction_tolerance))
@@ -121,8 +315,12 @@ def optimize(start=_REFERENCE_START, ship=None, *, qp="exact", metric="bfgs",
     ``on_pass(info)`` is called with each accepted pass (a dict); returning False cancels.
     """
     path, toml, name = _ship_arguments(ship)
-    text = _call(_shipopt.optimize, _start(start), path, toml, name, qp, metric, objective,
-                 gradients, bool(sensitivities),
+    if on_pass is not None and not callable(on_pass):
+        raise BadInput("on_pass must be a function of each pass's dict, or None, not "
+                       + _type_name(on_pass))
+    text = _call(_shipopt.optimize, _start(start), path, toml, name, _choice("qp", qp),
+                 _choice("metric", metric), _choice("objective", objective),
+                 _choice("gradients", gradients), bool(sensitivities),
                  *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
                             direction_tolerance), on_pass)
     return text
@@ -133,16 +331,53 @@ def ship_template():
     return tomllib.loads(_shipopt.ship_template())
 
 
+class _Unfit(Exception):
+    """A cell that no column takes; the message says what a cell must be."""
+
+
 def _cell(value):
+    """A case's cell as the CSV writer is to write it: an empty cell for a missing value
+    (None, a float's NaN, pandas' NA and NaT), a real number as the int or float it stands
+    for, text and truth values as they are. Bytes and containers, whose text is Python's
+    and not the value's, are _Unfit; anything else goes as its text, which a column of names
+    takes and a column of numbers refuses for its row."""
+    kind = type(value)
+    if kind is str or kind is int:
+        return value
+    if kind is float:
+        return "" if value != value else value
     if value is None:
         return ""
-    if isinstance(value, float) and math.isnan(value):
-        return ""  # a DataFrame's empty cell
-    # pandas' own missing values, in its nullable columns and its times, are empty cells too.
     pandas = sys.modules.get("pandas")
     if pandas is not None and (value is pandas.NA or value is pandas.NaT):
         return ""
-    return value
+    value = _plain(value)
+    if isinstance(value, (str, bool)):
+        return value
+    if isinstance(value, (bytes, bytearray, memoryview, list, tuple, dict, set, frozenset)) \
+            or _is_array(value):
+        raise _Unfit("must be text or a number, not " + _type_name(value))
+    try:
+        number = _real(value)
+    except _TooLarge:
+        raise _Unfit("must be a number within a double's range (\u00b11.8e308), not a larger "
+                     + _type_name(value)) from None
+    if number is None:
+        return value
+    return "" if number != number else number
+
+
+def _unfit_cell(rows, columns):
+    """The BadInput for the first cell of `rows` (each a sequence beside `columns`) that
+    _cell refuses."""
+    for i, row in enumerate(rows):
+        for column, value in zip(columns, row):
+            try:
+                _cell(value)
+            except _Unfit as unfit:
+                return BadInput("cases: row " + str(i) + ", column " + _cut(str(column)) + ": "
+                                + str(unfit))
+    return BadInput("cases: a cell no column takes")
 
 
 def _cases_table(cases):
@@ -152,6 +387,8 @@ def _cases_table(cases):
     if hasattr(cases, "itertuples") and hasattr(cases, "columns"):
         if len(cases) == 0:
             return None
+        if len(cases.columns) == 0:
+            raise _no_columns()
         import numpy
         import pandas
 
@@ -180,17 +417,41 @@ def _cases_table(cases):
             elif kind in "iub":
                 cells.append(column.tolist())
             else:
-                cells.append([cell(v) for v in column])
+                try:
+                    cells.append([cell(v) for v in column])
+                except _Unfit:
+                    raise _unfit_cell(([v] for v in column), [cases.columns[j]]) from None
         writer.writerow([str(c) for c in cases.columns])
         writer.writerows(zip(*cells))
         return table.getvalue()
-    records = [dict(c) for c in cases]
+    if not isinstance(cases, collections.abc.Iterable) or isinstance(
+            cases, (str, bytes, bytearray, collections.abc.Mapping)):
+        raise BadInput("cases must be an iterable of dicts or a pandas DataFrame, not "
+                       + _type_name(cases))
+    records = []
+    for case in cases:
+        try:
+            records.append(dict(case))
+        except (TypeError, ValueError):
+            raise BadInput("cases: row " + str(len(records)) + " must be a dict of column "
+                           "names and values, not " + _type_name(case)) from None
     if not records:
         return None
     columns = list(dict.fromkeys(k for record in records for k in record))
+    if not columns:
+        raise _no_columns()
     writer.writerow(columns)
-    writer.writerows([_cell(record.get(c)) for c in columns] for record in records)
+    try:
+        writer.writerows([_cell(record.get(c)) for c in columns] for record in records)
+    except _Unfit:
+        raise _unfit_cell(([record.get(c) for c in columns] for record in records),
+                          columns) from None
     return table.getvalue()
+
+
+def _no_columns():
+    return BadInput("cases name no columns: each case is a dict of the sweep's column names "
+                    "(case, length, requirements.deadweight, ...) and values")
 
 
 def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", metric=None,
@@ -212,10 +473,12 @@ def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", me
             return pandas.DataFrame()
         return []
     path, toml, name = _ship_arguments(ship)
-    arguments = (table, "cases", path, toml, name, _start(start), qp, metric,
-                 objective, gradients, bool(sensitivities),
+    arguments = (table, "cases", path, toml, name, _start(start), _choice("qp", qp),
+                 None if metric is None else _choice("metric", metric),
+                 _choice("objective", objective), _choice("gradients", gradients),
+                 bool(sensitivities),
                  *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
-                            direction_tolerance), _count("jobs", jobs))
+                            direction_tolerance), _count("jobs", jobs, none=0))
     if frame:
         return _frame(_call(_shipopt.sweep_frame, *arguments))
     rows = []
