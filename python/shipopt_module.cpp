@@ -157,9 +157,9 @@ class PythonObserver : public shipopt::Observer {
       try {
         return answer.cast<bool>();
       } catch (const py::cast_error&) {
-        error_ = std::make_exception_ptr(std::invalid_argument(
-            std::string("on_pass must return True, False or None, not ") +
-            Py_TYPE(answer.ptr())->tp_name));
+        error_ = std::make_exception_ptr(
+            std::invalid_argument(std::string("on_pass must return True, False or None, not ") +
+                                  Py_TYPE(answer.ptr())->tp_name));
         return false;
       }
     } catch (py::error_already_set&) {

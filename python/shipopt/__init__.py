@@ -229,19 +229,21 @@ _DESIGN = ("L", "B", "D", "Cb")
 
 
 def _start(start):
+    def refused():
+        return BadInput("start must be a sequence of four numbers L, B, D, Cb, not "
+                        + _type_name(start))
+
     if isinstance(start, (str, bytes, bytearray, memoryview, collections.abc.Mapping,
                           collections.abc.Set)) or not isinstance(start, collections.abc.Iterable):
-        raise BadInput("start must be a sequence of four numbers L, B, D, Cb, not "
-                       + _type_name(start))
+        raise refused()
     try:
         values = list(start)
     except TypeError:  # a 0-d array, which says it iterates and does not
-        raise BadInput("start must be a sequence of four numbers L, B, D, Cb, not "
-                       + _type_name(start)) from None
+        raise refused() from None
+    if len(values) != len(_DESIGN):
+        raise BadInput("start takes the four values L, B, D, Cb, not " + str(len(values)))
     design = []
-    for value in values:
-        name = _DESIGN[len(design)] if len(design) < len(_DESIGN) else \
-            "value " + str(len(design) + 1)
+    for name, value in zip(_DESIGN, values):
         try:
             number = _double(value)
         except _TooLarge:

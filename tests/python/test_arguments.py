@@ -62,7 +62,8 @@ def test_a_ship_dict_takes_every_real_number(table, key, value, same):
     # A key the ship data do not have is named as the library names it.
     ({"requirements": {"deadwieght": None}}, "unknown key requirements.deadwieght"),
     # A truth value stays one, which no number key takes.
-    ({"requirements": {"deadweight": True}}, "requirements.deadweight must be a number, not a boolean"),
+    ({"requirements": {"deadweight": True}},
+     "requirements.deadweight must be a number, not a boolean"),
     ({"requirements": {"deadweight": numpy.bool_(True)}},
      "requirements.deadweight must be a number, not a boolean"),
 ], ids=["None", "complex", "bytes", "set", "datetime64", "None bound", "None in a bound",
@@ -161,7 +162,8 @@ def passes_answering(answer):
      "constraint_count must be a whole number, not NoneType"),
     (lambda: shipopt.optimize(REFERENCE, constraint_count=2**40),
      "constraint_count must be a whole number from 0 to 14, not 1099511627776"),
-    (lambda: shipopt.optimize(REFERENCE, qp=None), "qp must be 'branching' or 'exact', not NoneType"),
+    (lambda: shipopt.optimize(REFERENCE, qp=None),
+     "qp must be 'branching' or 'exact', not NoneType"),
     (lambda: shipopt.optimize(REFERENCE, objective=3),
      "objective must be 'ratio' or 'building-cost', not int"),
     (lambda: shipopt.optimize(REFERENCE, metric=None),
@@ -206,9 +208,12 @@ def passes_answering(answer):
      "start must be a sequence of four numbers L, B, D, Cb, not bytes"),
     (lambda: shipopt.sweep(ONE, start=b"\x01\x02\x03\x04"),
      "start must be a sequence of four numbers L, B, D, Cb, not bytes"),
-    (lambda: shipopt.optimize("1234"), "start must be a sequence of four numbers L, B, D, Cb, not str"),
+    (lambda: shipopt.optimize("1234"),
+     "start must be a sequence of four numbers L, B, D, Cb, not str"),
     (lambda: shipopt.optimize(numpy.array(264.0)),
      "start must be a sequence of four numbers L, B, D, Cb, not numpy.ndarray"),
+    (lambda: shipopt.optimize([264, 45, 23.2, 0.8214, None]),
+     "start takes the four values L, B, D, Cb, not 5"),
     (lambda: shipopt.optimize([264, None, 23.2, 0.8214]),
      "start must be a sequence of four numbers L, B, D, Cb: B must be a number, not NoneType"),
     (lambda: shipopt.optimize([264, 45, True, 0.8214]),
@@ -224,7 +229,7 @@ def passes_answering(answer):
         "bytes cell", "list cell", "deep ship dict", "deep ship list", "ship dict holding itself",
         "ship list holding itself", "one empty case", "two empty cases", "frame of no columns",
         "case not a dict", "cases None", "bytes start", "sweep bytes start", "text start",
-        "0-d array start", "None in start", "bool in start", "text in start"])
+        "0-d array start", "five in start", "None in start", "bool in start", "text in start"])
 def test_misuse_is_bad_input_naming_the_argument(call, words):
     with pytest.raises(shipopt.BadInput) as raised:
         call()
