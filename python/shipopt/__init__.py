@@ -42,7 +42,7 @@ _DEEPEST = 16
 # double it stands for, which is what the library makes of every integer.
 _TOML_INT = 2**63 - 1
 
-# The C int that the native half takes for each count.
+# The largest count the native half's int holds.
 _INT_MAX = 2**31 - 1
 
 
