@@ -25,6 +25,8 @@ constexpr NumberKey kNumbers[] = {
      [](ShipData& d) -> double& { return d.referenceShip.blockCoefficient; }},
     {kReferenceShipTable, "draught", "m",
      [](ShipData& d) -> double& { return d.referenceShip.draught; }},
+    {kReferenceShipTable, "water_density", "t/m³, the water it floats in at that draught",
+     [](ShipData& d) -> double& { return d.referenceShip.waterDensity; }},
     {kReferenceShipTable, "deadweight", "t",
      [](ShipData& d) -> double& { return d.referenceShip.deadweight; }},
     {kReferenceShipTable, "lightship", "t",
@@ -57,7 +59,7 @@ constexpr NumberKey kNumbers[] = {
      [](ShipData& d) -> double& { return d.requirements.serviceSpeed; }},
     {kRequirementsTable, "draught", "m, the design draught",
      [](ShipData& d) -> double& { return d.requirements.draught; }},
-    {kRequirementsTable, "water_density", "t/m³",
+    {kRequirementsTable, "water_density", "t/m³, the water the design floats in",
      [](ShipData& d) -> double& { return d.requirements.waterDensity; }},
 };
 

@@ -83,9 +83,12 @@ BasicShipModel<S>::BasicShipModel(const ShipData& shipData, std::string_view see
   machineryWeightPerPower = in(ref.machineryWeight) / referencePower;
   capacityCoefficient = in(ref.capacity) / ((refLength * refBreadth) * refDepth);
   minFreeboardRatio = in(ref.freeboard) / refDepth;
+  // The factor is the reference ship's displacement over its moulded volume and the water it
+  // floats in, so that a design in other water displaces in proportion to that water's density.
   displacementFactor =
       (refDeadweight + refLightship) /
-      ((((refLength * refBreadth) * in(ref.draught)) * in(ref.blockCoefficient)) * waterDensity);
+      ((((refLength * refBreadth) * in(ref.draught)) * in(ref.blockCoefficient)) *
+       in(ref.waterDensity));
   draught = in(req.draught);
   estimatedBlockCoefficient = watsonGilfillan(froudeNumber);
   referenceDisplacement = refDeadweight + refLightship;

@@ -145,12 +145,12 @@ struct BasicShipModel {
   S requiredCapacity;     // m³
   S capacityCoefficient;  // capacity = c · L · B · D
   S minFreeboardRatio;    // least (D − T) / D
-  S displacementFactor;   // displacement = c · ρ · L · B · T · Cb
+  S displacementFactor;   // displacement = c · ρ · L · B · T · Cb; c = Δ_ref / (ρ_ref ∇_ref)
   S requiredDeadweight;   // t
   S froudeNumber;         // at the service speed and the reference length
   S estimatedBlockCoefficient;  // Watson–Gilfillan, at froudeNumber
   S serviceSpeed;  // knots
-  S waterDensity;  // t/m³
+  S waterDensity;  // t/m³, ρ of the water the design floats in
   S referenceDisplacement;  // t, deadweight + lightship of the reference ship
   S speedPowerFactor;       // (V / V_ref)^3, the admiralty law's speed term
   S speedCubed;             // V^3, of the constant law's machinery coefficient

@@ -13,6 +13,7 @@ struct ReferenceShip {
   double depth = 23.2;                     // m
   double blockCoefficient = 0.8214;
   double draught = 16.9;                   // m
+  double waterDensity = 1.025;             // t/m³, of the water it floats in at that draught
   double deadweight = 150960.0;            // t
   double lightship = 18269.0;              // t
   double power = 17682.666666666668;       // kW; the double nearest to 53048 / 3
@@ -33,7 +34,7 @@ struct Requirements {
   double capacity = 179000.0;    // m³
   double serviceSpeed = 13.5;    // knots
   double draught = 17.2;         // m, the design draught
-  double waterDensity = 1.025;   // t/m³
+  double waterDensity = 1.025;   // t/m³, of the water the design floats in
 };
 
 struct Bound {

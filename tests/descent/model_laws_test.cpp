@@ -66,5 +66,49 @@ TEST(ModelLaws, OptimaAreThoseOfAGeneralSolver) {
   }
 }
 
+// tests/fixtures/fresh-water/fixed-hull.toml fixes the reference ship's length, breadth and
+// depth and asks for 137736 t of deadweight at a draught of 16 m. The lightship is the
+// reference ship's steel, outfit and machinery, 15289 + 1694 + 1281 = 18264 t, at every block
+// coefficient, so the weight balance asks for Δ = 137736 + 18264 = 156000 t. With
+//   Δ = ρ/ρ_ref · Δ_ref / (L B T_ref Cb_ref) · L B T Cb,  Δ_ref = 169229 t,
+// the block coefficient is Cb = Δ · T_ref · Cb_ref / (Δ_ref · T) · ρ_ref / ρ:
+//   sea water (ρ = ρ_ref = 1.025):  156000 · 16.9 · 0.8214 / (169229 · 16) = 0.79978127271
+//   fresh water (ρ = 1.000):        that times 1.025 / 1.000            = 0.81977580453
+// Both lie below the Cb limit (0.846) and the fullness limit (0.15 L / B = 0.88), and neither
+// objective depends on Cb here, so the weight balance alone sets the design.
+TEST(ModelLaws, FreshWaterAsksAFullerHullForTheSameDisplacement) {
+  const ShipDataLoad load =
+      loadShipDataFile(std::string(SHIPOPT_FIXTURES) + "/fresh-water/fixed-hull.toml");
+  ASSERT_TRUE(load.ok) << load.message;
+  ShipData fresh = load.data;
+  fresh.requirements.waterDensity = 1.000;
+  const struct {
+    const char* name;
+    ShipData data;
+    double blockCoefficient;
+  } cases[] = {{"sea water", load.data, 0.79978127271331},
+               {"fresh water", fresh, 0.79978127271331 * 1.025}};
+  // The descent stops with the weight balance within 1e-10 of its bound; the hand figures'
+  // own rounding is below 1e-13.
+  constexpr double kRelativeToHand = 1e-8;
+  for (const auto& c : cases) {
+    for (Objective objective : {Objective::kCostRatio, Objective::kBuildingCost}) {
+      SCOPED_TRACE(std::string(c.name) + " " + objectiveName(objective));
+      Problem problem;
+      problem.start = {264, 45, 23.2, 0.75};
+      problem.settings = {1.0, 0.5, 1e-10, 1e-10};
+      OptimizeOptions options;
+      options.method = SubproblemMethod::kExact;
+      options.metric = Metric::kBfgs;
+      options.objective = objective;
+      options.maxPasses = 1000;
+      const OptimizeResult r = optimize(c.data, problem, options);
+      ASSERT_EQ(RunEnd::kConverged, r.end) << r.message;
+      EXPECT_NEAR(c.blockCoefficient, r.design[3], kRelativeToHand * c.blockCoefficient);
+      EXPECT_NEAR(156000.0, r.derived.displacement, kRelativeToHand * 156000.0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace shipopt::detail

@@ -53,7 +53,8 @@ TEST(Sensitivities, EqualDifferencesOfReoptimisedRuns) {
                         "requirements.service_speed",       "reference_ship.steel_cost_rate",
                         "reference_ship.outfit_cost_rate",  "reference_ship.machinery_cost_rate",
                         "reference_ship.length",            "reference_ship.steel_weight",
-                        "reference_ship.service_speed",     "bounds.length.upper",
+                        "reference_ship.service_speed",     "reference_ship.water_density",
+                        "requirements.water_density",       "bounds.length.upper",
                         "bounds.depth.upper"};
   for (const Ship& ship : ships) {
     for (Objective objective : {Objective::kCostRatio, Objective::kBuildingCost}) {

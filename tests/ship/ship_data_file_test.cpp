@@ -31,6 +31,7 @@ std::vector<double> figuresOf(const ShipData& d) {
           r.depth,
           r.blockCoefficient,
           r.draught,
+          r.waterDensity,
           r.deadweight,
           r.lightship,
           r.power,
@@ -65,6 +66,7 @@ const std::vector<std::string> kKeys = {
     "reference_ship.depth",
     "reference_ship.block_coefficient",
     "reference_ship.draught",
+    "reference_ship.water_density",
     "reference_ship.deadweight",
     "reference_ship.lightship",
     "reference_ship.power",
@@ -118,6 +120,7 @@ breadth = 45.0                  # m
 depth = 23.2                    # m
 block_coefficient = 0.8214
 draught = 16.9                  # m
+water_density = 1.025           # t/m³, the water it floats in at that draught
 deadweight = 150960.0           # t
 lightship = 18269.0             # t
 power = 17682.666666666668      # kW
@@ -136,7 +139,7 @@ deadweight = 160000.0           # t
 capacity = 179000.0             # m³
 service_speed = 13.5            # knots
 draught = 17.2                  # m, the design draught
-water_density = 1.025           # t/m³
+water_density = 1.025           # t/m³, the water the design floats in
 
 [bounds]                        # [lower, upper] of each design variable
 length = [250.0, 284.0]         # m
@@ -307,6 +310,10 @@ TEST(ShipDataFile, RefusesBadDataNamingFileLineAndKey) {
        "my.toml:2: requirements.water_density must be positive, not 0"},
       {"negative zero", "[requirements]\nwater_density = -0.0\n",
        "my.toml:2: requirements.water_density must be positive, not -0"},
+      {"reference ship's water negative", "[reference_ship]\nwater_density = -1.0\n",
+       "my.toml:2: reference_ship.water_density must be positive, not -1"},
+      {"reference ship's water as a string", "[reference_ship]\nwater_density = \"sea\"\n",
+       "my.toml:2: reference_ship.water_density must be a number, not a string"},
       {"negative integer", "[requirements]\ndeadweight = -5\n",
        "my.toml:2: requirements.deadweight must be positive, not -5"},
       {"negative lower bound on its own line", "[bounds]\nlength = [\n  -250.5,\n  284.0,\n]\n",

@@ -71,6 +71,35 @@ TEST(ShipModel, MachineryWeightIsTheSameAtEveryDesign) {
   }
 }
 
+// At the reference ship's own dimensions and draught the factor gives back its displacement,
+// Δ_ref = 150960 + 18269 = 169229 t, when the design floats in the reference ship's water; in
+// other water the displacement of the same hull is in proportion to the densities:
+// 169229 · 1.000 / 1.025 = 165101.4634 t, 169229 · 1.025 / 1.000 = 173459.725 t.
+TEST(ShipModel, DisplacementFollowsTheDensityOfTheDesignsWater) {
+  const struct {
+    const char* name;
+    double referenceDensity;
+    double designDensity;
+    double displacement;
+  } cases[] = {
+      {"both in sea water", 1.025, 1.025, 169229.0},
+      {"both in fresh water", 1.000, 1.000, 169229.0},
+      {"the design in fresh water", 1.025, 1.000, 169229.0 / 1.025},
+      {"the reference ship in fresh water", 1.000, 1.025, 169229.0 * 1.025},
+  };
+  const Design reference{264, 45, 23.2, 0.8214};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShipData data;
+    data.requirements.draught = 16.9;
+    data.referenceShip.waterDensity = c.referenceDensity;
+    data.requirements.waterDensity = c.designDensity;
+    const ShipModel model(data);
+    expectNear(c.displacement, model.displacement(reference), 1e-14, 0);
+    expectNear(c.displacement, model.derived(reference).displacement, 1e-14, 0);
+  }
+}
+
 struct DesignCheck {
   std::string name;
   Design design;
