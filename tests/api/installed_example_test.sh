@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the build tree into a temporary prefix, builds examples/library against the
 # installed package alone, and checks that the example prints what the installed program
-# prints for the same run, byte for byte.
+# prints for the same run, byte for byte, and that the man pages and completion are there.
 #   installed_example_test.sh BUILD_DIR SOURCE_DIR CXX CXX_FLAGS
 set -eu
 build=$1 source=$2 cxx=$3 flags=$4
@@ -17,6 +17,11 @@ for header in "$work"/prefix/include/shipopt/*.h; do
     echo "$header includes a header that is not installed" >&2
     exit 1
   fi
+done
+# The man pages and the bash completion are installed where man and bash-completion look.
+for file in share/man/man1/shipopt.1 share/man/man1/shipopt-sweep.1 \
+            share/bash-completion/completions/shipopt; do
+  [ -s "$work/prefix/$file" ] || { echo "cmake --install put no $file" >&2; exit 1; }
 done
 cd "$work"
 "$work/example/optimize_ship" >example.json

@@ -34,6 +34,7 @@ chmod +x "$stubs"/*
 ln -s "$(command -v env)" "$stubs/env"
 
 build="cmake g++ make libcli11-dev libtomlplusplus-dev nlohmann-json3-dev libeigen3-dev libxml2-dev"
+build+=" help2man"
 # Runs the script with the stand-ins; the packages installed and the user id are its arguments.
 run() {
   local installed=$1 user=$2 sudo=$3
@@ -60,7 +61,7 @@ expect_log "" "everything installed"
 
 run "make libcli11-dev" 0 sudo || fail "as root: status $?"
 expect_log "root:noninteractive: update -qq
-root:noninteractive: install -y -qq cmake g++ libtomlplusplus-dev nlohmann-json3-dev libeigen3-dev libxml2-dev" \
+root:noninteractive: install -y -qq cmake g++ libtomlplusplus-dev nlohmann-json3-dev libeigen3-dev libxml2-dev help2man" \
   "as root"
 
 run "$build" 1000 sudo bench bench || fail "through sudo: status $?"
