@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built man pages render with man and no warning from groff, one page for the program and
 # one for each subcommand its --help lists; each page names every option of its command's
-# --help and the other pages, and gives each example on a line of its own.
+# --help and the other pages, and gives each example of the help on a line of its own.
 #   man_pages_test.sh PROGRAM FOLDER
 set -euo pipefail
 program=$1 folder=$2
@@ -37,14 +37,13 @@ for page in "${pages[@]}"; do
   for other in "${pages[@]}"; do
     [ "$other" = "$page" ] || grep -q "$other(1)" "$work/$page" || fail "$page.1 does not name $other(1)"
   done
+  # Each example of the help is a line of the page as written, also one with no description
+  # beside it, which help2man alone runs into the next line.
+  examples=$(sed -n '/^Examples.*:$/,/^$/p' <<<"$help" | sed -e '1d' -e '/^$/d' -e 's/^ *//')
+  sed 's/^ *//' "$work/$page" >"$work/$page.lines"
+  while IFS= read -r example; do
+    grep -qxF -- "$example" "$work/$page.lines" || fail "$page.1 does not give '$example' as a line"
+  done <<<"$examples"
 done
 
-# Each example of the program's help is a line of the page as written, also one that has no
-# description beside it (help2man alone runs such a line into the next).
-grep -qE '^ +shipopt --ship-template > my\.toml$' "$work/shipopt" ||
-  fail "shipopt.1 does not give the template example on a line of its own"
-grep -qE '^ +shipopt --ship=my\.toml +the same ship from a file, to be changed$' "$work/shipopt" ||
-  fail "shipopt.1 runs the examples together"
-grep -qE '^ +shipopt sweep --starts=50 --seed=7 --format=jsonl$' "$work/shipopt-sweep" ||
-  fail "shipopt-sweep.1 runs the examples together"
 echo "man pages: $(printf '%s.1 ' "${pages[@]}")render"
