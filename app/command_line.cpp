@@ -65,32 +65,14 @@ constexpr std::array<SettingOption, 4> kSettingOptions{{
      &DescentSettings::directionTol},
 }};
 
-constexpr const char* kDesignNames[] = {"length", "breadth", "depth", "block coefficient"};
-
 // The problem of --start and the setting options: an error message, or empty when `problem`
 // holds it.
 std::string startProblem(const std::string& start, const std::string (&settingTexts)[4],
                          const bool (&given)[4], Problem& problem) {
-  std::vector<std::string> values;
-  std::string::size_type from = 0;
-  for (std::string::size_type comma; (comma = start.find(',', from)) != std::string::npos;
-       from = comma + 1) {
-    values.push_back(start.substr(from, comma - from));
-  }
-  values.push_back(start.substr(from));
-  if (values.size() != Design().size()) {
-    return "--start: takes the four values L,B,D,Cb, not '" + start + "'";
-  }
   problem = Problem{};
   problem.constraintCount = kConstraintCount;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::optional<double> value = parseFiniteNumber(values[i]);
-    if (!value || !(*value > 0.0)) {
-      return std::string("--start: the starting ") + kDesignNames[i] + " '" + values[i] +
-             "' is not a positive number";
-    }
-    problem.start[i] = *value;
-  }
+  const std::string why = readStartDesign(start, problem.start);
+  if (!why.empty()) return why;
   for (std::size_t i = 0; i < kSettingOptions.size(); ++i) {
     if (!given[i]) continue;
     const std::optional<double> value = parseFiniteNumber(settingTexts[i]);

@@ -18,9 +18,6 @@ from . import _shipopt
 __version__ = _shipopt.version
 __all__ = ["__version__", "optimize", "ship_template", "sweep", "Error", "BadInput"]
 
-_REFERENCE_START = (264.0, 45.0, 23.2, 0.8214)
-
-
 class Error(Exception):
     """Something shipopt could not do."""
 
@@ -72,11 +69,17 @@ def _ship_arguments(ship):
 
 
 def _start(start):
+    """The start's four numbers, or an empty list for None: the middle of the ship's bounds."""
+    if start is None:
+        return []
     try:
-        return [float(v) for v in start]
+        values = [float(v) for v in start]
     except (TypeError, ValueError):
         raise BadInput("start must be a sequence of four numbers L, B, D, Cb, not "
                        + repr(start)) from None
+    if not values:
+        raise BadInput("start takes the four values L, B, D, Cb, not 0")
+    return values
 
 
 def _number(name, value):
@@ -111,11 +114,14 @@ def _call(function, *arguments):
         raise Error(str(error)) from None
 
 
-def optimize(start=_REFERENCE_START, ship=None, *, qp="exact", metric="bfgs",
+def optimize(start=None, ship=None, *, qp="exact", metric="bfgs",
              objective="ratio", penalty=1.0, gamma=0.5, violation_tolerance=1e-3,
              direction_tolerance=1e-3, max_passes=None, on_pass=None, gradients="central",
              sensitivities=False, constraint_count=14):
     """One run; the dict equals the JSON document ``shipopt --format=json`` prints for it.
+
+    ``start`` is the design (L, B, D, Cb) to start from; None starts each variable at the
+    middle of the ship's bounds (a fixed one at its value).
 
     ``on_pass(info)`` is called with each accepted pass (a dict); returning False cancels.
     """
@@ -187,7 +193,7 @@ def _cases_table(cases):
     return table.getvalue()
 
 
-def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", metric=None,
+def sweep(cases, *, jobs=None, ship=None, start=None, qp="exact", metric=None,
           objective="ratio", gradients="central", sensitivities=False, max_passes=None,
           penalty=1.0, gamma=0.5, violation_tolerance=1e-3, direction_tolerance=1e-3,
           constraint_count=14):
