@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "descent/method_names.h"
+#include "app/optimize_options.h"
 #include "app/option_checks.h"
 #include "app/sweep_options.h"
 #include "study/number_text.h"
@@ -27,6 +28,7 @@ std::string footer() {
              "Examples, in a folder holding ") +
          kDefaultProblemFile +
          ":\n"
+         "  shipopt optimize [SHIP.toml]     the optimum of a ship, in money and words\n"
          "  shipopt                          the classic run\n"
          "  shipopt --qp=exact               exact subproblems\n"
          "  shipopt --start=250,45,20,0.5    another starting design, no problem file\n"
@@ -102,8 +104,11 @@ struct Declarations {
   bool noDump = false;
 
   SweepDeclarations sweep;
+  RunSettings optimizeSettings;  // filled by the optimize subcommand, which starts afresh
+  OptimizeDeclarations optimize;
 
-  Declarations(RunSettings& s, SweepSettings& sweepSettings) : sweep(app, sweepSettings) {
+  Declarations(RunSettings& s, SweepSettings& sweepSettings)
+      : sweep(app, sweepSettings), optimize(app, optimizeSettings) {
     app.set_help_flag("-h,--help", "print this text and exit");
     app.get_formatter()->column_width(kHelpColumnWidth);
     app.footer(footer());
@@ -245,16 +250,34 @@ CommandLine parseCommandLine(const std::vector<std::string>& given) {
   try {
     declared.app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    line.action = declared.sweep.command().parsed() ? CommandLine::Action::kSweepHelp
-                                                    : CommandLine::Action::kHelp;
+    line.action = declared.sweep.command().parsed()      ? CommandLine::Action::kSweepHelp
+                  : declared.optimize.command().parsed() ? CommandLine::Action::kOptimizeHelp
+                                                         : CommandLine::Action::kHelp;
     return line;
   } catch (const CLI::ParseError& error) {
     line.inSweep = declared.sweep.command().parsed();
+    line.inOptimize = declared.optimize.command().parsed();
     line.action = CommandLine::Action::kBadUsage;
     line.error = error.what();
     return line;
   }
   line.inSweep = declared.sweep.command().parsed();
+  line.inOptimize = declared.optimize.command().parsed();
+  if (line.inOptimize) {
+    // The classic run's options would silently mean nothing to the designer's command.
+    for (const CLI::Option* option : declared.app.get_options()) {
+      if (option->count() > 0) {
+        line.action = CommandLine::Action::kBadUsage;
+        line.error = option->get_name() + " belongs to the classic run; give the optimize" +
+                     " command's options after '" + kOptimizeCommand + "'";
+        return line;
+      }
+    }
+    line.error = declared.optimize.finish();
+    line.action = line.error.empty() ? CommandLine::Action::kRun : CommandLine::Action::kBadUsage;
+    line.settings = declared.optimizeSettings;
+    return line;
+  }
   if (line.inSweep) {
     // The classic run's options would silently mean nothing to a sweep.
     for (const CLI::Option* option : declared.app.get_options()) {
@@ -346,6 +369,13 @@ std::string usageText() {
   SweepSettings sweep;
   Declarations declared(settings, sweep);
   return declared.app.help();
+}
+
+std::string optimizeUsageText() {
+  RunSettings settings;
+  SweepSettings sweep;
+  Declarations declared(settings, sweep);
+  return declared.optimize.command().help(declared.app.get_name());
 }
 
 std::string sweepUsageText() {

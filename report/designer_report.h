@@ -1,0 +1,21 @@
+#ifndef SHIPOPT_REPORT_DESIGNER_REPORT_H_
+#define SHIPOPT_REPORT_DESIGNER_REPORT_H_
+
+#include <ostream>
+#include <string>
+
+#include "descent/library.h"
+
+namespace shipopt::detail {
+
+// The run for a designer, in money and words, UTF-8: the outcome in a sentence; the design
+// with units; the building cost and its parts in the ship data's currency; the binding
+// constraints in words; then what each requirement and each binding bound costs,
+//   ΔC ≈ dC/dp · Δp   for one unit Δp of the figure p (a hundredth for a ratio),
+// from the sensitivities (the active set held). `all` lists every other figure's price too.
+void writeDesignerReport(const OptimizeResult& result, const ShipData& ship,
+                         const std::string& shipName, bool all, std::ostream& out);
+
+}  // namespace shipopt::detail
+
+#endif  // SHIPOPT_REPORT_DESIGNER_REPORT_H_
