@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "format/readable_number.h"
+#include "report/outcome_text.h"
+
 namespace shipopt::detail {
 
 namespace {
@@ -122,6 +125,12 @@ RunFigure runFigureOf(const ShipModel& model, const Problem& problem, Objective 
   figure.path.push_back(figure.start);
   for (const PassRecord& pass : result.history) figure.path.push_back(projected(pass.design));
   figure.final = projected(result.design);
+  figure.title = outcomeTitle(result, model.data.economics.currency);
+  if (result.end == RunEnd::kConverged) {
+    figure.finalLabel = "L " + threeFigures(result.design[0]) + " m, Cb " +
+                        threeFigures(result.design[3]) + ", " +
+                        moneyText(result.cost.building(), model.data.economics.currency);
+  }
   return figure;
 }
 

@@ -41,7 +41,8 @@ TEST(RunPicture, SvgOfAnExactRunHoldsBothPanelsAndEveryBoundary) {
   // The run converges after 384 passes at (284, 45, 26, 0.80239): breadth and depth held
   // there. The freeboard and the bounds of breadth and depth do not vary in the plane.
   for (const char* text :
-       {"Convergence: 384 passes", "Design space at breadth B = 45 m, depth D = 26 m (held)",
+       {"Optimum 64.3 M USD at L 284 m, B 45 m, D 26 m, Cb 0.802 — 384 passes",
+        "L 284 m, Cb 0.802, 64.3 M USD", "Design space at breadth B = 45 m, depth D = 26 m (held)",
         "length L (m)", "block coefficient C_B (–)", "objective (–)", "pass", "ε1 = 0.001",
         "ε2 = 0.001", "accepted designs", "start", "final design"}) {
     EXPECT_TRUE(holds(texts, text)) << text;
