@@ -42,7 +42,10 @@ std::string outcomeSentence(const OptimizeResult& result) {
     return "optimum: the convergence test held after " + passes(result.passes);
   }
   const std::string words = headline(result);
-  return result.message.empty() ? words : words + ": " + result.message;
+  if (result.message.empty()) return words;
+  // A verdict's message may open with the verdict itself: it is said once.
+  if (result.message.rfind(words, 0) == 0) return result.message;
+  return words + ": " + result.message;
 }
 
 std::string outcomeTitle(const OptimizeResult& result, const std::string& currency) {
