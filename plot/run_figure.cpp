@@ -145,7 +145,7 @@ std::string convergencePanel(const RunFigure& figure) {
                                (passes.size() == 1 ? " pass" : " passes")) +
        "\n";
   s += setRange("y", withHeadroom(linearRange(objectives), kKeyRoom, false));
-  s += "set ylabel " + gnuplotString("objective (–)") + "\n";
+  s += "set ylabel " + gnuplotString(figure.objectiveAxis) + "\n";
   s += "plot $passes using 1:2 with " + style + " lw 1.5 lc rgb '" + kObjectiveColour +
        "' title 'objective', " + startMark("1:2") + " title 'start'";
   if (!rises.empty()) {

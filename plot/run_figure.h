@@ -57,6 +57,7 @@ struct RunFigure {
   DesignPoint start;
   DesignPoint final;
   std::string title;       // how the run came out; empty: "Convergence: N passes"
+  std::string objectiveAxis = "objective (–)";  // what the objectives above are counted in
   std::string finalLabel;  // written beside the final design ("L 266 m, Cb 0.846"); or empty
 };
 

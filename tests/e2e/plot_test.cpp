@@ -58,6 +58,23 @@ TEST(RunPicture, SvgOfAnExactRunHoldsBothPanelsAndEveryBoundary) {
   EXPECT_EQ(1, std::count(texts.begin(), texts.end(), "weight balance"));
 }
 
+// The designer's picture is in money: its title the optimum's cost and design, the objective
+// axis and contours the building cost in millions of the ship data's currency.
+TEST(RunPicture, TheOptimizeCommandsPictureStatesTheOptimumInMoney) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/euro.toml", "[economics]\ncurrency = \"EUR\"\n");
+  const RunOutcome run = runBinary(dir, {"optimize", "euro.toml", "--plot=run.svg"});
+  ASSERT_EQ(0, run.status) << run.err;
+  ASSERT_EQ("", xmlProblem(dir + "/run.svg"));
+  const std::vector<std::string> texts = svgTexts(readFileBytes(dir + "/run.svg"));
+  for (const char* text :
+       {"Optimum 59.9 M EUR at L 266 m, B 45 m, D 24.6 m, Cb 0.846 — 4 passes",
+        "L 266 m, Cb 0.846, 59.9 M EUR", "building cost (M EUR)", "weight balance"}) {
+    EXPECT_TRUE(holds(texts, text)) << text;
+  }
+  EXPECT_FALSE(holds(texts, "objective (–)"));
+}
+
 TEST(RunPicture, PngOfTheClassicRunHasItsSizeAndIsNotBlank) {
   const std::string dir = makeTemporaryDirectory();
   writeFileBytes(dir + "/ship.txt", kReference);
