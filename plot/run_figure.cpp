@@ -409,7 +409,10 @@ std::string designSpacePanel(const RunFigure& figure, const Terminal& terminal) 
     s += "set label " + std::to_string(lines.size() + 1) + " " + gnuplotString(figure.finalLabel) +
          " at " + gnuplotNumber(figure.final.length) + ", " +
          gnuplotNumber(figure.final.blockCoefficient) +
-         " offset 1.2, 1.2 front textcolor rgb '#e41a1c'\n";
+         // Toward the panel's middle, so that an optimum on a bound keeps its label inside.
+         (figure.final.length > (xAxis.low + xAxis.high) / 2 ? " right offset -1.2, 1.2"
+                                                              : " left offset 1.2, 1.2") +
+         " front textcolor rgb '#e41a1c'\n";
   }
   // Ends closer than a millionth of the window are one point.
   const double meetX = 1e-6 * (xAxis.high - xAxis.low), meetY = 1e-6 * (yAxis.high - yAxis.low);

@@ -36,8 +36,15 @@ constexpr size_t kMaxNumberedStarts = 30;
 constexpr int kSmallPanelTics = 4;
 
 // Small panels and a key on two rows: three to a row for up to five panels, four for up to
-// seven (when the installed power and the displacement vary too).
+// seven (when the installed power and the displacement vary too); three rows of three for
+// eight (every quantity and the binding constraints).
 PanelBox smallPanel(int index, int panels) {
+  if (panels > 7) {
+    const double tops[3] = {0.87, 0.575, 0.28};
+    const double lefts[3] = {0.09, 0.415, 0.74};
+    const double top = tops[index / 3], left = lefts[index % 3];
+    return {left, left + 0.23, top - 0.19, top};
+  }
   const double tops[2] = {0.86, 0.41};
   const double height = 0.3;
   const double top = tops[panels <= 5 ? index / 3 : index / 4];
@@ -49,6 +56,12 @@ PanelBox smallPanel(int index, int panels) {
   const double lefts[4] = {0.08, 0.325, 0.57, 0.815};
   const double left = lefts[index % 4];
   return {left, left + 0.16, top - height, top};
+}
+
+// The building cost's axis, in millions of the cases' currency where they name one.
+std::string costAxis(const std::string& currency) {
+  if (currency.empty()) return "building cost (million currency units)";
+  return "building cost (M " + currency + ")";
 }
 
 std::string title(const std::string& text) { return "set title " + gnuplotString(text) + "\n"; }
@@ -108,6 +121,9 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
   std::stable_sort(cases.begin(), cases.end(), [](const StudyCase& a, const StudyCase& b) {
     return a.parameter < b.parameter;
   });
+  const std::string costLabel = costAxis(study.currency);
+  const std::string costUnit =
+      study.currency.empty() ? " million currency units" : " M " + study.currency;
   struct Quantity {
     const char* title;
     const char* label;
@@ -122,8 +138,8 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
       {"Depth", "depth D (m)", &StudyCase::depth, 1.0, "depth D", " m"},
       {"Block coefficient", "block coefficient C_B (–)", &StudyCase::blockCoefficient, 1.0,
        "block coefficient C_B", ""},
-      {"Building cost", "building cost (million currency units)", &StudyCase::buildingCost,
-       kMillion, "building cost", " million currency units"},
+      {"Building cost", costLabel.c_str(), &StudyCase::buildingCost, kMillion, "building cost",
+       costUnit.c_str()},
       {"Installed power", "installed power P (kW)", &StudyCase::power, 1.0, "installed power P",
        " kW"},
       {"Displacement", "displacement Δ (t)", &StudyCase::displacement, 1.0, "displacement Δ",
@@ -168,6 +184,15 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
     s += "set label 2 " + gnuplotString(same + " in every optimum") +
          " at screen 0.5, screen 0.925 center " + fontOf(terminal, kFontPoints) + "\n";
   }
+  // The constraints that bind in some optimum, one row each, marked at every case where they
+  // do: a change of marks along the axis is a change of regime.
+  std::vector<std::string> rows;
+  for (const StudyCase& c : cases) {
+    for (const std::string& name : c.binding) {
+      if (std::find(rows.begin(), rows.end(), name) == rows.end()) rows.push_back(name);
+    }
+  }
+  const int cells = static_cast<int>(panels.size() + (rows.empty() ? 0 : 1));
   const AxisRange xAxis = linearRange(parameters);
   s += setRange("x", xAxis) + setTicStep("x", xAxis, kSmallPanelTics);
   for (size_t panel = 0; panel < panels.size(); ++panel) {
@@ -179,7 +204,7 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
     const AxisRange valueAxis = linearRange(values[panels[panel]]);
     const std::string name = "q" + std::to_string(panel + 1);
     appendDataBlock(s, name, optima);
-    s += placePanel(smallPanel(static_cast<int>(panel), static_cast<int>(panels.size())));
+    s += placePanel(smallPanel(static_cast<int>(panel), cells));
     s += title(quantity.title);
     s += axisLabel("x", study.parameter) + axisLabel("y", quantity.label);
     // Six digits: a displacement's 190000 t reads as such, not as 1.9e+05.
@@ -212,9 +237,29 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
     s += plot + "\n";
     s += "unset label 1\nunset label 2\n";
   }
+  if (!rows.empty()) {
+    std::vector<std::vector<double>> marks;
+    std::string tics;
+    for (size_t k = 0; k < rows.size(); ++k) {
+      tics += (k == 0 ? "" : ", ") + gnuplotString(rows[k]) + " " + std::to_string(k);
+      for (const StudyCase& c : cases) {
+        if (std::find(c.binding.begin(), c.binding.end(), rows[k]) != c.binding.end()) {
+          marks.push_back({c.parameter, static_cast<double>(k)});
+        }
+      }
+    }
+    appendDataBlock(s, "binding", marks);
+    s += placePanel(smallPanel(static_cast<int>(panels.size()), cells));
+    s += "unset object 1\n" + title("Binding constraints");
+    s += axisLabel("x", study.parameter) + "unset ylabel\n";
+    s += setRange("y", {-0.6, static_cast<double>(rows.size()) - 0.4});
+    s += "set ytics (" + tics + ")\nset grid noytics\n";
+    s += "plot $binding using 1:2 with points pt 5 ps 0.9 lc rgb '" +
+         std::string(kOptimumColour) + "'\n";
+    s += "set grid ytics\nset ytics autofreq\nunset label 1\nunset label 2\n";
+  }
   // The cell after the last panel holds the key alone.
-  s += placePanel(
-      smallPanel(static_cast<int>(panels.size()), static_cast<int>(panels.size())));
+  s += placePanel(smallPanel(cells, cells));
   // The title's labels went out with the first panel, or come with the key when there is none.
   s += "unset object 1\nunset title\nunset xlabel\nunset ylabel\n"
        "unset border\nunset tics\nunset grid\nset key center center box lc rgb '#cccccc' "
@@ -318,7 +363,7 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
   heading += "; " + endCounts(study.cases.size(), impossible.size(), failed.size());
   s += title(heading);
   s += axisLabel("x", study.xParameter) + axisLabel("y", study.yParameter);
-  s += "set cblabel " + gnuplotString("building cost (million currency units)") + " offset 2,0\n";
+  s += "set cblabel " + gnuplotString(costAxis(study.currency)) + " offset 2,0\n";
   s += "set format cb '%.4g'\nset colorbox user origin screen 0.83, screen 0.12 size screen "
        "0.025, screen 0.78\n";
   s += "set palette defined (0 '#440154', 1 '#3b528b', 2 '#21908d', 3 '#5dc962', 4 '#fde725')\n";

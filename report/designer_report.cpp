@@ -187,6 +187,27 @@ std::string perUnit(const std::string& key) {
 
 }  // namespace
 
+std::vector<std::string> bindingNames(const OptimizeResult& result, const ShipData& ship) {
+  static constexpr const char* kShortNames[kFirstBoundConstraint] = {
+      "weights", "weights", "capacity", "freeboard", "fullness", "Cb limit"};
+  static constexpr const char* kSymbols[kDesignVariables] = {"L", "B", "D", "Cb"};
+  const ResultView view = resultView(result, ship);
+  std::vector<std::string> names;
+  for (int j = 0; j < view.constraintCount; ++j) {
+    if (!view.constraints[j].active) continue;
+    std::string name;
+    if (j < kFirstBoundConstraint) {
+      name = kShortNames[j];
+    } else {
+      const int i = variableOf(j);
+      name = std::string(kSymbols[i]) +
+             (isFixed(ship, i) ? " fixed" : isLower(j) ? " lower" : " upper");
+    }
+    if (names.empty() || names.back() != name) names.push_back(name);
+  }
+  return names;
+}
+
 void writeDesignerReport(const OptimizeResult& result, const ShipData& ship,
                          const std::string& shipName, bool all, std::ostream& out) {
   const std::string& currency = ship.economics.currency;

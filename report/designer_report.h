@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "descent/library.h"
 
@@ -15,6 +16,10 @@ namespace shipopt::detail {
 // from the sensitivities (the active set held). `all` lists every other figure's price too.
 void writeDesignerReport(const OptimizeResult& result, const ShipData& ship,
                          const std::string& shipName, bool all, std::ostream& out);
+
+// The binding constraints of a result in a few words each, in the constraint table's order,
+// for a study's picture: "weights" (their balance), "freeboard", "Cb limit", "L upper", "B fixed", …
+std::vector<std::string> bindingNames(const OptimizeResult& result, const ShipData& ship);
 
 }  // namespace shipopt::detail
 

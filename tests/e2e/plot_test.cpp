@@ -75,6 +75,25 @@ TEST(RunPicture, TheOptimizeCommandsPictureStatesTheOptimumInMoney) {
   EXPECT_FALSE(holds(texts, "objective (–)"));
 }
 
+// Along the deadweight the optimum changes regime: a light ship sits at the least length with
+// spare capacity bound, a heavy one at the block coefficient's limit and the least freeboard
+// (the building-cost fixture's optimum at 160 000 t). Each binding constraint is a row of the
+// binding panel; the cost's axis names the currency.
+TEST(StudyPicture, AOneParameterStudyShowsWhichConstraintsBindInEachRegime) {
+  const std::string dir = makeTemporaryDirectory();
+  const RunOutcome run = runBinary(
+      dir, {"sweep", "--objective=building-cost", "--grid", "requirements.deadweight=120000:170000:6",
+            "--plot=one.svg", "--output=rows.csv"});
+  ASSERT_EQ(0, run.status) << run.err;
+  ASSERT_EQ("", xmlProblem(dir + "/one.svg"));
+  const std::vector<std::string> texts = svgTexts(readFileBytes(dir + "/one.svg"));
+  for (const char* text : {"Binding constraints", "weights", "capacity", "L lower", "B fixed",
+                           "Cb limit", "freeboard", "building cost (M USD)"}) {
+    EXPECT_TRUE(holds(texts, text)) << text;
+  }
+  EXPECT_FALSE(holds(texts, "L upper"));  // no optimum of these reaches 284 m
+}
+
 TEST(RunPicture, PngOfTheClassicRunHasItsSizeAndIsNotBlank) {
   const std::string dir = makeTemporaryDirectory();
   writeFileBytes(dir + "/ship.txt", kReference);
