@@ -40,10 +40,11 @@ constexpr int kSmallPanelTics = 4;
 // eight (every quantity and the binding constraints).
 PanelBox smallPanel(int index, int panels) {
   if (panels > 7) {
-    const double tops[3] = {0.87, 0.575, 0.28};
+    // Rows far enough apart that a panel's title clears the tic labels and axis label above.
+    const double tops[3] = {0.88, 0.585, 0.29};
     const double lefts[3] = {0.09, 0.415, 0.74};
     const double top = tops[index / 3], left = lefts[index % 3];
-    return {left, left + 0.23, top - 0.19, top};
+    return {left, left + 0.22, top - 0.16, top};
   }
   const double tops[2] = {0.86, 0.41};
   const double height = 0.3;
