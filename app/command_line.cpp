@@ -185,7 +185,11 @@ struct Declarations {
         ->check(passCountCheck());
     app.add_flag("--report", s.report,
                  "after the run, print how it ended, the ship data\nin use, the cost split "
-                 "and the constraint values")
+                 "and the constraint values,\nthen the same in money and words")
+        ->disable_flag_override();
+    app.add_flag("--all-sensitivities", s.allSensitivities,
+                 "in --report's words, price every figure of the ship\n"
+                 "data, not only the requirements and binding bounds")
         ->disable_flag_override();
     app.add_flag("--sensitivities", s.sensitivities,
                  "after a converged run, give the derivatives of the\n"

@@ -104,3 +104,26 @@ TEST(OptimizeCommand, AGivenStartAndHistoryAreUsed) {
 
 }  // namespace
 }  // namespace shipopt::detail
+
+namespace shipopt::detail {
+namespace {
+
+// --report on the classic command ends with the designer's report of the same run.
+TEST(OptimizeCommand, TheClassicReportEndsWithTheSameWords) {
+  const std::string dir = makeTemporaryDirectory();
+  const RunOutcome priced =
+      runBinary(dir, {"--qp=exact", "--metric=bfgs", "--objective=building-cost",
+                      "--start=267,45,23,0.7", "--report", "--sensitivities"});
+  ASSERT_EQ(0, priced.status) << priced.err;
+  const std::size_t report = at(priced.out, "\nRun report\n");
+  const std::size_t words = at(priced.out, "\nOptimum: the convergence test held after 4 passes.\n");
+  EXPECT_LT(report, words);
+  at(priced.out, "  one more tonne of deadweight:        +390 USD\n");
+  const RunOutcome plain =
+      runBinary(dir, {"--qp=exact", "--metric=bfgs", "--start=267,45,23,0.7", "--report"});
+  at(plain.out, "What each requirement costs (the building cost, the binding constraints held)\n"
+                "  not computed: give --sensitivities\n");
+}
+
+}  // namespace
+}  // namespace shipopt::detail
