@@ -282,6 +282,80 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
   return s;
 }
 
+// A regime of a two-parameter study: cells of optima next to each other that hold the same
+// constraints, labelled at the cell nearest its middle with those that do not hold in every
+// optimum of the study.
+struct RegimeLabel {
+  size_t i, k;  // the labelled cell
+  std::string text;
+};
+
+std::vector<RegimeLabel> regimeLabels(const TwoParameterStudy& study, size_t nx, size_t ny) {
+  const auto binds = [&](size_t cell) -> const std::vector<std::string>* {
+    const GridCase& c = study.cases[cell];
+    return c.end == CaseEnd::kOptimum && !c.binding.empty() ? &c.binding : nullptr;
+  };
+  // What every optimum holds says nothing of a regime.
+  std::vector<std::string> everywhere;
+  bool first = true;
+  for (size_t cell = 0; cell < study.cases.size(); ++cell) {
+    const std::vector<std::string>* b = binds(cell);
+    if (b == nullptr) continue;
+    if (first) {
+      everywhere = *b;
+      first = false;
+    }
+    std::vector<std::string> kept;
+    for (const std::string& name : everywhere) {
+      if (std::find(b->begin(), b->end(), name) != b->end()) kept.push_back(name);
+    }
+    everywhere = kept;
+  }
+  std::vector<RegimeLabel> labels;
+  std::vector<bool> seen(study.cases.size(), false);
+  for (size_t start = 0; start < study.cases.size(); ++start) {
+    if (seen[start] || binds(start) == nullptr) continue;
+    const std::vector<std::string>& set = *binds(start);
+    std::vector<size_t> members{start};
+    seen[start] = true;
+    for (size_t m = 0; m < members.size(); ++m) {
+      const size_t i = members[m] % nx, k = members[m] / nx;
+      const size_t around[4][2] = {{i + 1, k}, {i - 1, k}, {i, k + 1}, {i, k - 1}};
+      for (const auto& n : around) {
+        // An index below 0 wraps to a large one and is left out with those past the grid.
+        if (n[0] >= nx || n[1] >= ny) continue;
+        const size_t cell = n[1] * nx + n[0];
+        if (seen[cell] || binds(cell) == nullptr || *binds(cell) != set) continue;
+        seen[cell] = true;
+        members.push_back(cell);
+      }
+    }
+    double ci = 0, ck = 0;
+    for (size_t cell : members) {
+      ci += static_cast<double>(cell % nx);
+      ck += static_cast<double>(cell / nx);
+    }
+    ci /= static_cast<double>(members.size());
+    ck /= static_cast<double>(members.size());
+    size_t best = members.front();
+    double nearest = INFINITY;
+    for (size_t cell : members) {
+      const double di = static_cast<double>(cell % nx) - ci, dk = static_cast<double>(cell / nx) - ck;
+      if (di * di + dk * dk < nearest) {
+        nearest = di * di + dk * dk;
+        best = cell;
+      }
+    }
+    std::string text;
+    for (const std::string& name : set) {
+      if (std::find(everywhere.begin(), everywhere.end(), name) != everywhere.end()) continue;
+      text += (text.empty() ? "" : ", ") + name;
+    }
+    if (!text.empty()) labels.push_back({best % nx, best / nx, text});
+  }
+  return labels;
+}
+
 std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& terminal) {
   const size_t nx = study.xValues.size();
   const size_t ny = study.yValues.size();
@@ -347,8 +421,36 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
   }
   const std::vector<LabelSpot> spots = placeLabels(requests, xAxis, yAxis);
 
+  // Regimes: neighbouring optima that hold different constraints have a line between them.
+  const auto optimumAt = [&](size_t i, size_t k) -> const GridCase* {
+    const GridCase& c = study.cases[k * nx + i];
+    return c.end == CaseEnd::kOptimum && !c.binding.empty() ? &c : nullptr;
+  };
+  std::vector<std::vector<double>> walls;
+  for (size_t k = 0; k < ny; ++k) {
+    for (size_t i = 0; i < nx; ++i) {
+      const GridCase* here = optimumAt(i, k);
+      if (here == nullptr) continue;
+      const GridCase* right = i + 1 < nx ? optimumAt(i + 1, k) : nullptr;
+      const GridCase* above = k + 1 < ny ? optimumAt(i, k + 1) : nullptr;
+      if (right != nullptr && right->binding != here->binding) {
+        walls.push_back({xe[i + 1], ye[k]});
+        walls.push_back({xe[i + 1], ye[k + 1]});
+        walls.push_back({});
+      }
+      if (above != nullptr && above->binding != here->binding) {
+        walls.push_back({xe[i], ye[k + 1]});
+        walls.push_back({xe[i + 1], ye[k + 1]});
+        walls.push_back({});
+      }
+    }
+  }
+  const std::vector<RegimeLabel> regimes = walls.empty() ? std::vector<RegimeLabel>{}
+                                                          : regimeLabels(study, nx, ny);
+
   std::string s = terminalCommands(terminal);
   appendDataBlock(s, "cells", cells);
+  appendDataBlock(s, "walls", walls);
   appendDataBlock(s, "failed", failed);
   appendDataBlock(s, "impossible", impossible);
   appendDataBlock(s, "lengths", contourRows);
@@ -374,8 +476,16 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
                     requests[l].halfWidth * (xAxis.high - xAxis.low),
                     requests[l].halfHeight * (yAxis.high - yAxis.low), "#000000", terminal);
   }
+  for (size_t r = 0; r < regimes.size(); ++r) {
+    const RegimeLabel& regime = regimes[r];
+    s += boxedLabel(lines.size() + r + 1, regime.text, study.xValues[regime.i],
+                    study.yValues[regime.k],
+                    labelHalfWidth(regime.text, box, terminal) * (xAxis.high - xAxis.low),
+                    labelHalfHeight(box, terminal) * (yAxis.high - yAxis.low), "#000000",
+                    terminal);
+  }
   // A key with nothing to show would be an empty box.
-  s += commonLength && failed.empty() && impossible.empty()
+  s += commonLength && failed.empty() && impossible.empty() && walls.empty()
            ? "unset key\n"
            : "set key at screen 0.45, screen 0.035 center center horizontal box lc rgb "
              "'#cccccc'\n";
@@ -383,6 +493,11 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
   s += "plot $cells using 1:2:3:4:5:6:7 with boxxyerror fs solid 1.0 noborder lc palette "
        "notitle, $lengths using 1:2 with lines lw 1.5 lc rgb '#000000' " +
        contours;
+  if (!walls.empty()) {
+    // Red, dashed: apart from the black contours on the map, and visible on the key's white.
+    s += ", $walls using 1:2 with lines lw 2.5 dt 2 lc rgb '#e41a1c' title " +
+         gnuplotString("regime boundary");
+  }
   // An empty block would still take its place in the key.
   if (!failed.empty()) {
     s += ", $failed using 1:2 with points " + std::string(kFailedMark) + " title 'failed case'";

@@ -43,9 +43,12 @@ struct GridCase {
   CaseEnd end = CaseEnd::kOptimum;
   double buildingCost = 0.0;  // currency units
   double length = 0.0;        // m, the optimal length
+  std::vector<std::string> binding;  // an optimum's binding constraints, a few words each
 };
 
-// The building cost over a grid of two parameters, with the optimal length as contours.
+// The building cost over a grid of two parameters, with the optimal length as contours; where
+// the optima name their binding constraints, lines between cells whose binding constraints
+// differ part the regimes, each labelled with those that do not bind everywhere.
 struct TwoParameterStudy {
   std::string xParameter, yParameter;    // as the user named them
   std::vector<double> xValues, yValues;  // increasing, at least two each

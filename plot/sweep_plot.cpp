@@ -184,7 +184,7 @@ PlotOutcome SweepFigure::draw(const PlotTarget& target) const {
                               currency};
       for (std::size_t row : rowAt_) {
         const Point& p = points_[row];
-        study.cases.push_back({p.end, p.buildingCost, p.length});
+        study.cases.push_back({p.end, p.buildingCost, p.length, p.binding});
       }
       return drawFigure(target, study);
     }

@@ -94,6 +94,26 @@ TEST(StudyPicture, AOneParameterStudyShowsWhichConstraintsBindInEachRegime) {
   EXPECT_FALSE(holds(texts, "L upper"));  // no optimum of these reaches 284 m
 }
 
+// Over deadweight × speed (the admiralty law) the regimes are parted by lines and named by
+// what they hold beyond the weight balance and the fixed breadth: the least length and the
+// capacity for light ships, the least freeboard and the Watson–Gilfillan limit for heavy ones.
+TEST(StudyPicture, ATwoParameterStudyPartsAndNamesItsRegimes) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/admiralty.toml", "[model]\nmachinery = \"admiralty\"\n");
+  const RunOutcome run = runBinary(
+      dir, {"sweep", "--objective=building-cost", "--ship=admiralty.toml", "--grid",
+            "requirements.deadweight=140000:160000:5", "--grid",
+            "requirements.service_speed=12:16:3", "--plot=two.svg", "--output=rows.csv"});
+  ASSERT_EQ(0, run.status) << run.err;
+  ASSERT_EQ("", xmlProblem(dir + "/two.svg"));
+  const std::vector<std::string> texts = svgTexts(readFileBytes(dir + "/two.svg"));
+  for (const char* text :
+       {"regime boundary", "capacity, L lower", "freeboard, Cb limit", "building cost (M USD)"}) {
+    EXPECT_TRUE(holds(texts, text)) << text;
+  }
+  EXPECT_FALSE(holds(texts, "weights, capacity, L lower"));  // what binds everywhere is not said
+}
+
 TEST(RunPicture, PngOfTheClassicRunHasItsSizeAndIsNotBlank) {
   const std::string dir = makeTemporaryDirectory();
   writeFileBytes(dir + "/ship.txt", kReference);
