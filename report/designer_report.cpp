@@ -217,7 +217,9 @@ void writeDesignerReport(const OptimizeResult& result, const ShipData& ship,
       << "Ship data: " << shipName << "\n\n";
   const Design& x = result.design;
   char line[160];
-  out << "Design\n";
+  // Only an optimum is a design to build; any other end is where the run stopped.
+  const bool optimum = result.end == RunEnd::kConverged;
+  out << (optimum ? "Design\n" : "Design where the run ended (not an optimum)\n");
   std::snprintf(line, sizeof line,
                 "  length L %.2f m, breadth B %.2f m, depth D %.2f m, block coefficient Cb %.4f\n",
                 x[0] + 0.0, x[1] + 0.0, x[2] + 0.0, x[3] + 0.0);
@@ -231,7 +233,8 @@ void writeDesignerReport(const OptimizeResult& result, const ShipData& ship,
       << moneyText(result.cost.outfit, currency) << ", machinery "
       << moneyText(result.cost.machinery, currency) << "\n\n";
   const ResultView view = resultView(result, ship);
-  out << "Binding: " << bindingWords(result, ship, view) << ".\n\n";
+  out << (optimum ? "Binding: " : "Holding at the end: ") << bindingWords(result, ship, view)
+      << ".\n\n";
 
   out << "What each requirement costs (the building cost, the binding constraints held)\n";
   if (!result.sensitivities) {

@@ -53,6 +53,9 @@ TEST(OptimizeCommand, AShipFilesBoundsCurrencyAndVerdictAreItsOwn) {
   const RunOutcome heavy = runBinary(dir, {"optimize", "heavy.toml"});
   EXPECT_EQ(5, heavy.status) << heavy.out << heavy.err;
   EXPECT_EQ(0u, heavy.out.rfind("No feasible design", 0)) << heavy.out;
+  at(heavy.out, "\nDesign where the run ended (not an optimum)\n");
+  at(heavy.out, "\nHolding at the end: length at its upper bound, 284 m;");
+  EXPECT_EQ(std::string::npos, heavy.out.find("\nBinding: "));
   const RunOutcome json = runBinary(dir, {"optimize", "heavy.toml", "--format=json"});
   EXPECT_EQ(5, json.status);
   at(json.out, "\"end\": \"infeasible\"");
