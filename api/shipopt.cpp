@@ -8,6 +8,7 @@
 #include "report/run_record.h"
 #include "report/sweep_rows.h"
 #include "descent/run_status.h"
+#include "ship/default_start.h"
 #include "ship/ship_data_file.h"
 #include "study/number_text.h"
 
@@ -124,6 +125,16 @@ Result optimize(const ShipData& ship, const Start& start, const Options& options
   record->result = optimize(ship, inputs.problem, run, relay.get());
   record->status = exitStatusFor(record->result.end, options.method);
   return detail::publicResult(std::move(record));
+}
+
+Start defaultStart(const ShipData& ship) {
+  Start start;
+  start.design = defaultDesign(ship.bounds);
+  return start;
+}
+
+Result optimize(const ShipData& ship, const Options& options, Observer* observer) {
+  return optimize(ship, defaultStart(ship), options, observer);
 }
 
 std::string csvHeader(bool sensitivities) { return resultCsvHeader(sensitivities); }

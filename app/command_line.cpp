@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "descent/method_names.h"
+#include "app/optimize_options.h"
 #include "app/option_checks.h"
 #include "app/sweep_options.h"
 #include "study/number_text.h"
@@ -27,6 +28,7 @@ std::string footer() {
              "Examples, in a folder holding ") +
          kDefaultProblemFile +
          ":\n"
+         "  shipopt optimize [SHIP.toml]     the optimum of a ship, in money and words\n"
          "  shipopt                          the classic run\n"
          "  shipopt --qp=exact               exact subproblems\n"
          "  shipopt --start=250,45,20,0.5    another starting design, no problem file\n"
@@ -65,32 +67,14 @@ constexpr std::array<SettingOption, 4> kSettingOptions{{
      &DescentSettings::directionTol},
 }};
 
-constexpr const char* kDesignNames[] = {"length", "breadth", "depth", "block coefficient"};
-
 // The problem of --start and the setting options: an error message, or empty when `problem`
 // holds it.
 std::string startProblem(const std::string& start, const std::string (&settingTexts)[4],
                          const bool (&given)[4], Problem& problem) {
-  std::vector<std::string> values;
-  std::string::size_type from = 0;
-  for (std::string::size_type comma; (comma = start.find(',', from)) != std::string::npos;
-       from = comma + 1) {
-    values.push_back(start.substr(from, comma - from));
-  }
-  values.push_back(start.substr(from));
-  if (values.size() != Design().size()) {
-    return "--start: takes the four values L,B,D,Cb, not '" + start + "'";
-  }
   problem = Problem{};
   problem.constraintCount = kConstraintCount;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::optional<double> value = parseFiniteNumber(values[i]);
-    if (!value || !(*value > 0.0)) {
-      return std::string("--start: the starting ") + kDesignNames[i] + " '" + values[i] +
-             "' is not a positive number";
-    }
-    problem.start[i] = *value;
-  }
+  const std::string why = readStartDesign(start, problem.start);
+  if (!why.empty()) return why;
   for (std::size_t i = 0; i < kSettingOptions.size(); ++i) {
     if (!given[i]) continue;
     const std::optional<double> value = parseFiniteNumber(settingTexts[i]);
@@ -120,8 +104,11 @@ struct Declarations {
   bool noDump = false;
 
   SweepDeclarations sweep;
+  RunSettings optimizeSettings;  // filled by the optimize subcommand, which starts afresh
+  OptimizeDeclarations optimize;
 
-  Declarations(RunSettings& s, SweepSettings& sweepSettings) : sweep(app, sweepSettings) {
+  Declarations(RunSettings& s, SweepSettings& sweepSettings)
+      : sweep(app, sweepSettings), optimize(app, optimizeSettings) {
     app.set_help_flag("-h,--help", "print this text and exit");
     app.get_formatter()->column_width(kHelpColumnWidth);
     app.footer(footer());
@@ -198,7 +185,11 @@ struct Declarations {
         ->check(passCountCheck());
     app.add_flag("--report", s.report,
                  "after the run, print how it ended, the ship data\nin use, the cost split "
-                 "and the constraint values")
+                 "and the constraint values,\nthen the same in money and words")
+        ->disable_flag_override();
+    app.add_flag("--all-sensitivities", s.allSensitivities,
+                 "in --report's words, price every figure of the ship\n"
+                 "data, not only the requirements and binding bounds")
         ->disable_flag_override();
     app.add_flag("--sensitivities", s.sensitivities,
                  "after a converged run, give the derivatives of the\n"
@@ -263,16 +254,34 @@ CommandLine parseCommandLine(const std::vector<std::string>& given) {
   try {
     declared.app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    line.action = declared.sweep.command().parsed() ? CommandLine::Action::kSweepHelp
-                                                    : CommandLine::Action::kHelp;
+    line.action = declared.sweep.command().parsed()      ? CommandLine::Action::kSweepHelp
+                  : declared.optimize.command().parsed() ? CommandLine::Action::kOptimizeHelp
+                                                         : CommandLine::Action::kHelp;
     return line;
   } catch (const CLI::ParseError& error) {
     line.inSweep = declared.sweep.command().parsed();
+    line.inOptimize = declared.optimize.command().parsed();
     line.action = CommandLine::Action::kBadUsage;
     line.error = error.what();
     return line;
   }
   line.inSweep = declared.sweep.command().parsed();
+  line.inOptimize = declared.optimize.command().parsed();
+  if (line.inOptimize) {
+    // The classic run's options would silently mean nothing to the designer's command.
+    for (const CLI::Option* option : declared.app.get_options()) {
+      if (option->count() > 0) {
+        line.action = CommandLine::Action::kBadUsage;
+        line.error = option->get_name() + " belongs to the classic run; give the optimize" +
+                     " command's options after '" + kOptimizeCommand + "'";
+        return line;
+      }
+    }
+    line.error = declared.optimize.finish();
+    line.action = line.error.empty() ? CommandLine::Action::kRun : CommandLine::Action::kBadUsage;
+    line.settings = declared.optimizeSettings;
+    return line;
+  }
   if (line.inSweep) {
     // The classic run's options would silently mean nothing to a sweep.
     for (const CLI::Option* option : declared.app.get_options()) {
@@ -364,6 +373,13 @@ std::string usageText() {
   SweepSettings sweep;
   Declarations declared(settings, sweep);
   return declared.app.help();
+}
+
+std::string optimizeUsageText() {
+  RunSettings settings;
+  SweepSettings sweep;
+  Declarations declared(settings, sweep);
+  return declared.optimize.command().help(declared.app.get_name());
 }
 
 std::string sweepUsageText() {

@@ -10,11 +10,21 @@
 namespace shipopt::detail {
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kShipTemplate, kSweep, kSweepHelp, kBadUsage };
+  enum class Action {
+    kRun,
+    kHelp,
+    kVersion,
+    kShipTemplate,
+    kSweep,
+    kSweepHelp,
+    kOptimizeHelp,
+    kBadUsage
+  };
 
   Action action = Action::kRun;
   std::string error;  // for kBadUsage, without the program prefix
   bool inSweep = false;  // the arguments named the sweep subcommand
+  bool inOptimize = false;  // … or the optimize subcommand
   RunSettings settings;
   SweepSettings sweep;  // for kSweep
 };
@@ -24,6 +34,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 // The --help texts, generated from the option declarations.
 std::string usageText();
 std::string sweepUsageText();
+std::string optimizeUsageText();
 
 }  // namespace shipopt::detail
 

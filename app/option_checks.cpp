@@ -1,9 +1,11 @@
 #include "app/option_checks.h"
 
 #include <limits>
+#include <optional>
 
 #include "descent/method_names.h"
 #include "format/closest_name.h"
+#include "study/number_text.h"
 
 namespace shipopt::detail {
 
@@ -47,6 +49,30 @@ CLI::Validator passCountCheck() {
                std::to_string(std::numeric_limits<int>::max()) + ", not '" + value + "'";
       },
       "");
+}
+
+std::string readStartDesign(const std::string& text, Design& design) {
+  static constexpr const char* kDesignNames[] = {"length", "breadth", "depth",
+                                                 "block coefficient"};
+  std::vector<std::string> values;
+  std::string::size_type from = 0;
+  for (std::string::size_type comma; (comma = text.find(',', from)) != std::string::npos;
+       from = comma + 1) {
+    values.push_back(text.substr(from, comma - from));
+  }
+  values.push_back(text.substr(from));
+  if (values.size() != design.size()) {
+    return "--start: takes the four values L,B,D,Cb, not '" + text + "'";
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::optional<double> value = parseFiniteNumber(values[i]);
+    if (!value || !(*value > 0.0)) {
+      return std::string("--start: the starting ") + kDesignNames[i] + " '" + values[i] +
+             "' is not a positive number";
+    }
+    design[i] = *value;
+  }
+  return {};
 }
 
 CLI::Validator fileNameCheck() {

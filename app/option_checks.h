@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shipopt/constraints.h"
+
 namespace shipopt::detail {
 
 // Checks that the run's and the sweep's option declarations share, so that the same mistake
@@ -23,6 +25,9 @@ CLI::Validator passCountCheck();
 // "unknown argument 'ARG'", and for what looks like an option the closest of `app`'s own:
 // "unknown argument '--metic=bfgs'; did you mean '--metric'?".
 std::string unknownArgument(const std::string& arg, const CLI::App& app);
+
+// --start's L,B,D,Cb into `design`: why it is not four positive numbers, or empty.
+std::string readStartDesign(const std::string& text, Design& design);
 
 // Refuses an empty file name, which would otherwise mean the working directory or nothing.
 CLI::Validator fileNameCheck();

@@ -59,15 +59,17 @@ int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::os
   switch (line.action) {
     case CommandLine::Action::kHelp:
     case CommandLine::Action::kSweepHelp:
+    case CommandLine::Action::kOptimizeHelp:
     case CommandLine::Action::kVersion:
     case CommandLine::Action::kShipTemplate: {
       // A text longer than the stream's buffer fails in the insertion itself, and the flush
       // of a failed stream sets no errno: the insertion's is the one to report.
       errno = 0;
-      out << (line.action == CommandLine::Action::kHelp        ? usageText()
-              : line.action == CommandLine::Action::kSweepHelp ? sweepUsageText()
-              : line.action == CommandLine::Action::kVersion   ? std::string(kVersionText)
-                                                               : shipDataTemplate());
+      out << (line.action == CommandLine::Action::kHelp           ? usageText()
+              : line.action == CommandLine::Action::kSweepHelp    ? sweepUsageText()
+              : line.action == CommandLine::Action::kOptimizeHelp ? optimizeUsageText()
+              : line.action == CommandLine::Action::kVersion      ? std::string(kVersionText)
+                                                                  : shipDataTemplate());
       const int insertError = out.good() ? 0 : errno;
       if (const int error = flushError(out, insertError)) {
         return cannotWrite(err, "standard output", error);
@@ -76,7 +78,9 @@ int shipoptMain(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     case CommandLine::Action::kBadUsage:
       err << kProgramPrefix << printableText(line.error) << '\n'
-          << "Run 'shipopt " << (line.inSweep ? "sweep " : "") << "--help' for the options.\n";
+          << "Run 'shipopt "
+          << (line.inSweep ? "sweep " : line.inOptimize ? "optimize " : "")
+          << "--help' for the options.\n";
       return kExitBadInput;
     case CommandLine::Action::kSweep:
       return sweepCommand(line.sweep, out, err);

@@ -59,6 +59,11 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
                  "slowest; KEY is a ship-data key or a number column")
       ->type_name("KEY=FIRST:LAST:COUNT")
       ->allow_extra_args(false);
+  app.add_option("--start", start_,
+                 "start every case from the design L,B,D,Cb (m, m, m, -)\n"
+                 "where its columns do not say (default: the middle of\n"
+                 "each case's bounds, a fixed variable at its value)")
+      ->type_name("L,B,D,Cb");
   app.add_option("--starts", starts_,
                  "run each case from N starting designs spread over\nthe bounds (Latin hypercube)")
       ->type_name("N");
@@ -88,7 +93,7 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
       ->type_name("FILE")
       ->check(fileNameCheck());
   app.add_option("--problem", s.problemFile,
-                 "take the start and settings from a problem file\n(default: the built-in ones)")
+                 "take the start and settings from a problem file\n(default: the built-in settings)")
       ->type_name("FILE")
       ->check(fileNameCheck());
   app.add_option("--ship", s.shipFile, "the ship data (TOML); by default the built-in ship")
@@ -152,6 +157,14 @@ std::string SweepDeclarations::finish() const {
   if (!seed_.empty() && !readSeed(seed_, s.seed)) {
     return "--seed: takes a whole number from 0 to " +
            std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" + seed_ + "'";
+  }
+  if (command_->get_option("--start")->count() > 0) {
+    if (!s.problemFile.empty()) {
+      return "--start gives the start that --problem would read; give one of them";
+    }
+    const std::string why = readStartDesign(start_, s.defaults.start.design);
+    if (!why.empty()) return why;
+    s.defaults.shipStart = false;
   }
   const ShardParse shard = parseShard(shard_);
   if (!shard.ok) return shard.message;

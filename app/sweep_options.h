@@ -36,6 +36,7 @@ class SweepDeclarations {
   std::string shard_ = "0/1";
   std::string jobs_;
   std::string starts_;
+  std::string start_;
   std::string seed_;
   std::string maxPasses_;
   bool version_ = false;

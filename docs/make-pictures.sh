@@ -37,9 +37,11 @@ study=(--metric=bfgs --objective=building-cost)
 "$shipopt" sweep "${study[@]}" --grid requirements.deadweight=120000:180000:13 \
   --plot=sweep-one.png >/dev/null
 keep sweep-one
-# Two parameters: deadweight × service speed. The block coefficient's limit falls with the
-# speed, so the optimal length grows with both.
-"$shipopt" sweep "${study[@]}" --grid requirements.deadweight=120000:170000:11 \
+# Two parameters: deadweight × service speed, under the admiralty machinery law, which makes
+# speed cost power; the block coefficient's limit falls with the speed too, so the optimal
+# length grows with both.
+printf '[model]\nmachinery = "admiralty"\n' >admiralty.toml
+"$shipopt" sweep "${study[@]}" --ship=admiralty.toml --grid requirements.deadweight=120000:170000:11 \
   --grid requirements.service_speed=12:16:9 --plot=sweep-two.png >/dev/null
 keep sweep-two
 # Several starts of the reference ship.

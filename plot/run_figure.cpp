@@ -139,11 +139,13 @@ std::string convergencePanel(const RunFigure& figure) {
 
   s += placePanel(strip(0));
   s += "set title " +
-       gnuplotString("Convergence: " + std::to_string(passes.size()) +
-                     (passes.size() == 1 ? " pass" : " passes")) +
+       gnuplotString(!figure.title.empty()
+                         ? figure.title
+                         : "Convergence: " + std::to_string(passes.size()) +
+                               (passes.size() == 1 ? " pass" : " passes")) +
        "\n";
   s += setRange("y", withHeadroom(linearRange(objectives), kKeyRoom, false));
-  s += "set ylabel " + gnuplotString("objective (–)") + "\n";
+  s += "set ylabel " + gnuplotString(figure.objectiveAxis) + "\n";
   s += "plot $passes using 1:2 with " + style + " lw 1.5 lc rgb '" + kObjectiveColour +
        "' title 'objective', " + startMark("1:2") + " title 'start'";
   if (!rises.empty()) {
@@ -402,6 +404,16 @@ std::string designSpacePanel(const RunFigure& figure, const Terminal& terminal) 
                     requests[l].halfHeight * (yAxis.high - yAxis.low),
                     isConstraint ? seriesColour(l) : kContourColour, terminal);
   }
+  // Numbered after the boundaries' labels, which it must not replace.
+  if (!figure.finalLabel.empty()) {
+    s += "set label " + std::to_string(lines.size() + 1) + " " + gnuplotString(figure.finalLabel) +
+         " at " + gnuplotNumber(figure.final.length) + ", " +
+         gnuplotNumber(figure.final.blockCoefficient) +
+         // Toward the panel's middle, so that an optimum on a bound keeps its label inside.
+         (figure.final.length > (xAxis.low + xAxis.high) / 2 ? " right offset -1.2, 1.2"
+                                                              : " left offset 1.2, 1.2") +
+         " front textcolor rgb '#e41a1c'\n";
+  }
   // Ends closer than a millionth of the window are one point.
   const double meetX = 1e-6 * (xAxis.high - xAxis.low), meetY = 1e-6 * (yAxis.high - yAxis.low);
   for (size_t j = 0; j < grid.constraints.size(); ++j) {
@@ -423,6 +435,7 @@ std::string designSpacePanel(const RunFigure& figure, const Terminal& terminal) 
 
   s += placePanel(kDesignBox);
   s += setRange("x", xAxis) + setRange("y", yAxis);
+
   s += "set title " +
        gnuplotString("Design space at breadth B = " + shortNumber(grid.breadth) +
                      " m, depth D = " + shortNumber(grid.depth) + " m (held)") +

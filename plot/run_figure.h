@@ -56,6 +56,9 @@ struct RunFigure {
   std::vector<DesignPoint> path;  // the accepted designs in order
   DesignPoint start;
   DesignPoint final;
+  std::string title;       // how the run came out; empty: "Convergence: N passes"
+  std::string objectiveAxis = "objective (–)";  // what the objectives above are counted in
+  std::string finalLabel;  // written beside the final design ("L 266 m, Cb 0.846"); or empty
 };
 
 // Why the record cannot be drawn (a grid of the wrong size, values not increasing, a

@@ -4,9 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "format/readable_number.h"
+#include "report/outcome_text.h"
+
 namespace shipopt::detail {
 
 namespace {
+
+constexpr double kMillion = 1e6;  // the building cost's axis is in millions
 
 // Share of the window's span added on each side, so that a bound's line lies clear of the
 // frame.
@@ -122,6 +127,21 @@ RunFigure runFigureOf(const ShipModel& model, const Problem& problem, Objective 
   figure.path.push_back(figure.start);
   for (const PassRecord& pass : result.history) figure.path.push_back(projected(pass.design));
   figure.final = projected(result.design);
+  const std::string& currency = model.data.economics.currency;
+  if (objective == Objective::kBuildingCost) {
+    // f = C / C_ref: drawn as C itself, in millions, which is what a designer reads.
+    const double millions = f.referenceCost / kMillion;
+    for (RunPass& pass : figure.passes) pass.objective *= millions;
+    figure.startObjective *= millions;
+    for (double& value : figure.grid.objective) value *= millions;
+    figure.objectiveAxis = "building cost (M " + currency + ")";
+  }
+  figure.title = outcomeTitle(result, currency);
+  if (result.end == RunEnd::kConverged) {
+    figure.finalLabel = "L " + threeFigures(result.design[0]) + " m, Cb " +
+                        threeFigures(result.design[3]) + ", " +
+                        moneyText(result.cost.building(), currency);
+  }
   return figure;
 }
 

@@ -36,8 +36,16 @@ constexpr size_t kMaxNumberedStarts = 30;
 constexpr int kSmallPanelTics = 4;
 
 // Small panels and a key on two rows: three to a row for up to five panels, four for up to
-// seven (when the installed power and the displacement vary too).
+// seven (when the installed power and the displacement vary too); three rows of three for
+// eight (every quantity and the binding constraints).
 PanelBox smallPanel(int index, int panels) {
+  if (panels > 7) {
+    // Rows far enough apart that a panel's title clears the tic labels and axis label above.
+    const double tops[3] = {0.88, 0.585, 0.29};
+    const double lefts[3] = {0.09, 0.415, 0.74};
+    const double top = tops[index / 3], left = lefts[index % 3];
+    return {left, left + 0.22, top - 0.16, top};
+  }
   const double tops[2] = {0.86, 0.41};
   const double height = 0.3;
   const double top = tops[panels <= 5 ? index / 3 : index / 4];
@@ -49,6 +57,12 @@ PanelBox smallPanel(int index, int panels) {
   const double lefts[4] = {0.08, 0.325, 0.57, 0.815};
   const double left = lefts[index % 4];
   return {left, left + 0.16, top - height, top};
+}
+
+// The building cost's axis, in millions of the cases' currency where they name one.
+std::string costAxis(const std::string& currency) {
+  if (currency.empty()) return "building cost (million currency units)";
+  return "building cost (M " + currency + ")";
 }
 
 std::string title(const std::string& text) { return "set title " + gnuplotString(text) + "\n"; }
@@ -108,6 +122,9 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
   std::stable_sort(cases.begin(), cases.end(), [](const StudyCase& a, const StudyCase& b) {
     return a.parameter < b.parameter;
   });
+  const std::string costLabel = costAxis(study.currency);
+  const std::string costUnit =
+      study.currency.empty() ? " million currency units" : " M " + study.currency;
   struct Quantity {
     const char* title;
     const char* label;
@@ -122,8 +139,8 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
       {"Depth", "depth D (m)", &StudyCase::depth, 1.0, "depth D", " m"},
       {"Block coefficient", "block coefficient C_B (–)", &StudyCase::blockCoefficient, 1.0,
        "block coefficient C_B", ""},
-      {"Building cost", "building cost (million currency units)", &StudyCase::buildingCost,
-       kMillion, "building cost", " million currency units"},
+      {"Building cost", costLabel.c_str(), &StudyCase::buildingCost, kMillion, "building cost",
+       costUnit.c_str()},
       {"Installed power", "installed power P (kW)", &StudyCase::power, 1.0, "installed power P",
        " kW"},
       {"Displacement", "displacement Δ (t)", &StudyCase::displacement, 1.0, "displacement Δ",
@@ -168,6 +185,15 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
     s += "set label 2 " + gnuplotString(same + " in every optimum") +
          " at screen 0.5, screen 0.925 center " + fontOf(terminal, kFontPoints) + "\n";
   }
+  // The constraints that bind in some optimum, one row each, marked at every case where they
+  // do: a change of marks along the axis is a change of regime.
+  std::vector<std::string> rows;
+  for (const StudyCase& c : cases) {
+    for (const std::string& name : c.binding) {
+      if (std::find(rows.begin(), rows.end(), name) == rows.end()) rows.push_back(name);
+    }
+  }
+  const int cells = static_cast<int>(panels.size() + (rows.empty() ? 0 : 1));
   const AxisRange xAxis = linearRange(parameters);
   s += setRange("x", xAxis) + setTicStep("x", xAxis, kSmallPanelTics);
   for (size_t panel = 0; panel < panels.size(); ++panel) {
@@ -179,7 +205,7 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
     const AxisRange valueAxis = linearRange(values[panels[panel]]);
     const std::string name = "q" + std::to_string(panel + 1);
     appendDataBlock(s, name, optima);
-    s += placePanel(smallPanel(static_cast<int>(panel), static_cast<int>(panels.size())));
+    s += placePanel(smallPanel(static_cast<int>(panel), cells));
     s += title(quantity.title);
     s += axisLabel("x", study.parameter) + axisLabel("y", quantity.label);
     // Six digits: a displacement's 190000 t reads as such, not as 1.9e+05.
@@ -212,9 +238,29 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
     s += plot + "\n";
     s += "unset label 1\nunset label 2\n";
   }
+  if (!rows.empty()) {
+    std::vector<std::vector<double>> marks;
+    std::string tics;
+    for (size_t k = 0; k < rows.size(); ++k) {
+      tics += (k == 0 ? "" : ", ") + gnuplotString(rows[k]) + " " + std::to_string(k);
+      for (const StudyCase& c : cases) {
+        if (std::find(c.binding.begin(), c.binding.end(), rows[k]) != c.binding.end()) {
+          marks.push_back({c.parameter, static_cast<double>(k)});
+        }
+      }
+    }
+    appendDataBlock(s, "binding", marks);
+    s += placePanel(smallPanel(static_cast<int>(panels.size()), cells));
+    s += "unset object 1\n" + title("Binding constraints");
+    s += axisLabel("x", study.parameter) + "unset ylabel\n";
+    s += setRange("y", {-0.6, static_cast<double>(rows.size()) - 0.4});
+    s += "set ytics (" + tics + ")\nset grid noytics\n";
+    s += "plot $binding using 1:2 with points pt 5 ps 0.9 lc rgb '" +
+         std::string(kOptimumColour) + "'\n";
+    s += "set grid ytics\nset ytics autofreq\nunset label 1\nunset label 2\n";
+  }
   // The cell after the last panel holds the key alone.
-  s += placePanel(
-      smallPanel(static_cast<int>(panels.size()), static_cast<int>(panels.size())));
+  s += placePanel(smallPanel(cells, cells));
   // The title's labels went out with the first panel, or come with the key when there is none.
   s += "unset object 1\nunset title\nunset xlabel\nunset ylabel\n"
        "unset border\nunset tics\nunset grid\nset key center center box lc rgb '#cccccc' "
@@ -234,6 +280,80 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
   }
   s += "\nunset multiplot\n";
   return s;
+}
+
+// A regime of a two-parameter study: cells of optima next to each other that hold the same
+// constraints, labelled at the cell nearest its middle with those that do not hold in every
+// optimum of the study.
+struct RegimeLabel {
+  size_t i, k;  // the labelled cell
+  std::string text;
+};
+
+std::vector<RegimeLabel> regimeLabels(const TwoParameterStudy& study, size_t nx, size_t ny) {
+  const auto binds = [&](size_t cell) -> const std::vector<std::string>* {
+    const GridCase& c = study.cases[cell];
+    return c.end == CaseEnd::kOptimum && !c.binding.empty() ? &c.binding : nullptr;
+  };
+  // What every optimum holds says nothing of a regime.
+  std::vector<std::string> everywhere;
+  bool first = true;
+  for (size_t cell = 0; cell < study.cases.size(); ++cell) {
+    const std::vector<std::string>* b = binds(cell);
+    if (b == nullptr) continue;
+    if (first) {
+      everywhere = *b;
+      first = false;
+    }
+    std::vector<std::string> kept;
+    for (const std::string& name : everywhere) {
+      if (std::find(b->begin(), b->end(), name) != b->end()) kept.push_back(name);
+    }
+    everywhere = kept;
+  }
+  std::vector<RegimeLabel> labels;
+  std::vector<bool> seen(study.cases.size(), false);
+  for (size_t start = 0; start < study.cases.size(); ++start) {
+    if (seen[start] || binds(start) == nullptr) continue;
+    const std::vector<std::string>& set = *binds(start);
+    std::vector<size_t> members{start};
+    seen[start] = true;
+    for (size_t m = 0; m < members.size(); ++m) {
+      const size_t i = members[m] % nx, k = members[m] / nx;
+      const size_t around[4][2] = {{i + 1, k}, {i - 1, k}, {i, k + 1}, {i, k - 1}};
+      for (const auto& n : around) {
+        // An index below 0 wraps to a large one and is left out with those past the grid.
+        if (n[0] >= nx || n[1] >= ny) continue;
+        const size_t cell = n[1] * nx + n[0];
+        if (seen[cell] || binds(cell) == nullptr || *binds(cell) != set) continue;
+        seen[cell] = true;
+        members.push_back(cell);
+      }
+    }
+    double ci = 0, ck = 0;
+    for (size_t cell : members) {
+      ci += static_cast<double>(cell % nx);
+      ck += static_cast<double>(cell / nx);
+    }
+    ci /= static_cast<double>(members.size());
+    ck /= static_cast<double>(members.size());
+    size_t best = members.front();
+    double nearest = INFINITY;
+    for (size_t cell : members) {
+      const double di = static_cast<double>(cell % nx) - ci, dk = static_cast<double>(cell / nx) - ck;
+      if (di * di + dk * dk < nearest) {
+        nearest = di * di + dk * dk;
+        best = cell;
+      }
+    }
+    std::string text;
+    for (const std::string& name : set) {
+      if (std::find(everywhere.begin(), everywhere.end(), name) != everywhere.end()) continue;
+      text += (text.empty() ? "" : ", ") + name;
+    }
+    if (!text.empty()) labels.push_back({best % nx, best / nx, text});
+  }
+  return labels;
 }
 
 std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& terminal) {
@@ -301,8 +421,36 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
   }
   const std::vector<LabelSpot> spots = placeLabels(requests, xAxis, yAxis);
 
+  // Regimes: neighbouring optima that hold different constraints have a line between them.
+  const auto optimumAt = [&](size_t i, size_t k) -> const GridCase* {
+    const GridCase& c = study.cases[k * nx + i];
+    return c.end == CaseEnd::kOptimum && !c.binding.empty() ? &c : nullptr;
+  };
+  std::vector<std::vector<double>> walls;
+  for (size_t k = 0; k < ny; ++k) {
+    for (size_t i = 0; i < nx; ++i) {
+      const GridCase* here = optimumAt(i, k);
+      if (here == nullptr) continue;
+      const GridCase* right = i + 1 < nx ? optimumAt(i + 1, k) : nullptr;
+      const GridCase* above = k + 1 < ny ? optimumAt(i, k + 1) : nullptr;
+      if (right != nullptr && right->binding != here->binding) {
+        walls.push_back({xe[i + 1], ye[k]});
+        walls.push_back({xe[i + 1], ye[k + 1]});
+        walls.push_back({});
+      }
+      if (above != nullptr && above->binding != here->binding) {
+        walls.push_back({xe[i], ye[k + 1]});
+        walls.push_back({xe[i + 1], ye[k + 1]});
+        walls.push_back({});
+      }
+    }
+  }
+  const std::vector<RegimeLabel> regimes = walls.empty() ? std::vector<RegimeLabel>{}
+                                                          : regimeLabels(study, nx, ny);
+
   std::string s = terminalCommands(terminal);
   appendDataBlock(s, "cells", cells);
+  appendDataBlock(s, "walls", walls);
   appendDataBlock(s, "failed", failed);
   appendDataBlock(s, "impossible", impossible);
   appendDataBlock(s, "lengths", contourRows);
@@ -318,7 +466,7 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
   heading += "; " + endCounts(study.cases.size(), impossible.size(), failed.size());
   s += title(heading);
   s += axisLabel("x", study.xParameter) + axisLabel("y", study.yParameter);
-  s += "set cblabel " + gnuplotString("building cost (million currency units)") + " offset 2,0\n";
+  s += "set cblabel " + gnuplotString(costAxis(study.currency)) + " offset 2,0\n";
   s += "set format cb '%.4g'\nset colorbox user origin screen 0.83, screen 0.12 size screen "
        "0.025, screen 0.78\n";
   s += "set palette defined (0 '#440154', 1 '#3b528b', 2 '#21908d', 3 '#5dc962', 4 '#fde725')\n";
@@ -328,8 +476,16 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
                     requests[l].halfWidth * (xAxis.high - xAxis.low),
                     requests[l].halfHeight * (yAxis.high - yAxis.low), "#000000", terminal);
   }
+  for (size_t r = 0; r < regimes.size(); ++r) {
+    const RegimeLabel& regime = regimes[r];
+    s += boxedLabel(lines.size() + r + 1, regime.text, study.xValues[regime.i],
+                    study.yValues[regime.k],
+                    labelHalfWidth(regime.text, box, terminal) * (xAxis.high - xAxis.low),
+                    labelHalfHeight(box, terminal) * (yAxis.high - yAxis.low), "#000000",
+                    terminal);
+  }
   // A key with nothing to show would be an empty box.
-  s += commonLength && failed.empty() && impossible.empty()
+  s += commonLength && failed.empty() && impossible.empty() && walls.empty()
            ? "unset key\n"
            : "set key at screen 0.45, screen 0.035 center center horizontal box lc rgb "
              "'#cccccc'\n";
@@ -337,6 +493,11 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
   s += "plot $cells using 1:2:3:4:5:6:7 with boxxyerror fs solid 1.0 noborder lc palette "
        "notitle, $lengths using 1:2 with lines lw 1.5 lc rgb '#000000' " +
        contours;
+  if (!walls.empty()) {
+    // Red, dashed: apart from the black contours on the map, and visible on the key's white.
+    s += ", $walls using 1:2 with lines lw 2.5 dt 2 lc rgb '#e41a1c' title " +
+         gnuplotString("regime boundary");
+  }
   // An empty block would still take its place in the key.
   if (!failed.empty()) {
     s += ", $failed using 1:2 with points " + std::string(kFailedMark) + " title 'failed case'";

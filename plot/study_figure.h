@@ -25,14 +25,17 @@ struct StudyCase {
   double buildingCost = 0.0;  // currency units
   double power = 0.0;         // kW, installed
   double displacement = 0.0;  // t
+  std::vector<std::string> binding;  // an optimum's binding constraints, a few words each
 };
 
 // The optimal design against one varied parameter, one small panel per design variable, one
 // for the cost and one each for the installed power and the displacement, each quantity that
-// has one value in every optimum named in the title instead.
+// has one value in every optimum named in the title instead; and where the optima name their
+// binding constraints, a panel that marks which bind at each case, so that the regimes show.
 struct OneParameterStudy {
   std::string parameter;         // the varied item, as the user named it (an axis label)
   std::vector<StudyCase> cases;  // in any order
+  std::string currency;  // of the building cost; empty: not known
 };
 
 // One point of a two-parameter grid.
@@ -40,13 +43,17 @@ struct GridCase {
   CaseEnd end = CaseEnd::kOptimum;
   double buildingCost = 0.0;  // currency units
   double length = 0.0;        // m, the optimal length
+  std::vector<std::string> binding;  // an optimum's binding constraints, a few words each
 };
 
-// The building cost over a grid of two parameters, with the optimal length as contours.
+// The building cost over a grid of two parameters, with the optimal length as contours; where
+// the optima name their binding constraints, lines between cells whose binding constraints
+// differ part the regimes, each labelled with those that do not bind everywhere.
 struct TwoParameterStudy {
   std::string xParameter, yParameter;    // as the user named them
   std::vector<double> xValues, yValues;  // increasing, at least two each
   std::vector<GridCase> cases;  // cases[k * xValues.size() + i] at (xValues[i], yValues[k])
+  std::string currency;  // of the building cost; empty: not known
 };
 
 // A design as the multi-start figure keeps it.

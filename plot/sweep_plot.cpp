@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "descent/run_status.h"
+#include "report/designer_report.h"
 #include "ship/ship_data_file.h"
 #include "study/case_table.h"
 #include "study/number_text.h"
@@ -154,9 +155,21 @@ void SweepFigure::record(const Case& c, const CaseOutcome& outcome) {
   point.objective = r.objective;
   point.power = r.derived.power;
   point.displacement = r.derived.displacement;
+  if (point.end == CaseEnd::kOptimum) point.binding = bindingNames(r, outcome.setup.ship);
+  point.currency = outcome.setup.ship.economics.currency;
 }
 
 PlotOutcome SweepFigure::draw(const PlotTarget& target) const {
+  // The cost axis names the cases' currency when they share one.
+  std::string currency;
+  for (const Point& p : points_) {
+    if (p.currency.empty() || p.currency == currency) continue;
+    if (!currency.empty()) {
+      currency.clear();
+      break;
+    }
+    currency = p.currency;
+  }
   switch (kind_) {
     case Kind::kMultiStart: {
       MultiStartStudy study;
@@ -167,22 +180,23 @@ PlotOutcome SweepFigure::draw(const PlotTarget& target) const {
       return drawFigure(target, study);
     }
     case Kind::kTwoParameter: {
-      TwoParameterStudy study{axisLabel(xName_), axisLabel(yName_), xValues_, yValues_, {}};
+      TwoParameterStudy study{axisLabel(xName_), axisLabel(yName_), xValues_, yValues_, {},
+                              currency};
       for (std::size_t row : rowAt_) {
         const Point& p = points_[row];
-        study.cases.push_back({p.end, p.buildingCost, p.length});
+        study.cases.push_back({p.end, p.buildingCost, p.length, p.binding});
       }
       return drawFigure(target, study);
     }
     case Kind::kOneParameter:
       break;
   }
-  OneParameterStudy study{axisLabel(xName_), {}};
+  OneParameterStudy study{axisLabel(xName_), {}, currency};
   for (std::size_t row = 0; row < points_.size(); ++row) {
     const Point& p = points_[row];
     study.cases.push_back(
         {x_[row], p.end, p.length, p.breadth, p.depth, p.blockCoefficient, p.buildingCost,
-         p.power, p.displacement});
+         p.power, p.displacement, p.binding});
   }
   return drawFigure(target, study);
 }

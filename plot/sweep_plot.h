@@ -36,6 +36,8 @@ class SweepFigure {
     double power = 0.0, displacement = 0.0;
     double objective = 0.0;
     StudyDesign start;  // the starting design the case ran from
+    std::vector<std::string> binding;  // an optimum's binding constraints (bindingNames)
+    std::string currency;              // of the case's ship data
   };
 
   Kind kind_ = Kind::kOneParameter;

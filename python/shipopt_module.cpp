@@ -96,14 +96,16 @@ shipopt::ShipData shipFrom(const std::optional<std::string>& path,
   return shipopt::ShipData{};
 }
 
-shipopt::Start startFrom(const std::vector<double>& design, int constraintCount, double penalty,
-                         double gamma, double violationTolerance, double directionTolerance) {
-  if (design.size() != shipopt::kDesignVariables) {
+// An empty `design` is the package's start=None: the ship's own default start.
+shipopt::Start startFrom(const shipopt::ShipData& ship, const std::vector<double>& design,
+                         int constraintCount, double penalty, double gamma,
+                         double violationTolerance, double directionTolerance) {
+  shipopt::Start start = shipopt::defaultStart(ship);
+  if (!design.empty() && design.size() != shipopt::kDesignVariables) {
     throw std::invalid_argument("start takes the four values L, B, D, Cb, not " +
                                 std::to_string(design.size()));
   }
-  shipopt::Start start;
-  for (int i = 0; i < shipopt::kDesignVariables; ++i) start.design[i] = design[i];
+  for (std::size_t i = 0; i < design.size(); ++i) start.design[i] = design[i];
   start.constraintCount = constraintCount;
   start.penalty = penalty;
   start.gamma = gamma;
@@ -186,7 +188,7 @@ std::string optimizeText(const std::vector<double>& design, std::optional<std::s
                          std::optional<py::function> onPass) {
   const shipopt::ShipData ship = shipFrom(shipPath, shipToml);
   const shipopt::Start start =
-      startFrom(design, constraintCount, penalty, gamma, violationTolerance, directionTolerance);
+      startFrom(ship, design, constraintCount, penalty, gamma, violationTolerance, directionTolerance);
   const Methods m = methodsFrom(qp, metric, objective, gradients);
   shipopt::Options options;
   options.method = m.method;
@@ -733,8 +735,9 @@ shipopt::StudyOptions studyFrom(std::optional<std::string> shipPath,
   shipopt::StudyOptions options;
   options.ship = shipFrom(shipPath, shipToml);
   options.shipName = shipName;
-  options.start =
-      startFrom(design, constraintCount, penalty, gamma, violationTolerance, directionTolerance);
+  options.start = startFrom(options.ship, design, constraintCount, penalty, gamma,
+                            violationTolerance, directionTolerance);
+  options.shipStart = design.empty();
   const Methods m = methodsFrom(qp, metric, objective, gradients);
   options.method = m.method;
   options.metric = m.metric;

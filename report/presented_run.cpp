@@ -9,9 +9,11 @@
 #include "format/formatted_stream.h"
 #include "format/printable_text.h"
 #include "report/classic_text.h"
+#include "report/designer_report.h"
 #include "report/history_file.h"
 #include "report/run_record.h"
 #include "report/run_report.h"
+#include "ship/default_start.h"
 #include "shipopt/shipopt.h"
 
 namespace shipopt::detail {
@@ -113,9 +115,10 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   }
   const std::string overwritten = overwrites(settings);
   if (!overwritten.empty()) return refused(overwritten);
-  const ProblemRead read = settings.problem ? ProblemRead{true, *settings.problem, {}}
-                                            : readProblemFile(settings.problemFile);
+  ProblemRead read = settings.problem ? ProblemRead{true, *settings.problem, {}}
+                                      : readProblemFile(settings.problemFile);
   if (!read.ok) return refused(printableText(read.message));
+  if (settings.problem && settings.shipStart) read.problem.start = defaultDesign(ship.bounds);
   RunPicture* const drawn = settings.plotPath.empty() ? nullptr : picture;
   if (drawn != nullptr) {
     const std::string why = drawn->plan(settings.plotPath);
@@ -139,7 +142,8 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   FormattedStream console(out);
   ClassicText text(console, encodingFor(settings.encoding, terminal));
   const bool json = settings.format == OutputFormat::kJson;
-  RunListing listing(console, json ? nullptr : &text,
+  const bool designer = settings.format == OutputFormat::kDesigner;
+  RunListing listing(console, json || designer ? nullptr : &text,
                      settings.historyPath.empty() ? nullptr : &history, tell);
   OptimizeResult& result = record->result;
   result = optimize(ship, read.problem, record->inputs.options, &listing);
@@ -154,6 +158,8 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
       record->status = history.error() != 0 ? kExitOutputFailed : status;
       out << jsonDocument(detail::publicResult(record), kJsonIndent) << '\n';
     }
+  } else if (designer) {
+    writeDesignerReport(result, ship, shipName, settings.allSensitivities, out);
   } else {
     text.writeEnd(result);
   }
@@ -163,7 +169,11 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
       result.end == RunEnd::kStalled) {
     tell(result.message);
   }
-  if (settings.report && console.good()) writeRunReport(result, ship, shipName, out);
+  if (settings.report && console.good()) {
+    writeRunReport(result, ship, shipName, out);
+    out << "\n";
+    writeDesignerReport(result, ship, shipName, settings.allSensitivities, out);
+  }
   if (const int error = flushError(out, console.error())) {
     return cannotWrite("standard output", error);
   }

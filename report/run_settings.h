@@ -17,6 +17,7 @@ constexpr char kDefaultDumpFile[] = "output.txt";
 enum class OutputFormat {
   kClassic,  // the pass blocks and the final report
   kJson,     // one JSON document of the result, nothing else
+  kDesigner,  // the designer's report in money and words, UTF-8, nothing else
 };
 
 // What --encoding asks for: auto is UTF-8 for a terminal in a UTF-8 locale, the classic CP949
@@ -37,6 +38,8 @@ struct OutputTerminal {
 struct RunSettings {
   std::string problemFile = kDefaultProblemFile;  // empty when `problem` is given
   std::optional<Problem> problem;                 // --start's problem: no file is read
+  // With `problem`: its start is the middle of the ship data's bounds (see defaultDesign).
+  bool shipStart = false;
   std::string dumpPath = kDefaultDumpFile;  // empty: no tableau dump
   std::string shipFile;                     // empty: the built-in ship
   SearchLimits limits;
@@ -48,6 +51,7 @@ struct RunSettings {
   std::string plotPath;     // empty: no picture; .svg or .png, drawn after the run
   bool report = false;      // print the run report after the normal output
   bool sensitivities = false;  // derivatives of the optimum with respect to the ship data
+  bool allSensitivities = false;  // the designer's report prices every figure, not the first
   int maxPasses = 0;        // 0: the method's default (none, or kExactModeDefaultPasses)
   EncodingChoice encoding = EncodingChoice::kAuto;
   OutputFormat format = OutputFormat::kClassic;

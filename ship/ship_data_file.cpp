@@ -84,6 +84,8 @@ class Reader {
         readBounds(*node.as_table());
       } else if (name == kModelTable) {
         readChoices(name, *node.as_table());
+      } else if (name == kEconomicsTable) {
+        readTexts(name, *node.as_table());
       } else {
         readNumbers(name, *node.as_table());
       }
@@ -107,6 +109,7 @@ class Reader {
     std::vector<std::string> keys;
     for (const NumberKey& number : numberKeys()) keys.push_back(dotted(number.table, number.name));
     for (const BoundKey& bound : boundKeys()) keys.push_back(dotted(kBoundsTable, bound.name));
+    for (const TextKey& text : textKeys()) keys.push_back(dotted(text.table, text.name));
     refuse(key.source(), (node.is_table() ? "unknown table [" + name + "]" : "unknown key " + name) +
                              didYouMean(name, keys, ""));
   }
@@ -178,6 +181,28 @@ class Reader {
     }
   }
 
+  void readTexts(std::string_view table, const toml::table& entries) {
+    for (const auto& [key, node] : entries) {
+      const TextKey* text = findTextKey(table, key.str());
+      const std::string name = dotted(table, key.str());
+      if (text == nullptr) {
+        refuseUnknown(key, node, name);
+        continue;
+      }
+      const auto* value = node.as_string();
+      if (value == nullptr) {
+        refuse(node.source(), name + " must be a string, not " + kindOf(node));
+        continue;
+      }
+      std::string why = textProblem(name, value->get());
+      if (!why.empty()) {
+        refuse(node.source(), std::move(why));
+        continue;
+      }
+      text->field(data_) = value->get();
+    }
+  }
+
   bool checkValue(const toml::node& node, const std::string& name, double value) {
     std::string why = valueProblem(name, value);
     if (why.empty()) return true;
@@ -207,6 +232,17 @@ std::string floatText(double value) {
   std::string text = roundTripText(value);
   if (text.find_first_not_of("-0123456789") == std::string::npos) text += ".0";
   return text;
+}
+
+// A TOML basic string: quotes and backslashes escaped, the rest as it is (no control
+// characters reach here: textProblem refuses them).
+std::string tomlString(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
 }
 
 ShipDataLoad readShipData(std::string_view text, const std::string& name, bool checkRange) {
@@ -317,6 +353,11 @@ std::string shipDataTemplate(const ShipData& data) {
       appendLine(out, std::string(choice.name) + " = \"" + std::string(word) + "\"",
                  choice.comment);
     }
+    for (const TextKey& text : textKeys()) {
+      if (text.table != table.name) continue;
+      appendLine(out, std::string(text.name) + " = " + tomlString(text.field(copy)),
+                 text.comment);
+    }
     if (table.name != kBoundsTable) continue;
     for (const BoundKey& bound : boundKeys()) {
       const Bound& pair = bound.field(copy);
@@ -383,6 +424,10 @@ std::string shipDataProblem(const ShipData& data) {
     std::string why = valueProblem(dotted(name, kLowerSuffix), pair.lower);
     if (why.empty()) why = valueProblem(dotted(name, kUpperSuffix), pair.upper);
     if (why.empty()) why = boundOrderProblem(bound.name, pair);
+    if (!why.empty()) return why;
+  }
+  for (const TextKey& text : textKeys()) {
+    std::string why = textProblem(dotted(text.table, text.name), text.field(copy));
     if (!why.empty()) return why;
   }
   return modelRangeFault(data).why;

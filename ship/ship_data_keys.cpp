@@ -12,6 +12,7 @@ constexpr TableKey kTables[] = {
     {kRequirementsTable, "what the owner asks of the new ship"},
     {kBoundsTable, "[lower, upper] of each design variable"},
     {kModelTable, "the laws that scale the reference ship to the design"},
+    {kEconomicsTable, "what the costs are counted in"},
 };
 
 constexpr NumberKey kNumbers[] = {
@@ -92,12 +93,19 @@ constexpr ChoiceKey kChoices[] = {
      [](ShipData& d, int i) { d.model.froudeLength = static_cast<FroudeLength>(i); }},
 };
 
+constexpr TextKey kTexts[] = {
+    {kEconomicsTable, "currency",
+     "the reference ship's cost rates' currency, and every cost's",
+     [](ShipData& d) -> std::string& { return d.economics.currency; }},
+};
+
 }  // namespace
 
 KeyList<TableKey> tableKeys() { return listOf(kTables); }
 KeyList<NumberKey> numberKeys() { return listOf(kNumbers); }
 KeyList<BoundKey> boundKeys() { return listOf(kBounds); }
 KeyList<ChoiceKey> choiceKeys() { return listOf(kChoices); }
+KeyList<TextKey> textKeys() { return listOf(kTexts); }
 
 const NumberKey* findNumberKey(std::string_view table, std::string_view name) {
   for (const NumberKey& key : kNumbers) {
@@ -118,6 +126,24 @@ const ChoiceKey* findChoiceKey(std::string_view table, std::string_view name) {
     if (key.table == table && key.name == name) return &key;
   }
   return nullptr;
+}
+
+const TextKey* findTextKey(std::string_view table, std::string_view name) {
+  for (const TextKey& key : kTexts) {
+    if (key.table == table && key.name == name) return &key;
+  }
+  return nullptr;
+}
+
+std::string textProblem(std::string_view key, std::string_view text) {
+  if (text.empty()) return std::string(key) + " must name something, not be empty";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      return std::string(key) + " must be one line of printable text";
+    }
+  }
+  return {};
 }
 
 int choiceIndex(const ChoiceKey& key, std::string_view word) {

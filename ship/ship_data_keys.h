@@ -36,6 +36,7 @@ inline constexpr std::string_view kReferenceShipTable = "reference_ship";
 inline constexpr std::string_view kRequirementsTable = "requirements";
 inline constexpr std::string_view kBoundsTable = "bounds";
 inline constexpr std::string_view kModelTable = "model";
+inline constexpr std::string_view kEconomicsTable = "economics";
 inline constexpr std::string_view kLowerSuffix = "lower";
 inline constexpr std::string_view kUpperSuffix = "upper";
 
@@ -59,16 +60,29 @@ struct ChoiceKey {
   void (*set)(ShipData&, int);
 };
 
+// A name of [economics]: free text that the reports print beside their figures.
+struct TextKey {
+  std::string_view table;
+  std::string_view name;
+  std::string_view comment;
+  std::string& (*field)(ShipData&);
+};
+
 // Each in the template's order: the tables, the numbers table by table, the bounds, the
 // choices.
 KeyList<TableKey> tableKeys();
 KeyList<NumberKey> numberKeys();
 KeyList<BoundKey> boundKeys();
 KeyList<ChoiceKey> choiceKeys();
+KeyList<TextKey> textKeys();
 
 const NumberKey* findNumberKey(std::string_view table, std::string_view name);
 const BoundKey* findBoundKey(std::string_view name);
 const ChoiceKey* findChoiceKey(std::string_view table, std::string_view name);
+const TextKey* findTextKey(std::string_view table, std::string_view name);
+// Why `text` cannot be the value of `key` (empty, or holding a control character that would
+// break the lines it is printed in), or empty.
+std::string textProblem(std::string_view key, std::string_view text);
 // The index of `word` among the key's words, or -1.
 int choiceIndex(const ChoiceKey& key, std::string_view word);
 // "\"constant\" or \"admiralty\"": the words a value may be, for messages.

@@ -86,6 +86,7 @@ std::optional<SweepDefaults> defaultsFrom(const SweepSettings& settings, std::st
       return std::nullopt;
     }
     options.start = startFor(read.problem);
+    options.shipStart = false;
   }
   SweepDefaults defaults =
       sweepDefaults(options, settings.casesFile.empty() ? kGridStudyName : settings.casesFile);

@@ -4,6 +4,7 @@
 
 #include "descent/method_names.h"
 #include "descent/run_status.h"
+#include "ship/default_start.h"
 #include "ship/ship_data_file.h"
 #include "study/latin_hypercube.h"
 #include "study/number_text.h"
@@ -59,6 +60,7 @@ SweepDefaults sweepDefaults(const StudyOptions& options, std::string studyName) 
   defaults.shipName = options.shipName;
   defaults.ship = options.ship;
   defaults.problem = problemFor(options.start);
+  defaults.shipStart = options.shipStart;
   defaults.method = options.method;
   defaults.metric = options.metric;
   defaults.objective = options.objective;
@@ -124,7 +126,10 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
 
   Problem& problem = setup.problem;
   problem = defaults.problem;
-  problem.start = startingDesign(c, setup.ship.bounds, defaults.problem.start);
+  // A case's bounds may be its own (a ship file or bounds columns): its default start is too.
+  problem.start = startingDesign(
+      c, setup.ship.bounds,
+      defaults.shipStart ? defaultDesign(setup.ship.bounds) : defaults.problem.start);
   for (int i = 0; i < kDesignVariables; ++i) {
     // As in a problem file: the model takes logarithms and ratios of the dimensions.
     if (!(problem.start[i] > 0)) {

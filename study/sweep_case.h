@@ -24,7 +24,8 @@ struct SweepDefaults {
   std::string caseFolder;  // a relative ship file of a case is found from here; empty: "."
   std::string shipName;    // the --ship file, or "built-in"
   ShipData ship;
-  Problem problem;  // the --problem file's, or the built-in start and settings
+  Problem problem;  // the --problem file's, --start's, or the built-in start and settings
+  bool shipStart = false;  // each case from the middle of its own bounds, not problem.start
   SubproblemMethod method = SubproblemMethod::kExact;
   // None given: the quasi-Newton metric, which settles in a few passes where the identity takes
   // hundreds, for each exact case, and the identity for a branching one, which takes no other.

@@ -68,12 +68,19 @@ struct ModelLaws {
   FroudeLength froudeLength = FroudeLength::kReference;
 };
 
+// What the costs are counted in: the reference ship's cost rates, and so every cost a run
+// reports, are in this currency. The model never reads it; the reports name it.
+struct Economics {
+  std::string currency = "USD";
+};
+
 // Everything the ship problem is built from; the defaults are the built-in ship.
 struct ShipData {
   ReferenceShip referenceShip;
   Requirements requirements;
   DesignBounds bounds;
   ModelLaws model;
+  Economics economics;
 };
 
 // The outcome of reading ship data. A refused file leaves `data` at the built-in values and
@@ -84,7 +91,8 @@ struct ShipDataLoad {
   std::string message;
 };
 
-// A TOML file of the tables [reference_ship], [requirements] and [bounds]; every key optional.
+// A TOML file of the tables [reference_ship], [requirements], [bounds], [model] and
+// [economics]; every key optional.
 ShipDataLoad loadShipDataFile(const std::string& path);
 // The same from text in memory; `name` labels the messages.
 ShipDataLoad parseShipData(std::string_view text, const std::string& name);

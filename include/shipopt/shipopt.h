@@ -4,11 +4,10 @@
 // shipopt for C++ programs: optimise the principal dimensions of a ship without printing.
 //
 //   shipopt::ShipData ship;                 // the built-in ship, or loadShipDataFile("my.toml")
-//   shipopt::Start start;                   // the reference ship's design, all constraints
 //   shipopt::Options options;
 //   options.method = shipopt::SubproblemMethod::kExact;
 //   options.metric = shipopt::Metric::kBfgs;
-//   shipopt::Result result = shipopt::optimize(ship, start, options);
+//   shipopt::Result result = shipopt::optimize(ship, options);  // from defaultStart(ship)
 //   std::cout << shipopt::jsonDocument(result, 2) << '\n';
 //
 // A run owns everything it changes: optimize() may be called from many threads at once.
@@ -31,9 +30,17 @@ namespace shipopt {
 // when they can. A file that loadShipDataFile accepted always passes.
 std::optional<Error> validateShipData(const ShipData& ship);
 
+// Where a run starts when its caller names no design: each design variable at the middle of
+// the ship's own bounds (a fixed one at its value), with the settings of Start{}. Unlike
+// Start{}, the reference ship's design, it lies within the bounds of any ship data.
+Start defaultStart(const ShipData& ship);
+
 // One optimisation. Ship data, start and options are validated first: input that fails gives
 // a refused result (status 1, the message saying what is wrong) and runs nothing.
 Result optimize(const ShipData& ship, const Start& start, const Options& options = Options{},
+                Observer* observer = nullptr);
+// The same from defaultStart(ship).
+Result optimize(const ShipData& ship, const Options& options = Options{},
                 Observer* observer = nullptr);
 
 // The result's JSON document, as `shipopt --format=json` prints it for the same run when

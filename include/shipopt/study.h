@@ -18,7 +18,10 @@ namespace shipopt {
 struct StudyOptions {
   ShipData ship;                      // the default ship data
   std::string shipName = "built-in";  // what the rows say the default ship data are
-  Start start;                        // the default start and settings
+  Start start;                        // the settings of every case, and its design unless …
+  // … each case starts from defaultStart of its own ship data (bounds its columns set
+  // included); false: from start.design.
+  bool shipStart = true;
   SubproblemMethod method = SubproblemMethod::kExact;
   // None: bfgs for an exact case, identity for a branching one (the sweep's default).
   std::optional<Metric> metric;

@@ -22,9 +22,6 @@ from . import _shipopt
 __version__ = _shipopt.version
 __all__ = ["__version__", "optimize", "ship_template", "sweep", "Error", "BadInput"]
 
-_REFERENCE_START = (264.0, 45.0, 23.2, 0.8214)
-
-
 class Error(Exception):
     """Something shipopt could not do."""
 
@@ -229,6 +226,9 @@ _DESIGN = ("L", "B", "D", "Cb")
 
 
 def _start(start):
+    """The start's four numbers, or an empty list for None: the middle of the ship's bounds."""
+    if start is None:
+        return []
     def refused():
         return BadInput("start must be a sequence of four numbers L, B, D, Cb, not "
                         + _type_name(start))
@@ -308,11 +308,14 @@ def _call(function, *arguments):
         raise Error(str(error)) from None
 
 
-def optimize(start=_REFERENCE_START, ship=None, *, qp="exact", metric="bfgs",
+def optimize(start=None, ship=None, *, qp="exact", metric="bfgs",
              objective="ratio", penalty=1.0, gamma=0.5, violation_tolerance=1e-3,
              direction_tolerance=1e-3, max_passes=None, on_pass=None, gradients="central",
              sensitivities=False, constraint_count=14):
     """One run; the dict equals the JSON document ``shipopt --format=json`` prints for it.
+
+    ``start`` is the design (L, B, D, Cb) to start from; None starts each variable at the
+    middle of the ship's bounds (a fixed one at its value).
 
     ``on_pass(info)`` is called with each accepted pass (a dict); returning False cancels.
     """
@@ -456,7 +459,7 @@ def _no_columns():
                     "(case, length, requirements.deadweight, ...) and values")
 
 
-def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", metric=None,
+def sweep(cases, *, jobs=None, ship=None, start=None, qp="exact", metric=None,
           objective="ratio", gradients="central", sensitivities=False, max_passes=None,
           penalty=1.0, gamma=0.5, violation_tolerance=1e-3, direction_tolerance=1e-3,
           constraint_count=14):

@@ -278,6 +278,7 @@ TEST(FacadeStudy, TheSweepsOptionsAndTheLibrarysGiveTheSameDefaults) {
   ASSERT_EQ(sweep.status, 0);
   StudyOptions options;
   options.start.design = {270, 44, 23, 0.75};
+  options.shipStart = false;
   options.start.constraintCount = 12;
   options.start.penalty = 2;
   options.start.gamma = 0.4;
@@ -310,7 +311,7 @@ TEST(FacadeStudy, AResultsCsvRowHoldsTheSweepRowsResultColumns) {
     options.method = SubproblemMethod::kExact;
     options.metric = Metric::kBfgs;  // the sweep's metric for an exact case
     options.sensitivities = sensitivities;
-    const Result result = optimize(ShipData{}, Start{}, options);
+    const Result result = optimize(ShipData{}, options);  // both from the ship's default start
     EXPECT_EQ(rows.header, "row,inputs.case," + csvHeader(sensitivities));
     EXPECT_EQ(rows.rows[0], "0,reference," + csvRow(result, sensitivities));
   }

@@ -222,6 +222,15 @@ TEST(CommandLine, SweepOptionsCombine) {
   EXPECT_EQ("s.toml", s.shipFile);
   EXPECT_EQ(SubproblemMethod::kBranching, s.defaults.method);
   EXPECT_EQ(70, s.defaults.maxPasses);
+  EXPECT_TRUE(s.defaults.shipStart);  // a problem file's start is read when the sweep runs
+}
+
+TEST(CommandLine, SweepStartIsTheBaseStartOfEveryCase) {
+  const CommandLine given = parseCommandLine({"sweep", "--start=250,44.5,20,0.75"});
+  ASSERT_EQ(CommandLine::Action::kSweep, given.action) << given.error;
+  EXPECT_FALSE(given.sweep.defaults.shipStart);
+  EXPECT_EQ((Design{250.0, 44.5, 20.0, 0.75}), given.sweep.defaults.start.design);
+  EXPECT_TRUE(parseCommandLine({"sweep"}).sweep.defaults.shipStart);
 }
 
 TEST(CommandLine, SweepBadUsageNamesTheArgument) {
@@ -247,6 +256,12 @@ TEST(CommandLine, SweepBadUsageNamesTheArgument) {
       {{"sweep", "--qp=fast"}, "--qp: takes 'branching' or 'exact', not 'fast'"},
       {{"sweep", "--output="}, "--output: needs a file name"},
       {{"sweep", "--output=", "--jobs=2"}, "--output: needs a file name"},
+      {{"sweep", "--start=250,45,20"}, "--start: takes the four values L,B,D,Cb, not '250,45,20'"},
+      {{"sweep", "--start="}, "--start: takes the four values L,B,D,Cb, not ''"},
+      {{"sweep", "--start=250,45,-20,0.7"},
+       "--start: the starting depth '-20' is not a positive number"},
+      {{"sweep", "--start=250,45,20,0.7", "--problem=p.txt"},
+       "--start gives the start that --problem would read; give one of them"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

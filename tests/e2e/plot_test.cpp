@@ -41,7 +41,8 @@ TEST(RunPicture, SvgOfAnExactRunHoldsBothPanelsAndEveryBoundary) {
   // The run converges after 384 passes at (284, 45, 26, 0.80239): breadth and depth held
   // there. The freeboard and the bounds of breadth and depth do not vary in the plane.
   for (const char* text :
-       {"Convergence: 384 passes", "Design space at breadth B = 45 m, depth D = 26 m (held)",
+       {"Optimum 64.3 M USD at L 284 m, B 45 m, D 26 m, Cb 0.802 — 384 passes",
+        "L 284 m, Cb 0.802, 64.3 M USD", "Design space at breadth B = 45 m, depth D = 26 m (held)",
         "length L (m)", "block coefficient C_B (–)", "objective (–)", "pass", "ε1 = 0.001",
         "ε2 = 0.001", "accepted designs", "start", "final design"}) {
     EXPECT_TRUE(holds(texts, text)) << text;
@@ -55,6 +56,62 @@ TEST(RunPicture, SvgOfAnExactRunHoldsBothPanelsAndEveryBoundary) {
     EXPECT_EQ(!constantInPlane && !half, holds(texts, name)) << name;
   }
   EXPECT_EQ(1, std::count(texts.begin(), texts.end(), "weight balance"));
+}
+
+// The designer's picture is in money: its title the optimum's cost and design, the objective
+// axis and contours the building cost in millions of the ship data's currency.
+TEST(RunPicture, TheOptimizeCommandsPictureStatesTheOptimumInMoney) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/euro.toml", "[economics]\ncurrency = \"EUR\"\n");
+  const RunOutcome run = runBinary(dir, {"optimize", "euro.toml", "--plot=run.svg"});
+  ASSERT_EQ(0, run.status) << run.err;
+  ASSERT_EQ("", xmlProblem(dir + "/run.svg"));
+  const std::vector<std::string> texts = svgTexts(readFileBytes(dir + "/run.svg"));
+  for (const char* text :
+       {"Optimum 59.9 M EUR at L 266 m, B 45 m, D 24.6 m, Cb 0.846 — 4 passes",
+        "L 266 m, Cb 0.846, 59.9 M EUR", "building cost (M EUR)", "weight balance"}) {
+    EXPECT_TRUE(holds(texts, text)) << text;
+  }
+  EXPECT_FALSE(holds(texts, "objective (–)"));
+}
+
+// Along the deadweight the optimum changes regime: a light ship sits at the least length with
+// spare capacity bound, a heavy one at the block coefficient's limit and the least freeboard
+// (the building-cost fixture's optimum at 160 000 t). Each binding constraint is a row of the
+// binding panel; the cost's axis names the currency.
+TEST(StudyPicture, AOneParameterStudyShowsWhichConstraintsBindInEachRegime) {
+  const std::string dir = makeTemporaryDirectory();
+  const RunOutcome run = runBinary(
+      dir, {"sweep", "--objective=building-cost", "--grid", "requirements.deadweight=120000:170000:6",
+            "--plot=one.svg", "--output=rows.csv"});
+  ASSERT_EQ(0, run.status) << run.err;
+  ASSERT_EQ("", xmlProblem(dir + "/one.svg"));
+  const std::vector<std::string> texts = svgTexts(readFileBytes(dir + "/one.svg"));
+  for (const char* text : {"Binding constraints", "weights", "capacity", "L lower", "B fixed",
+                           "Cb limit", "freeboard", "building cost (M USD)"}) {
+    EXPECT_TRUE(holds(texts, text)) << text;
+  }
+  EXPECT_FALSE(holds(texts, "L upper"));  // no optimum of these reaches 284 m
+}
+
+// Over deadweight × speed (the admiralty law) the regimes are parted by lines and named by
+// what they hold beyond the weight balance and the fixed breadth: the least length and the
+// capacity for light ships, the least freeboard and the Watson–Gilfillan limit for heavy ones.
+TEST(StudyPicture, ATwoParameterStudyPartsAndNamesItsRegimes) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/admiralty.toml", "[model]\nmachinery = \"admiralty\"\n");
+  const RunOutcome run = runBinary(
+      dir, {"sweep", "--objective=building-cost", "--ship=admiralty.toml", "--grid",
+            "requirements.deadweight=140000:160000:5", "--grid",
+            "requirements.service_speed=12:16:3", "--plot=two.svg", "--output=rows.csv"});
+  ASSERT_EQ(0, run.status) << run.err;
+  ASSERT_EQ("", xmlProblem(dir + "/two.svg"));
+  const std::vector<std::string> texts = svgTexts(readFileBytes(dir + "/two.svg"));
+  for (const char* text :
+       {"regime boundary", "capacity, L lower", "freeboard, Cb limit", "building cost (M USD)"}) {
+    EXPECT_TRUE(holds(texts, text)) << text;
+  }
+  EXPECT_FALSE(holds(texts, "weights, capacity, L lower"));  // what binds everywhere is not said
 }
 
 TEST(RunPicture, PngOfTheClassicRunHasItsSizeAndIsNotBlank) {

@@ -63,22 +63,23 @@ constexpr char kEquivalenceHeader[] =
 constexpr char kTankerToml[] = "[bounds]\nlength = [250.0, 290.0]\n";
 
 const SameCase kSameCases[] = {
-    {"defaults", "plain,,,,,,,,,,,,,,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001", ""},
-    {"deadweight and length", "heavy,270,,,,,,,,,,140000,,,", "270 45 23.2 0.8214",
+    {"defaults", "plain,,,,,,,,,,,,,,", "267 45 23 0.7", "1 0.5 0.001 0.001", ""},
+    {"deadweight and length", "heavy,270,,,,,,,,,,140000,,,", "270 45 23 0.7",
      "1 0.5 0.001 0.001", "[requirements]\ndeadweight = 140000.0\n"},
-    {"branching with a pass limit", "classic,,,,,0.4,,,branching,40,,,,,", "264 45 23.2 0.8214",
+    {"branching with a pass limit", "classic,264,23.2,0.8214,,0.4,,,branching,40,,,,,",
+     "264 45 23.2 0.8214",
      "1 0.4 0.001 0.001", "", {"--qp=branching", "--max-passes=40"}},
-    {"identity asked for", "slow,,,,,,,,,,,,identity,,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001",
+    {"identity asked for", "slow,,,,,,,,,,,,identity,,", "267 45 23 0.7", "1 0.5 0.001 0.001",
      "", {"--qp=exact", "--max-passes=10000"}},
-    {"ship file of the case", "tanker,,,0.7,,,,,,,tanker.toml,,,,", "264 45 23.2 0.7",
+    {"ship file of the case", "tanker,,,0.7,,,,,,,tanker.toml,,,,", "270 45 23 0.7",
      "1 0.5 0.001 0.001", kTankerToml},
-    {"settings", "tight,,24,,5,,1e-4,1e-4,,,,,,,", "264 45 24 0.8214", "5 0.5 1e-4 1e-4", ""},
-    {"cannot continue", "too heavy,,,,,,,,,,,200000,,,", "264 45 23.2 0.8214", "1 0.5 0.001 0.001",
+    {"settings", "tight,,24,,5,,1e-4,1e-4,,,,,,,", "267 45 24 0.7", "5 0.5 1e-4 1e-4", ""},
+    {"cannot continue", "too heavy,,,,,,,,,,,200000,,,", "267 45 23 0.7", "1 0.5 0.001 0.001",
      "[requirements]\ndeadweight = 200000.0\n"},
     {"quasi-Newton building cost", "newton,,,,,,,,,,,150000,bfgs,building-cost,",
-     "264 45 23.2 0.8214", "1 0.5 0.001 0.001", "[requirements]\ndeadweight = 150000.0\n",
+     "267 45 23 0.7", "1 0.5 0.001 0.001", "[requirements]\ndeadweight = 150000.0\n",
      {"--qp=exact", "--max-passes=10000", "--metric=bfgs", "--objective=building-cost"}},
-    {"quasi-Newton with exact gradients", "exact,,,,,,,,,,,,bfgs,,exact", "264 45 23.2 0.8214",
+    {"quasi-Newton with exact gradients", "exact,,,,,,,,,,,,bfgs,,exact", "267 45 23 0.7",
      "1 0.5 0.001 0.001", "",
      {"--qp=exact", "--max-passes=10000", "--metric=bfgs", "--gradients=exact"}},
 };
@@ -86,6 +87,9 @@ const SameCase kSameCases[] = {
 }  // namespace
 
 // The sweep's promise: each row is what the case gives when run by itself, to the last bit.
+// A start the cells leave open is the middle of the case's own bounds: 267 m, 45 m, 23 m, 0.7
+// for the built-in [250, 284], [45, 45], [20, 26], [0.5, 0.9], and 270 m for the tanker's length
+// of [250, 290].
 // The runs of their own read a problem file and a ship data file written by hand from the
 // case's cells, so the sweep's mapping of cells onto a run is checked too.
 TEST(Sweep, EachCaseIsTheRunOfItsOwnToTheLastBit) {

@@ -57,6 +57,19 @@ def test_optimize_gives_the_programs_json_document(tmp_path, keywords, options):
     assert shipopt.optimize(REFERENCE, **keywords) == document
 
 
+def test_no_start_is_the_middle_of_the_ships_bounds(tmp_path):
+    # The file leaves the block coefficient's bounds at the built-in [0.5, 0.9].
+    bounds = {"block_coefficient": [0.5, 0.9], **tomllib.loads(CHANGED_SHIP.read_text())["bounds"]}
+    middle = [low + (high - low) / 2 for low, high in
+              (bounds[key] for key in ("length", "breadth", "depth", "block_coefficient"))]
+    start = ",".join(repr(value) for value in middle)
+    _, out = program("--qp=exact", "--metric=bfgs", "--format=json", "--start=" + start,
+                     "--ship=" + str(CHANGED_SHIP), cwd=tmp_path)
+    document = shipopt.optimize(ship=str(CHANGED_SHIP))
+    assert list(document["start"].values()) == middle
+    assert document == json.loads(out)
+
+
 def test_a_document_past_ascii_reads_as_the_programs(tmp_path):
     # The native reader takes ASCII without escapes; a file name past it goes to json.loads.
     ship = tmp_path / "schiff-ü.toml"
@@ -195,6 +208,7 @@ NAN = math.nan
 
 @pytest.mark.parametrize("call, words", [
     (lambda: shipopt.optimize([264, 45, 23.2]), "four values"),
+    (lambda: shipopt.optimize([]), "four values"),
     (lambda: shipopt.optimize([NAN, 45, 23.2, 0.8214]), "starting length"),
     (lambda: shipopt.optimize([264, 45, -1, 0.8214]), "starting depth"),
     (lambda: shipopt.optimize(REFERENCE, constraint_count=15), "between 0 and 14"),
@@ -212,7 +226,7 @@ NAN = math.nan
     (lambda: shipopt.sweep([{"case": "a", "moon": 1}]), "moon"),
     (lambda: shipopt.sweep([{"case": "a"}], jobs=-2), "thread count"),
     (lambda: shipopt.sweep([{"case": "a"}], metric="bfgs", qp="branching"), "bfgs"),
-], ids=["three values", "NaN start", "negative depth", "fifteen constraints", "infinite gamma",
+], ids=["three values", "no values", "NaN start", "negative depth", "fifteen constraints", "infinite gamma",
         "unknown method", "bfgs with branching", "negative deadweight", "zero bound",
         "unknown key", "missing file", "word in start", "word for a number",
         "fractional count", "unknown column", "negative jobs", "sweep bfgs with branching"])

@@ -150,6 +150,9 @@ block_coefficient = [0.5, 0.9]
 [model]                         # the laws that scale the reference ship to the design
 machinery = "constant"          # "constant" or "admiralty" (power ∝ displacement^(2/3) · speed³)
 froude_length = "reference"     # "reference" or "design": the length of the Cb limit's Froude number
+
+[economics]                     # what the costs are counted in
+currency = "USD"                # the reference ship's cost rates' currency, and every cost's
 )";
 
 TEST(ShipDataTemplate, BuiltInShipReadsAsItsDocumentedForm) {
@@ -335,6 +338,14 @@ TEST(ShipDataFile, RefusesBadDataNamingFileLineAndKey) {
       {"unknown model key", "[model]\nhull = \"round\"\n", "my.toml:2: unknown key model.hull"},
       {"model as a string", "model = \"admiralty\"\n",
        "my.toml:1: model must be a table, not a string"},
+      {"empty currency", "[economics]\ncurrency = \"\"\n",
+       "my.toml:2: economics.currency must name something, not be empty"},
+      {"currency as a number", "[economics]\ncurrency = 840\n",
+       "my.toml:2: economics.currency must be a string, not a number"},
+      {"currency over two lines", "[economics]\ncurrency = \"US\\nD\"\n",
+       "my.toml:2: economics.currency must be one line of printable text"},
+      {"unknown economics key", "[economics]\ncurency = \"EUR\"\n",
+       "my.toml:2: unknown key economics.curency; did you mean economics.currency?"},
       {"first fault within a table",
        "[reference_ship]\npower = -1.0\nlength = -2.0\ncapacity = \"x\"\n",
        "my.toml:2: reference_ship.power must be positive, not -1"},
@@ -382,6 +393,18 @@ TEST(ShipDataFile, ModelLawsReadAndWriteBack) {
     EXPECT_EQ(c.machinery, again.data.model.machinery);
     EXPECT_EQ(c.froudeLength, again.data.model.froudeLength);
   }
+}
+
+TEST(ShipDataFile, CurrencyReadsAndWritesBack) {
+  for (const char* currency : {"USD", "EUR", "KRW", "\u20ac", "say \"yen\" \\ 100"}) {
+    SCOPED_TRACE(currency);
+    ShipData data;
+    data.economics.currency = currency;
+    const ShipDataLoad load = parseShipData(shipDataTemplate(data), "template.toml");
+    ASSERT_TRUE(load.ok) << load.message;
+    EXPECT_EQ(currency, load.data.economics.currency);
+  }
+  EXPECT_EQ("USD", ShipData{}.economics.currency);
 }
 
 TEST(ShipDataFile, RefusesAFileThatCannotBeRead) {
