@@ -57,8 +57,8 @@ TEST(ExactSubproblems, ReachTheOptimumFromEveryStart) {
   }
 }
 
-// Runs recorded before the active-set method took a general Hessian: with the identity it
-// must still take every step to the last bit (the history prints %.17g).
+// Runs recorded with the identity Hessian (tests/fixtures/exact-runs/README.md): every step
+// to the last bit (the history prints %.17g).
 TEST(ExactSubproblems, IdentityRunsKeepEveryByte) {
   for (const char* name : {"reference", "lower", "upper", "middle"}) {
     SCOPED_TRACE(name);
@@ -80,7 +80,8 @@ TEST(ExactSubproblems, IdentityRunsKeepEveryByte) {
 // Pass 0 is the start, before any step: the design of the problem, its objective and largest
 // violation, Φ = f + R · v, the initial penalty, and nothing for the step, the direction and
 // the subproblem. A run that converges at once ends there too, so its JSON document states the
-// same objective and violation (to round-off), computed on the way out of the iteration.
+// same objective and violation (to round-off), computed on the way out of the iteration. (The
+// classic method's: in exact mode a design is an end only once its polish certifies it.)
 TEST(History, PassZeroIsTheStart) {
   const struct {
     const char* name;
@@ -89,14 +90,14 @@ TEST(History, PassZeroIsTheStart) {
     double penalty;
   } cases[] = {
       {"the reference start", "4 14 264 45 23.2 0.8214 1 0.5 100 100", "264,45,23.199999999999999,0.82140000000000002", 1},
-      {"outside the bounds", "4 14 300 45 30 0.95 2.5 0.5 100 100", "300,45,30,0.94999999999999996", 2.5},
+      {"outside the bounds", "4 14 280 45 30 0.95 2.5 0.5 100 100", "280,45,30,0.94999999999999996", 2.5},
       {"few constraints", "4 3 250 45 20 0.5 1 0.5 100 100", "250,45,20,0.5", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = makeTemporaryDirectory();
     writeFileBytes(dir + "/ship.txt", c.problem);
-    const RunOutcome run = runBinary(dir, {"--qp=exact", "--history=h.csv", "--format=json"});
+    const RunOutcome run = runBinary(dir, {"--no-dump", "--history=h.csv", "--format=json"});
     ASSERT_EQ(0, run.status) << run.err;
     const nlohmann::json document = nlohmann::json::parse(run.out);
     ASSERT_EQ(0, document["passes"].get<int>());
@@ -209,11 +210,14 @@ TEST(Report, FollowsTheNormalOutput) {
   EXPECT_NE(std::string::npos, text.find("  end:           converged"));
   EXPECT_NE(std::string::npos, text.find("  ship data:     built-in\n"));
   EXPECT_NE(std::string::npos, text.find("  passes:        3\n"));
-  // Each of f and g at the start, at the 8 difference points of each of 4 directions and at
-  // each of the 25 line-search trials: 1 + 4 · 8 + 25; derivatives at the 4 directions' points
-  // and for the final residual.
+  // Each of f and g at the start, at the 8 difference points of each of 4 directions, at
+  // each of the 25 line-search trials and at the polished design: 1 + 4 · 8 + 25 + 1;
+  // derivatives at the 4 directions' points, at the polish's 3 Newton steps (its point and the
+  // 8 of its second differences each) and its certificate, and for the final residual:
+  // 4 + 3 · 9 + 1 + 1.
+  EXPECT_NE(std::string::npos, text.find("  polish:        polished after 3 Newton steps"));
   EXPECT_NE(std::string::npos,
-            text.find("  evaluations:   58 objective, 58 constraint vector, 5 gradient points\n"));
+            text.find("  evaluations:   59 objective, 59 constraint vector, 33 gradient points\n"));
   EXPECT_NE(std::string::npos, text.find("    machinery:   9940560.0000\n"));
   EXPECT_NE(std::string::npos, text.find("g[ 7] length_upper            length <= 284"));
   // The length sits on its upper bound: marked active. The capacity has room: unmarked.

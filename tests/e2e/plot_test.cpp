@@ -38,10 +38,10 @@ TEST(RunPicture, SvgOfAnExactRunHoldsBothPanelsAndEveryBoundary) {
   EXPECT_EQ((std::vector<std::string>{"run.svg", "ship.txt"}), filesIn(dir));
   ASSERT_EQ("", xmlProblem(dir + "/run.svg"));
   const std::vector<std::string> texts = svgTexts(readFileBytes(dir + "/run.svg"));
-  // The run converges after 384 passes at (284, 45, 26, 0.80239): breadth and depth held
+  // The run converges after 56 passes at (284, 45, 26, 0.80239): breadth and depth held
   // there. The freeboard and the bounds of breadth and depth do not vary in the plane.
   for (const char* text :
-       {"Convergence: 384 passes", "Design space at breadth B = 45 m, depth D = 26 m (held)",
+       {"Convergence: 56 passes", "Design space at breadth B = 45 m, depth D = 26 m (held)",
         "length L (m)", "block coefficient C_B (–)", "objective (–)", "pass", "ε1 = 0.001",
         "ε2 = 0.001", "accepted designs", "start", "final design"}) {
     EXPECT_TRUE(holds(texts, text)) << text;
