@@ -399,6 +399,8 @@ TEST(Sensitivities, FollowTheHandDerivationAndAreNoneWithoutConvergence) {
   EXPECT_NEAR(228020.1, s["bounds.length.upper"]["building_cost"].get<double>(), 0.1);
   EXPECT_NEAR(1.0, s["bounds.length.upper"]["design"]["length"].get<double>(), 1e-9);
   EXPECT_FALSE(d.contains("sensitivities_note"));
+  // Every active constraint has a multiplier well away from 0 and an independent normal.
+  EXPECT_FALSE(s["bounds.length.upper"]["degenerate"].get<bool>());
 
   std::vector<std::string> report = base;
   report.push_back("--report");
@@ -408,6 +410,7 @@ TEST(Sensitivities, FollowTheHandDerivationAndAreNoneWithoutConvergence) {
                               "1.281000e+03\n"));
   EXPECT_NE(std::string::npos,
             reported.out.find("    building cost per m of bounds.length.upper: 2.280201e+05\n"));
+  EXPECT_EQ(std::string::npos, reported.out.find("degenerate"));
 
   // One pass does not converge: no sensitivities, and a word why.
   json.push_back("--max-passes=1");
@@ -422,6 +425,31 @@ TEST(Sensitivities, FollowTheHandDerivationAndAreNoneWithoutConvergence) {
   // Without the option the document has no such field.
   EXPECT_FALSE(nlohmann::json::parse(runBinary(dir, {"--qp=exact", "--format=json"}).out)
                    .contains("sensitivities"));
+}
+
+// An upper length bound set at SciPy's building-cost optimum length (tests/fixtures/
+// building-cost: 266.149025444 m) holds there with a multiplier of 0 to its twelve digits: the
+// active set is degenerate, and moving the bound one way or the other moves the optimum
+// differently, which the document and the report say.
+TEST(Sensitivities, SayWhenTheActiveSetIsDegenerate) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.toml", "[bounds]\nlength = [250.0, 266.149025444]\n");
+  writeFileBytes(dir + "/ship.txt", problemAt("264 45 23.2 0.8214"));
+  const std::vector<std::string> args = {"--qp=exact", "--metric=bfgs", "--ship=ship.toml",
+                                         "--objective=building-cost", "--sensitivities"};
+  std::vector<std::string> json = args;
+  json.push_back("--format=json");
+  const RunOutcome run = runBinary(dir, json);
+  ASSERT_EQ(0, run.status) << run.err;
+  const nlohmann::json d = nlohmann::json::parse(run.out);
+  EXPECT_EQ("polished", d["polish"]["result"]);
+  EXPECT_TRUE(d["sensitivities"]["bounds.length.upper"]["degenerate"].get<bool>());
+  std::vector<std::string> report = args;
+  report.push_back("--report");
+  EXPECT_NE(std::string::npos,
+            runBinary(dir, report).out.find("    the active set is degenerate (a multiplier "
+                                            "within 1e-9 of 0, or dependent active normals): "
+                                            "one-sided values differ from these\n"));
 }
 
 }  // namespace
