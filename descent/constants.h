@@ -38,9 +38,11 @@ constexpr double kDegenerateMultiplier = 1e-9;
 // Newton's steps converge quadratically from a converged design; a polish that needs more
 // than this has the wrong active set.
 constexpr int kMaxNewtonSteps = 12;
-// The steps have closed in once none moves a variable by more than this, relative: the
-// rounding of the run's derivatives leaves steps of about 1e-13 (central differences).
-constexpr double kNewtonStepRelTol = 1e-12;
+// The steps have closed in once the next would move no variable by more than this, relative:
+// each step shrinks the error by about the relative distance it covers (some 1e-5 from a
+// converged design), so what is left is of the order of that step, two orders of magnitude
+// inside the 1e-8 an optimum must hold, and the step is not taken.
+constexpr double kNewtonStepRelTol = 1e-10;
 
 }  // namespace shipopt::detail
 

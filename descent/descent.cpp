@@ -135,7 +135,10 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
   pass.beta = metric.descentMargin(pass.d, pass.length, settings_.gamma);
   const DirectionFound found{pass.length, maxViolation(g_, m), pass.record.elastic, passes_};
   std::optional<RunEnd> stop = endBeforeStep(found, settings_, options_.maxPasses);
-  if (certifies_ && stop == RunEnd::kConverged) stop = certifiedEnd(RunEnd::kConverged, found);
+  if (certifies_ && stop == RunEnd::kConverged) {
+    stop = certifiedEnd(RunEnd::kConverged, found,
+                        options_.gradients == GradientMethod::kExact ? &pass.gradients : nullptr);
+  }
   // f at the start, counted by a first pass that gets past the pass limit; later passes
   // start from the accepted trial, already counted.
   if (metric.retakesValues() && passes_ == 0 && (!stop || *stop == RunEnd::kZeroDirection)) {
@@ -172,7 +175,9 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
   // in exact mode the polish has the last word.
   const auto stalled = [&]() {
     const Ending stall{RunEnd::kStalled, stalledMessage(maxViolation(g_, m), pass.length)};
-    if (!certifies_ || certifiedEnd(RunEnd::kStalled, found) != RunEnd::kConverged) return stall;
+    if (!certifies_ || certifiedEnd(RunEnd::kStalled, found, nullptr) != RunEnd::kConverged) {
+      return stall;
+    }
     result_.converged = true;
     return Ending{RunEnd::kConverged, runEndMessage(RunEnd::kConverged)};
   };
@@ -226,12 +231,14 @@ std::optional<Descent::Ending> Descent::findDirection(Pass& pass) {
   return std::nullopt;
 }
 
-std::optional<RunEnd> Descent::certifiedEnd(RunEnd proposed, const DirectionFound& found) {
+std::optional<RunEnd> Descent::certifiedEnd(RunEnd proposed, const DirectionFound& found,
+                                            const Gradients* exactAtX) {
   const int m = numCons_;
   PolishStart start;
   start.x = x_;
   start.u = &u_;
   start.active = &subproblem_.solution.active;
+  start.exactAtX = exactAtX;
   PolishSummary summary = polish(objective_, model_.data, box_, m, start);
   evaluations_.gradients += summary.gradientPoints;
   const bool polished = summary.polished;
@@ -240,7 +247,6 @@ std::optional<RunEnd> Descent::certifiedEnd(RunEnd proposed, const DirectionFoun
     u_ = summary.multipliers;
     f_ = evaluate(x_, g_);
   }
-  const std::string reason = summary.reason;
   result_.polish = std::move(summary);
   if (polished) return RunEnd::kConverged;
   // A design that stopped moving has stopped, polished or not.
@@ -252,7 +258,8 @@ std::optional<RunEnd> Descent::certifiedEnd(RunEnd proposed, const DirectionFoun
   }
   if (tightened != RunEnd::kConverged) return tightened;
   // The same design would be polished again, and refused again.
-  uncertified_ = "the convergence test held, but the design is no certified optimum: " + reason;
+  uncertified_ =
+      "the convergence test held, but the design is no certified optimum: " + result_.polish->reason;
   return RunEnd::kStalled;
 }
 

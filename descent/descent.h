@@ -91,8 +91,10 @@ class Descent {
   // multipliers. Refused, a stall stays a stall; a converged pass tightens ε1 to 1e-9 and
   // gives the tightened test's word on it (nothing: the pass steps on), or kStalled, with
   // the refusal as the end's message, when that test still holds at this design, which the
-  // polish would only refuse again. `found` is the pass's own.
-  std::optional<RunEnd> certifiedEnd(RunEnd proposed, const DirectionFound& found);
+  // polish would only refuse again. `found` is the pass's own; `exactAtX` the exact first
+  // derivatives at the design, when the run takes them there.
+  std::optional<RunEnd> certifiedEnd(RunEnd proposed, const DirectionFound& found,
+                                     const Gradients* exactAtX);
   // A converged run's closing trial x + d, kept as one more pass if it descends.
   std::optional<Ending> closeConverged(Pass& pass, Ending converged);
   // The step along d, the line search's or, when its test cannot measure descent, the full

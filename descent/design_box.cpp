@@ -17,11 +17,14 @@ DesignBox::DesignBox(const ShipData& data, int m) : m_(m) {
 
 void DesignBox::boundStep(QpData& data, const Design& x) const {
   for (int j = kFirstBoundConstraint; j < m_ && j < data.numCons; ++j) {
-    const int i = (j - kFirstBoundConstraint) / 2;
-    const bool isLower = (j - kFirstBoundConstraint) % 2 == 0;
-    const double a = data.conGrad[i][j];
-    data.conRhs[j] = a * ((isLower ? lower_[i] : upper_[i]) - x[i]);
+    const int i = variableOf(j);
+    data.conRhs[j] = data.conGrad[i][j] * (boundOf(j) - x[i]);
   }
+}
+
+double DesignBox::boundOf(int j) const {
+  const int i = variableOf(j);
+  return (j - kFirstBoundConstraint) % 2 == 0 ? lower_[i] : upper_[i];
 }
 
 Design DesignBox::clipped(const Design& x) const {

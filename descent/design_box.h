@@ -28,6 +28,10 @@ class DesignBox {
   // rounding of the sum, which this takes back.
   Design clipped(const Design& x) const;
   bool contains(const Design& x) const;
+  // The value that bound constraint j (kFirstBoundConstraint ≤ j < m) holds its variable
+  // to, and that variable.
+  double boundOf(int j) const;
+  static int variableOf(int j) { return (j - kFirstBoundConstraint) / 2; }
 
  private:
   Design lower_{};

@@ -1,12 +1,9 @@
 #ifndef SHIPOPT_DESCENT_GRADIENTS_H_
 #define SHIPOPT_DESCENT_GRADIENTS_H_
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <vector>
 
-#include "descent/constants.h"
 #include "descent/objective_function.h"
 #include "descent/options.h"
 #include "ship/constraint_table.h"
@@ -27,21 +24,6 @@ Gradients centralDifferences(const ObjectiveFunction& f, const Design& x);
 Gradients exactGradients(const ObjectiveFunction& f, const Design& x);
 // Either, as `method` says.
 Gradients gradientsAt(GradientMethod method, const ObjectiveFunction& f, const Design& x);
-
-// The columns of a derivative's Jacobian in x by central differences, as ∇²L is taken from
-// exact first derivatives: for each i, `column(i, derivative(x + h eᵢ), derivative(x − h eᵢ),
-// 2h)` with h = kHessianStep · max(1, |xᵢ|).
-template <class Derivative, class Column>
-void centralColumns(const Design& x, const Derivative& derivative, const Column& column) {
-  for (int i = 0; i < kDesignVariables; ++i) {
-    const double h = kHessianStep * std::max(1.0, std::fabs(x[i]));
-    Design up = x;
-    Design down = x;
-    up[i] += h;
-    down[i] -= h;
-    column(i, derivative(up), derivative(down), 2 * h);
-  }
-}
 
 // ‖v‖, summed in index order.
 double euclideanLength(const Design& v);

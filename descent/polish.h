@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "descent/design_box.h"
+#include "descent/gradients.h"
 #include "descent/objective_function.h"
 #include "ship/constraint_table.h"
 #include "ship/ship_data.h"
@@ -17,8 +18,9 @@ namespace shipopt::detail {
 //   F(x, μ) = [ ∇f(x) + Σ_{a∈A} μ_a ∇g_a(x) ;  g_A(x) ] = 0,
 //   [ ∇²L  N ] [Δx]      [ ∇L  ]
 //   [ Nᵀ   0 ] [Δμ] = −  [ g_A ],    N = [∇g_a], a ∈ A,
-// with exact first derivatives (dual numbers) and ∇²L from central differences of them, which
-// only sets how fast the steps close in. The first derivatives are exact whatever the run
+// with exact first derivatives (dual numbers); the matrix is taken at the converged design
+// and kept (chord steps), its ∇²L the curvature along the active set's tangent space from
+// forward differences of those derivatives, which only sets how fast the steps close in. The first derivatives are exact whatever the run
 // took: the truncation error of central differences, h² f‴ / 6 with h = 0.001, moves the
 // zero of F by some 1e-7 of the design where the block coefficient limit follows the design's
 // Froude number, and the certified point must lie within 1e-8 of the optimum. The polished
@@ -38,17 +40,19 @@ struct PolishSummary {
   // A, each constraint index once, ascending; an equality pair by whichever of its halves
   // the subproblem held active (its first when neither).
   std::vector<int> active;
-  // The points at which the steps took first derivatives, for the run's counts: one for F
-  // and 2n for ∇²L each step, and one for the certificate.
+  // The points at which the steps took first derivatives, for the run's counts: F at the
+  // start, n − |A| for the curvature, and one after each step that moves the design (the last
+  // moves the multipliers alone).
   int gradientPoints = 0;
 };
 
 // What a polish starts from: the converged design x with the last subproblem's multipliers u
-// and active flags (m each).
+// and active flags (m each), and the exact first derivatives at x when the run has them.
 struct PolishStart {
   Design x{};
   const std::vector<double>* u = nullptr;
   const std::vector<int>* active = nullptr;
+  const Gradients* exactAtX = nullptr;
 };
 
 PolishSummary polish(const ObjectiveFunction& f, const ShipData& data, const DesignBox& box,

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "descent/constants.h"
-#include "descent/gradients.h"
 #include "descent/run_result.h"
 #include "ship/ship_data_file.h"
 #include "ship/ship_model.h"
@@ -138,16 +137,19 @@ Sensitivities sensitivitiesAt(const ShipData& data, Objective objective,
     // ∇²_xx L and ∂(∇_x L)/∂p by central differences of the exact first derivatives.
     Eigen::MatrixXd kkt = Eigen::MatrixXd::Zero(size, size);
     Eigen::VectorXd rhs = Eigen::VectorXd::Zero(size);
-    centralColumns(
-        x,
-        [&](const Design& point) {
-          return lagrangianSlots(evaluate(model, objective, key, point), u, m);
-        },
-        [&](int i, const std::array<double, kSlots>& plus,
-            const std::array<double, kSlots>& minus, double span) {
-          for (int r = 0; r < kDesignVariables; ++r) kkt(r, i) = (plus[r] - minus[r]) / span;
-          rhs(i) = -(plus[kFigureSlot] - minus[kFigureSlot]) / span;  // ∂²L/∂x_i∂p
-        });
+    for (int i = 0; i < kDesignVariables; ++i) {
+      const double h = kHessianStep * std::max(1.0, std::fabs(x[i]));
+      Design up = x;
+      Design down = x;
+      up[i] += h;
+      down[i] -= h;
+      const std::array<double, kSlots> plus =
+          lagrangianSlots(evaluate(model, objective, key, up), u, m);
+      const std::array<double, kSlots> minus =
+          lagrangianSlots(evaluate(model, objective, key, down), u, m);
+      for (int r = 0; r < kDesignVariables; ++r) kkt(r, i) = (plus[r] - minus[r]) / (2 * h);
+      rhs(i) = -(plus[kFigureSlot] - minus[kFigureSlot]) / (2 * h);  // ∂²L/∂x_i∂p
+    }
     const Eigen::MatrixXd hessian = kkt.topLeftCorner(kDesignVariables, kDesignVariables);
     kkt.topLeftCorner(kDesignVariables, kDesignVariables) = (hessian + hessian.transpose()) / 2;
     for (int a = 0; a < k; ++a) {

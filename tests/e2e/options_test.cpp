@@ -212,12 +212,13 @@ TEST(Report, FollowsTheNormalOutput) {
   EXPECT_NE(std::string::npos, text.find("  passes:        3\n"));
   // Each of f and g at the start, at the 8 difference points of each of 4 directions, at
   // each of the 25 line-search trials and at the polished design: 1 + 4 · 8 + 25 + 1;
-  // derivatives at the 4 directions' points, at the polish's 3 Newton steps (its point and the
-  // 8 of its second differences each) and its certificate, and for the final residual:
-  // 4 + 3 · 9 + 1 + 1.
+  // derivatives at the 4 directions' points; for the polish at the converged design (exact
+  // ones: the run's are differences), none for the curvature at this vertex, where the four
+  // active normals leave no tangent space, and after each of its 3 steps but the last, which
+  // moves the multipliers alone; and for the final residual: 4 + (1 + 2) + 1.
   EXPECT_NE(std::string::npos, text.find("  polish:        polished after 3 Newton steps"));
   EXPECT_NE(std::string::npos,
-            text.find("  evaluations:   59 objective, 59 constraint vector, 33 gradient points\n"));
+            text.find("  evaluations:   59 objective, 59 constraint vector, 8 gradient points\n"));
   EXPECT_NE(std::string::npos, text.find("    machinery:   9940560.0000\n"));
   EXPECT_NE(std::string::npos, text.find("g[ 7] length_upper            length <= 284"));
   // The length sits on its upper bound: marked active. The capacity has room: unmarked.
