@@ -120,12 +120,6 @@ PolishSummary polish(const ObjectiveFunction& f, const ShipData& data, const Des
     mu(a) = rows[a].equality ? u - (*start.u)[pairOf[j]] : u;
   }
 
-  // The Jacobian at the converged design, factored once: from a design that close the chord
-  // steps that keep it converge about as fast as Newton's own. Of ∇²L only its curvature
-  // along the active constraints' tangent space, Zᵀ ∇²L Z with Z an orthonormal basis of the
-  // normals' complement, moves the design; the rest moves the multipliers by terms of the
-  // order of the step, which the next residual takes back. So ∇²L is taken as Z (Zᵀ∇²L Z) Zᵀ,
-  // by forward differences of ∇L along the n − |A| columns of Z: none at a vertex.
   // A design on an active bound sits on it exactly, as the step bounds leave it; one a
   // rounding off it is set onto it, and the steps then keep it there.
   bool snapped = false;
@@ -136,6 +130,12 @@ PolishSummary polish(const ObjectiveFunction& f, const ShipData& data, const Des
     snapped = snapped || x[i] != bound;
     x[i] = bound;
   }
+  // The Jacobian at the converged design, factored once: from a design that close the chord
+  // steps that keep it converge about as fast as Newton's own. Of ∇²L only its curvature
+  // along the active constraints' tangent space, Zᵀ ∇²L Z with Z an orthonormal basis of the
+  // normals' complement, moves the design; the rest moves the multipliers by terms of the
+  // order of the step, which the next residual takes back. So ∇²L is taken as Z (Zᵀ∇²L Z) Zᵀ,
+  // by forward differences of ∇L along the n − |A| columns of Z: none at a vertex.
   Gradients first;
   if (start.exactAtX != nullptr && !snapped) {
     first = *start.exactAtX;
@@ -186,7 +186,8 @@ PolishSummary polish(const ObjectiveFunction& f, const ShipData& data, const Des
     kkt.block(0, kDesignVariables, kDesignVariables, k) = normals;
     kkt.block(kDesignVariables, 0, k, kDesignVariables) = normals.transpose();
   }
-  const Eigen::PartialPivLU<Matrix> lu(kkt);
+  Eigen::PartialPivLU<Matrix> lu;
+  if (refusal.empty()) lu.compute(kkt);
 
   // One exit, after the loop: `refusal` empty while the steps may go on. `first` holds the
   // derivatives at x throughout.
