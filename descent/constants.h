@@ -19,6 +19,31 @@ constexpr double kDampingComplement = 0.8;  // 1 − kDampingThreshold, as the f
 // violation the bounds allow (any factor from 10 to 1000 serves the ship problem alike).
 constexpr double kElasticPenaltyFactor = 100.0;
 
+// Relative step of the differences of exact first derivatives in x that give ∇²L to the
+// polish and the sensitivities: their error is h² of the third derivative, their rounding
+// eps / h of the second.
+constexpr double kHessianStep = 1e-5;
+
+// An exact-mode optimum is certified by its polish (polish.h) when every normalised g_j is at
+// most 1e-9, far below the 1e-3 of the convergence test, whose violations are tonnes of
+// displacement on a large ship …
+constexpr double kCertifiedViolation = 1e-9;
+// … and ‖∇f + Σ u_j ∇g_j‖ / ‖∇f‖ at most 1e-8: a point that far from stationary is still
+// within some 1e-8 of the optimum's design, where the identity metric's slow iteration can
+// stop percents away with a short direction.
+constexpr double kCertifiedStationarity = 1e-8;
+// A multiplier within this of 0 is no evidence that its constraint binds: one-sided
+// sensitivities differ there, and a polished multiplier this far below 0 is round-off of 0.
+constexpr double kDegenerateMultiplier = 1e-9;
+// Newton's steps converge quadratically from a converged design; a polish that needs more
+// than this has the wrong active set.
+constexpr int kMaxNewtonSteps = 12;
+// The steps have closed in once the next would move no variable by more than this, relative:
+// each step shrinks the error by about the relative distance it covers (some 1e-5 from a
+// converged design), so what is left is of the order of that step, two orders of magnitude
+// inside the 1e-8 an optimum must hold, and the step is not taken.
+constexpr double kNewtonStepRelTol = 1e-10;
+
 }  // namespace shipopt::detail
 
 #endif  // SHIPOPT_DESCENT_CONSTANTS_H_

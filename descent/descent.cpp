@@ -10,6 +10,7 @@
 #include "descent/constants.h"
 #include "descent/infeasibility.h"
 #include "descent/pass_ending.h"
+#include "descent/polish.h"
 #include "qp/qp_subproblem.h"
 
 namespace shipopt::detail {
@@ -64,6 +65,8 @@ Descent::Descent(const ShipData& data, const Problem& problem, const OptimizeOpt
       metric_(metricFor(options.metric, problem.start)),
       gradients_(GradientSource::kindFor(options), objective_, problem.constraintCount),
       directions_(directionSolverFor(options, observer)),
+      certifies_(options.method == SubproblemMethod::kExact),
+      box_(data, problem.constraintCount),
       x_(problem.start),
       penalty_(problem.settings.penalty) {
   sizeSubproblem(subproblem_, kDesignVariables, numCons_);
@@ -79,6 +82,7 @@ double Descent::evaluate(const Design& x, ConstraintValues& g) {
 Design Descent::fullStep(const Design& x, const Design& d, double& f, ConstraintValues& g) {
   Design trial{};
   for (int i = 0; i < kDesignVariables; ++i) trial[i] = x[i] + d[i];
+  if (certifies_) trial = box_.clipped(trial);
   f = evaluate(trial, g);
   return trial;
 }
@@ -129,9 +133,12 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
 
   pass.length = euclideanLength(pass.d);
   pass.beta = metric.descentMargin(pass.d, pass.length, settings_.gamma);
-  const std::optional<RunEnd> stop =
-      endBeforeStep({pass.length, maxViolation(g_, m), pass.record.elastic, passes_}, settings_,
-                    options_.maxPasses);
+  const DirectionFound found{pass.length, maxViolation(g_, m), pass.record.elastic, passes_};
+  std::optional<RunEnd> stop = endBeforeStep(found, settings_, options_.maxPasses);
+  if (certifies_ && stop == RunEnd::kConverged) {
+    stop = certifiedEnd(RunEnd::kConverged, found,
+                        options_.gradients == GradientMethod::kExact ? &pass.gradients : nullptr);
+  }
   // f at the start, counted by a first pass that gets past the pass limit; later passes
   // start from the accepted trial, already counted.
   if (metric.retakesValues() && passes_ == 0 && (!stop || *stop == RunEnd::kZeroDirection)) {
@@ -140,9 +147,13 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
   pass.phi0 = descentFunction(f_, g_);
   pass.record.directionLength = pass.length;
   if (stop) {
-    Ending ending{*stop, endMessage(*stop, model_, x_, g_, m, options_.maxPasses)};
+    Ending ending{*stop, uncertified_.empty()
+                             ? endMessage(*stop, model_, x_, g_, m, options_.maxPasses)
+                             : uncertified_};
     if (*stop != RunEnd::kConverged) return ending;
     result_.converged = true;
+    // The polished design is the optimum itself: no closing step can better it.
+    if (certifies_) return ending;
     return closeConverged(pass, std::move(ending));
   }
 
@@ -160,18 +171,24 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
   x_ = step.trial;
   pass.record.stepSize = step.stepSize;
   if (std::optional<Ending> stopped = keep(pass)) return stopped;
-  if (!moved && metric.endsWhenStalled()) {
-    return Ending{RunEnd::kStalled, stalledMessage(maxViolation(g_, m), pass.length)};
-  }
+  // A design that stops moving may stop at the optimum itself, short of the tightened test:
+  // in exact mode the polish has the last word.
+  const auto stalled = [&]() {
+    const Ending stall{RunEnd::kStalled, stalledMessage(maxViolation(g_, m), pass.length)};
+    if (!certifies_ || certifiedEnd(RunEnd::kStalled, found, nullptr) != RunEnd::kConverged) {
+      return stall;
+    }
+    result_.converged = true;
+    return Ending{RunEnd::kConverged, runEndMessage(RunEnd::kConverged)};
+  };
+  if (!moved && metric.endsWhenStalled()) return stalled();
   // A step accepted only once it rounds back onto x itself: Φ cannot fall along d in
   // floating point, and a metric that learns nothing from s = 0 would give the same pass
   // for ever. An ill-conditioned metric makes such a d from the round-off of ∇L near the
   // optimum, so the metric starts again from x; a metric just started again that still
   // gives no step ends the run as one that stopped moving.
   frozen_ = same && metric.learns();
-  if (frozen_ && pass.record.metricRestarted) {
-    return Ending{RunEnd::kStalled, stalledMessage(maxViolation(g_, m), pass.length)};
-  }
+  if (frozen_ && pass.record.metricRestarted) return stalled();
   return std::nullopt;
 }
 
@@ -192,11 +209,13 @@ void Descent::learn(const Gradients& gradients) {
 std::optional<Descent::Ending> Descent::findDirection(Pass& pass) {
   const int m = numCons_;
   fillSubproblem(subproblem_.data, *metric_, pass.gradients, g_);
+  if (certifies_) box_.boundStep(subproblem_.data, x_);
   SearchReport search = directions_->solve(subproblem_, penalty_, m);
   // A metric that has lost its positive definiteness starts again as at the start, in the
   // units of the current design.
   if (search.status == SearchStatus::kNotPositiveDefinite && metric_->restart(x_)) {
     fillSubproblem(subproblem_.data, *metric_, pass.gradients, g_);
+    if (certifies_) box_.boundStep(subproblem_.data, x_);
     pass.record.metricRestarted = true;
     search = directions_->solve(subproblem_, penalty_, m);
   }
@@ -210,6 +229,38 @@ std::optional<Descent::Ending> Descent::findDirection(Pass& pass) {
   penalty_ = liftedPenalty(penalty_, u_, m);
   pass.record.subproblemWork = directions_->work(search);
   return std::nullopt;
+}
+
+std::optional<RunEnd> Descent::certifiedEnd(RunEnd proposed, const DirectionFound& found,
+                                            const Gradients* exactAtX) {
+  const int m = numCons_;
+  PolishStart start;
+  start.x = x_;
+  start.u = &u_;
+  start.active = &subproblem_.solution.active;
+  start.exactAtX = exactAtX;
+  PolishSummary summary = polish(objective_, model_.data, box_, m, start);
+  evaluations_.gradients += summary.gradientPoints;
+  const bool polished = summary.polished;
+  if (polished) {
+    x_ = summary.design;
+    u_ = summary.multipliers;
+    f_ = evaluate(x_, g_);
+  }
+  result_.polish = std::move(summary);
+  if (polished) return RunEnd::kConverged;
+  // A design that stopped moving has stopped, polished or not.
+  if (proposed != RunEnd::kConverged) return proposed;
+  std::optional<RunEnd> tightened = RunEnd::kConverged;
+  if (settings_.violationTol > kCertifiedViolation) {
+    settings_.violationTol = kCertifiedViolation;
+    tightened = endBeforeStep(found, settings_, options_.maxPasses);
+  }
+  if (tightened != RunEnd::kConverged) return tightened;
+  // The same design would be polished again, and refused again.
+  uncertified_ =
+      "the convergence test held, but the design is no certified optimum: " + result_.polish->reason;
+  return RunEnd::kStalled;
 }
 
 std::optional<Descent::Ending> Descent::closeConverged(Pass& pass, Ending converged) {
@@ -253,9 +304,12 @@ LineSearchSummary Descent::step(const Pass& pass, bool& again) {
   } else {
     step = metric_->step(x_, pass.d, pass.length, pass.phi0, pass.beta,
                          [&](const Design& trial) {
-                           trialF = evaluate(trial, trialG);
+                           trialF = evaluate(certifies_ ? box_.clipped(trial) : trial, trialG);
                            return descentFunction(trialF, trialG);
                          });
+    // The search along d tried the trials clipped into the bounds: the one it accepts is the
+    // clipped one.
+    if (certifies_) step.trial = box_.clipped(step.trial);
   }
   if (step.accepted) {
     f_ = trialF;
@@ -286,6 +340,9 @@ QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,
   QpSubproblem subproblem;
   sizeSubproblem(subproblem, kDesignVariables, m);
   fillSubproblem(subproblem.data, *metricFor(options.metric, problem.start), gradients, g);
+  if (options.method == SubproblemMethod::kExact) {
+    DesignBox(data, m).boundStep(subproblem.data, x);
+  }
   subproblem.limits = options.searchLimits;
   return subproblem;
 }

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "descent/descent_metric.h"
+#include "descent/design_box.h"
 #include "descent/direction_solver.h"
 #include "descent/gradient_source.h"
 #include "descent/gradients.h"
 #include "descent/line_search.h"
 #include "descent/objective_function.h"
 #include "descent/options.h"
+#include "descent/pass_ending.h"
 #include "descent/problem.h"
 #include "descent/run_observer.h"
 #include "descent/run_result.h"
@@ -33,6 +35,12 @@ namespace shipopt::detail {
 // point of least violation, RunEnd::kInfeasible). A metric that learns is updated before each
 // subproblem but the first with s = x − x_p and y = ∇L(x; u_p) − ∇L(x_p; u_p), and restarted
 // at the current design when it has lost its positive definiteness.
+//
+// In exact mode the bounds are bounds on the step, lower − x ≤ d ≤ upper − x, and every trial
+// is clipped into them (design_box.h); and a run whose convergence test holds ends only once
+// the polish (polish.h) certifies its design as a Karush–Kuhn–Tucker point. A polish refused
+// tightens ε1 to the certificate's 1e-9 and the run goes on: to a certified optimum, a point
+// of least violation, or, when the same design passes the tightened test again, a stall.
 //
 // One run's whole state, its own copy of the model included, so runs on other threads share
 // nothing with it.
@@ -77,6 +85,16 @@ class Descent {
   void learn(const Gradients& gradients);
   // The pass's subproblem solved into d, u and R; an end when it gives no direction.
   std::optional<Ending> findDirection(Pass& pass);
+  // Exact mode's end, in one place: the polish of the design at which the `proposed` end
+  // (kConverged by the convergence test, or kStalled by a design that stopped moving) would
+  // end the run. Polished, the run ends kConverged at the polished design with the polished
+  // multipliers. Refused, a stall stays a stall; a converged pass tightens ε1 to 1e-9 and
+  // gives the tightened test's word on it (nothing: the pass steps on), or kStalled, with
+  // the refusal as the end's message, when that test still holds at this design, which the
+  // polish would only refuse again. `found` is the pass's own; `exactAtX` the exact first
+  // derivatives at the design, when the run takes them there.
+  std::optional<RunEnd> certifiedEnd(RunEnd proposed, const DirectionFound& found,
+                                     const Gradients* exactAtX);
   // A converged run's closing trial x + d, kept as one more pass if it descends.
   std::optional<Ending> closeConverged(Pass& pass, Ending converged);
   // The step along d, the line search's or, when its test cannot measure descent, the full
@@ -95,13 +113,19 @@ class Descent {
   const ShipModel model_;
   const ObjectiveFunction objective_;
   const int numCons_;
-  const DescentSettings settings_;
+  // ε1 is tightened by a refused polish (certifiedEnd); the rest stays as the problem says.
+  DescentSettings settings_;
   const OptimizeOptions options_;
   RunObserver* observer_;
   std::unique_ptr<DescentMetric> metric_;
   const GradientSource gradients_;
   std::unique_ptr<DirectionSolver> directions_;
   Evaluations evaluations_;
+  // Exact mode's: bounds on the step, trials clipped, converged designs polished.
+  const bool certifies_;
+  const DesignBox box_;
+  // The end's message when a tightened test held again at a design the polish refused.
+  std::string uncertified_;
 
   // The run's state: the design and its values, R, the last multipliers.
   Design x_;

@@ -6,7 +6,11 @@ namespace shipopt::detail {
 
 GradientSource::Kind GradientSource::kindFor(const OptimizeOptions& options) {
   if (options.gradients == GradientMethod::kExact) return Kind::kExact;
-  return options.metric == Metric::kBfgs ? Kind::kDifferences : Kind::kDifferencesInPlace;
+  // Exact mode keeps its designs within their bounds, which the round-off of differences taken
+  // in place would carry a design on a bound past.
+  return options.metric == Metric::kBfgs || options.method == SubproblemMethod::kExact
+             ? Kind::kDifferences
+             : Kind::kDifferencesInPlace;
 }
 
 Gradients GradientSource::at(Design& x, Evaluations& counts) const {

@@ -23,8 +23,8 @@ class GradientSource {
     kExact,
   };
 
-  // The classic identity iteration takes its differences in place, so that its runs stay the
-  // classic runs; the bfgs iteration on copies.
+  // The classic identity iteration (the branching method's) takes its differences in place,
+  // so that its runs stay the classic runs; exact mode on copies, whatever its metric.
   static Kind kindFor(const OptimizeOptions& options);
 
   GradientSource(Kind kind, const ObjectiveFunction& objective, int m)

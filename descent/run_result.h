@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "descent/options.h"
+#include "descent/polish.h"
 #include "descent/sensitivities.h"
 #include "qp/qp_subproblem.h"
 #include "ship/constraint_table.h"
@@ -105,6 +106,9 @@ struct OptimizeResult {
   double stationarityResidual = std::numeric_limits<double>::quiet_NaN();
   Evaluations evaluations;  // made by the iteration (and the final residual's gradients)
   std::vector<PassRecord> history;  // one record per accepted pass
+  // Exact mode's last polish of a converged design (polish.h), when the convergence test held
+  // at least once; an end kConverged in exact mode is a polished one.
+  std::optional<PolishSummary> polish;
   // Only when OptimizeOptions::sensitivities asked for them; without entries (and saying why)
   // for a run that did not converge.
   std::optional<Sensitivities> sensitivities;

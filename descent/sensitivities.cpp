@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "descent/constants.h"
 #include "descent/run_result.h"
 #include "ship/ship_data_file.h"
 #include "ship/ship_model.h"
@@ -13,9 +14,6 @@ namespace {
 
 constexpr int kSlots = kDesignVariables + 1;  // the four design variables, then the figure
 constexpr int kFigureSlot = kDesignVariables;
-// Relative step of the differences of exact first derivatives in x: their error is h² of
-// the third derivative, their rounding eps / h of the second.
-constexpr double kHessianStep = 1e-5;
 
 using Model = BasicShipModel<DataDual>;
 using DualDesign = Model::DesignOf<DataDual>;
@@ -65,6 +63,34 @@ std::array<double, kSlots> lagrangianSlots(const Point& p, const std::vector<dou
   return slots;
 }
 
+// Whether the active set fails strict complementarity or independence: an active inequality
+// with a multiplier within kDegenerateMultiplier of 0, or a constraint outside the set (and
+// outside its equality pair) that holds with equality all the same, whose normal the set
+// could not take in independently or whose multiplier is 0.
+bool degenerateAt(const ShipData& data, const OptimizeResult& result,
+                  const std::vector<int>& active) {
+  const int m = result.constraintCount;
+  std::vector<int> pairOf(kConstraintCount, -1);
+  for (const EqualityPair& pair : equalityPairs(data, m)) {
+    pairOf[pair.first] = pair.second;
+    pairOf[pair.second] = pair.first;
+  }
+  std::vector<bool> inSet(kConstraintCount, false);
+  for (int j : active) {
+    inSet[j] = true;
+    if (pairOf[j] >= 0) inSet[pairOf[j]] = true;
+  }
+  bool degenerate = false;
+  for (int j = 0; j < m; ++j) {
+    const bool equality = pairOf[j] >= 0;
+    if (inSet[j] && !equality && !(result.multipliers[j] > kDegenerateMultiplier)) {
+      degenerate = true;
+    }
+    if (!inSet[j] && std::fabs(result.constraints[j]) <= kCertifiedViolation) degenerate = true;
+  }
+  return degenerate;
+}
+
 }  // namespace
 
 Sensitivities sensitivitiesAt(const ShipData& data, Objective objective,
@@ -72,7 +98,9 @@ Sensitivities sensitivitiesAt(const ShipData& data, Objective objective,
   Sensitivities out;
   const int m = result.constraintCount;
   if (result.end != RunEnd::kConverged) {
-    out.why = "the run did not converge";
+    out.why = result.polish && !result.polish->polished
+                  ? "the run's design is no certified optimum"
+                  : "the run did not converge";
     return out;
   }
   if (static_cast<int>(result.multipliers.size()) < m) {
@@ -82,17 +110,22 @@ Sensitivities sensitivitiesAt(const ShipData& data, Objective objective,
   const Design& x = result.design;
   const std::vector<double>& u = result.multipliers;
 
-  // The active constraints, each equality pair once: the half that binds, the one with the
-  // larger multiplier. The weight balance's halves are one row negated, either will do; a
-  // fixed bound's say which of its two figures holds the variable.
   std::vector<int> active;
-  std::vector<bool> skipped(kConstraintCount, false);
-  for (const EqualityPair& pair : equalityPairs(data, m)) {
-    skipped[u[pair.first] >= u[pair.second] ? pair.second : pair.first] = true;
+  if (result.polish && result.polish->polished) {
+    active = result.polish->active;
+  } else {
+    // The active constraints, each equality pair once: the half that binds, the one with the
+    // larger multiplier. The weight balance's halves are one row negated, either will do; a
+    // fixed bound's say which of its two figures holds the variable.
+    std::vector<bool> skipped(kConstraintCount, false);
+    for (const EqualityPair& pair : equalityPairs(data, m)) {
+      skipped[u[pair.first] >= u[pair.second] ? pair.second : pair.first] = true;
+    }
+    for (int j = 0; j < m; ++j) {
+      if (!skipped[j] && std::fabs(result.constraints[j]) <= kActiveTolerance) active.push_back(j);
+    }
   }
-  for (int j = 0; j < m; ++j) {
-    if (!skipped[j] && std::fabs(result.constraints[j]) <= kActiveTolerance) active.push_back(j);
-  }
+  out.degenerate = degenerateAt(data, result, active);
   const int k = static_cast<int>(active.size());
   const int size = kDesignVariables + k;
 

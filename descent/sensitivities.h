@@ -21,9 +21,16 @@ struct Sensitivity {
 };
 
 // Every numeric ship-data key's sensitivity at a converged run's final design, or why there
-// are none (`entries` empty, `why` set).
+// are none (`entries` empty, `why` set). In exact mode a converged run is a polished one and
+// the active set is the polish's; in branching mode it is the constraints within the active
+// tolerance.
 struct Sensitivities {
   std::vector<Sensitivity> entries;  // in the order of shipDataKeys()
+  // The active set is degenerate: an active constraint's multiplier lies within 1e-9 of 0,
+  // or a constraint that holds with equality has a normal dependent on the active ones. A
+  // figure's move can then change the active set either way, and the one-sided derivatives
+  // differ from these, which hold the set fixed.
+  bool degenerate = false;
   std::string why;
   bool ok() const { return why.empty(); }
 };

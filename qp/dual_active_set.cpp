@@ -439,6 +439,10 @@ void DualActiveSet::multipliers(std::vector<double>& out) const {
   for (int k = 0; k < activeCount_; ++k) out[active_[k]] = u_[k] > 0 ? u_[k] : 0.0;
 }
 
+void DualActiveSet::activeSet(std::vector<int>& out) const {
+  out.assign(isActive_, isActive_ + m_);
+}
+
 void DualActiveSet::slacks(std::vector<double>& out) const {
   out.assign(static_cast<std::size_t>(m_), 0.0);
   for (int j = 0; j < m_; ++j) {

@@ -58,6 +58,10 @@ class DualActiveSet {
   void direction(std::vector<double>& out) const { out.assign(x_, x_ + n_); }
   void multipliers(std::vector<double>& out) const;
   void slacks(std::vector<double>& out) const;
+  // 1 for each constraint of the final active set, 0 for the others: m values. A constraint
+  // can hold with equality and stay out of it (its normal depends on the active ones, or it
+  // was never violated), so the slacks alone do not name the set.
+  void activeSet(std::vector<int>& out) const;
   int iterations() const { return iterations_; }
 
  private:

@@ -13,6 +13,9 @@ struct QpSolution {
   std::vector<double> multipliers;  // m: u
   std::vector<double> slacks;       // m: s = b − Aᵀd
   double elasticSlack = 0.0;        // t of the last elastic solution; 0 for the others
+  // m: 1 for each constraint in the exact solves' final active set (whose normals are
+  // independent), 0 for the others; empty after a branching search.
+  std::vector<int> active;
 };
 
 }  // namespace shipopt::detail

@@ -70,6 +70,7 @@ SearchReport QpSubproblem::solveExact() {
   exactMethod_.direction(solution.searchDir);
   exactMethod_.multipliers(solution.multipliers);
   exactMethod_.slacks(solution.slacks);
+  exactMethod_.activeSet(solution.active);
   solution.elasticSlack = 0.0;
   return report;
 }
@@ -108,6 +109,8 @@ SearchReport QpSubproblem::solveElastic(double penalty, int hardFrom) {
   exactMethod_.direction(elastic_.solution);
   exactMethod_.multipliers(elastic_.multipliers);
   exactMethod_.slacks(elastic_.slacks);
+  exactMethod_.activeSet(solution.active);
+  solution.active.resize(m);  // t ≥ 0, the last, is the slack's own
   const std::vector<double>& dt = elastic_.solution;
   const std::vector<double>& u = elastic_.multipliers;
   const std::vector<double>& s = elastic_.slacks;

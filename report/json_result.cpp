@@ -78,6 +78,8 @@ void sensitivitiesDocument(JsonText& out, const Sensitivities& sensitivities) {
     number(out, s.buildingCost);
     out.key("design");
     design(out, s.design);
+    out.key("degenerate");
+    out.value(sensitivities.degenerate);
     out.endObject();
   }
   out.endObject();
@@ -170,6 +172,22 @@ void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInp
   equalities(out, view);
   out.key("stationarity_residual");
   number(out, result.stationarityResidual);
+  if (result.polish) {
+    const PolishSummary& polish = *result.polish;
+    out.key("polish");
+    out.beginObject();
+    out.key("result");
+    out.plainValue(polish.polished ? "polished" : "refused");
+    out.key("reason");
+    out.value(polish.reason);
+    out.key("newton_steps");
+    out.value(polish.newtonSteps);
+    out.key("violation_before");
+    number(out, polish.violationBefore);
+    out.key("violation_after");
+    number(out, polish.violationAfter);
+    out.endObject();
+  }
   out.key("ship_data");
   out.value(inputs.shipName);
   out.key("start");

@@ -39,6 +39,12 @@ std::string headline(const OptimizeResult& result) {
 
 std::string outcomeSentence(const OptimizeResult& result) {
   if (result.end == RunEnd::kConverged) {
+    // Exact mode ends converged only once the polish has certified the point; the classic
+    // method has no certificate, only its convergence test.
+    if (result.polish && result.polish->polished) {
+      return "optimum, certified: polished to its Karush\u2013Kuhn\u2013Tucker point after " +
+             passes(result.passes);
+    }
     return "optimum: the convergence test held after " + passes(result.passes);
   }
   const std::string words = headline(result);

@@ -40,6 +40,10 @@ void writeSensitivities(const Sensitivities& sensitivities, std::ostream& out) {
     return;
   }
   out << "  sensitivities (the active set held; the building cost along the optimum):\n";
+  if (sensitivities.degenerate) {
+    out << "    the active set is degenerate (a multiplier within 1e-9 of 0, or dependent "
+           "active normals): one-sided values differ from these\n";
+  }
   for (const Sensitivity& s : sensitivities.entries) {
     // "per t of …", "per knot of …"; a rate ("per t") or a ratio is counted in units.
     const std::string unit = shipDataUnit(s.key);
@@ -106,6 +110,13 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
   }
   out << "  stationarity:  |grad f + sum u grad g| / |grad f| = "
       << printed("%.3e", result.stationarityResidual) << "\n";
+  if (result.polish) {
+    const PolishSummary& polish = *result.polish;
+    out << "  polish:        " << (polish.polished ? "polished" : "refused") << " after "
+        << polish.newtonSteps << (polish.newtonSteps == 1 ? " Newton step" : " Newton steps")
+        << " (largest violation " << printed("%.3e", polish.violationBefore) << " before, "
+        << printed("%.3e", polish.violationAfter) << " after): " << polish.reason << "\n";
+  }
   if (result.sensitivities) writeSensitivities(*result.sensitivities, out);
   out << std::flush;
 }

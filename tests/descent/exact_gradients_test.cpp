@@ -148,14 +148,15 @@ TEST(ExactGradients, BfgsReachesTheOptimumFromAnyStartWithFewEvaluations) {
     EXPECT_LE(r.passes, 15);
     EXPECT_LE(r.evaluations.objective, 3 * r.passes + 2);
     EXPECT_LE(r.evaluations.constraints, 3 * r.passes + 2);
-    EXPECT_LE(r.evaluations.gradients, r.passes + 2);
+    // The passes' derivatives and the residual's, and the polish's own.
+    ASSERT_TRUE(r.polish);
+    EXPECT_LE(r.evaluations.gradients, r.passes + 2 + r.polish->gradientPoints);
     for (int i = 0; i < kDesignVariables; ++i) {
       EXPECT_NEAR(optimum[i], r.design[i], 1e-10 * optimum[i]) << i;
     }
-    // The four starts' last multipliers hold at the optimum to 1e-10; some of the grid's to
-    // 3e-8 only (measured), still a Karush–Kuhn–Tucker point to the design's 1e-10.
-    const bool gridStart = &start - starts.data() >= 4;
-    EXPECT_LT(r.stationarityResidual, gridStart ? 1e-7 : 1e-10);
+    // The polished multipliers hold at the optimum to round-off, where the last subproblem's
+    // held to 3e-8 only from some of the grid's starts.
+    EXPECT_LT(r.stationarityResidual, 1e-10);
   }
 }
 

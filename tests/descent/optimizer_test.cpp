@@ -87,29 +87,36 @@ TEST(Optimizer, AConvergedRunWhoseCostIsNotFiniteIsNoResult) {
 }
 
 TEST(Optimizer, EvaluationsCountEachPointOnce) {
-  // Runs that converge at the first test. Identity: the constraint vector at the start and
-  // at the 2 · 4 difference points (none when no constraint is used), the objective at those
-  // 8 points only, since the convergence test needs no f. Bfgs: f and g at the start and at
-  // the 8 points, then one closing trial x + d, whichever way its descent test goes.
+  // Runs that converge at the first test. Identity (the classic loop): the constraint vector
+  // at the start and at the 2 · 4 difference points (none when no constraint is used), the
+  // objective at those 8 points only, since the convergence test needs no f. Bfgs, from the
+  // optimum: f and g at the start and at the 8 points, then at the polished design, which
+  // takes the place of the closing trial x + d.
   struct Case {
     const char* problem;
+    SubproblemMethod method;
     Metric metric;
     long objective;
     long constraints;
   };
   const Case cases[] = {
-      {"4 14 264 45 23.2 0.8214 1 0.5 100 100", Metric::kIdentity, 8, 1 + 8},
-      {"4 3 264 45 23.2 0.8214 1 0.5 100 100", Metric::kIdentity, 8, 1 + 8},
-      {"4 0 264 45 23.2 0.8214 1 0.5 100 100", Metric::kIdentity, 8, 1 + 0},
-      {"4 14 264 45 23.2 0.8214 1 0.5 100 100", Metric::kBfgs, 1 + 8 + 1, 1 + 8 + 1},
-      {"4 14 284 45 26 0.9 1 0.5 100 100", Metric::kBfgs, 1 + 8 + 1, 1 + 8 + 1}};
+      {"4 14 264 45 23.2 0.8214 1 0.5 100 100", SubproblemMethod::kBranching, Metric::kIdentity,
+       8, 1 + 8},
+      {"4 3 264 45 23.2 0.8214 1 0.5 100 100", SubproblemMethod::kBranching, Metric::kIdentity,
+       8, 1 + 8},
+      {"4 0 264 45 23.2 0.8214 1 0.5 100 100", SubproblemMethod::kBranching, Metric::kIdentity,
+       8, 1 + 0},
+      {"4 14 284 45 26 0.8023889 1 0.5 100 100", SubproblemMethod::kExact, Metric::kBfgs,
+       1 + 8 + 1, 1 + 8 + 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);
     SCOPED_TRACE(metricName(c.metric));
     OptimizeOptions options = exact();
+    options.method = c.method;
     options.metric = c.metric;
     const OptimizeResult result = optimize(ShipData{}, problemFrom(c.problem), options);
     EXPECT_EQ(RunEnd::kConverged, result.end);
+    EXPECT_EQ(0, result.passes);
     EXPECT_EQ(c.objective, result.evaluations.objective);
     EXPECT_EQ(c.constraints, result.evaluations.constraints);
   }

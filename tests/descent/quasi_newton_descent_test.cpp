@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "descent/bfgs_metric.h"
+#include "descent/design_box.h"
 #include "descent/optimizer.h"
 
 namespace shipopt::detail {
@@ -280,19 +281,23 @@ TEST(BfgsMetric, UpdatesMeetTheSecantConditionAndStayPositiveDefinite) {
   }
 }
 
-// Far outside the model's range (negative breadth and depth by its second pass), a step that
-// rounds back onto x itself, from a metric started afresh, leaves nothing to learn: the same
-// pass would come again, and did, up to the pass limit of 10 000. Such a run now ends within a
-// few passes as one whose design stopped moving.
-TEST(QuasiNewtonDescent, AStepThatCannotMoveTheDesignEndsTheRunAsStalled) {
+// Far outside the model's range (negative breadth and depth by its second pass, when the
+// bounds were linearised ratios), a step that rounded back onto x itself from a metric started
+// afresh ended the run as stalled. With the bounds as bounds on the step and every trial
+// clipped into them, the first pass lands inside the bounds and the run reaches SciPy's
+// building-cost optimum, polished.
+TEST(QuasiNewtonDescent, AStartFarOutsideTheBoundsIsBroughtInsideAndReachesTheOptimum) {
   OptimizeOptions options = bfgs(Objective::kBuildingCost);
   const OptimizeResult r =
       optimize(ShipData{}, problemAt({464.242, 177.697, 87.4586, 1.87478}, 1e-3), options);
-  EXPECT_EQ(RunEnd::kStalled, r.end);
-  EXPECT_LT(r.passes, 50);
-  ASSERT_FALSE(r.history.empty());
-  EXPECT_TRUE(r.history.back().metricRestarted);
-  EXPECT_FALSE(r.converged);
+  ASSERT_EQ(RunEnd::kConverged, r.end) << r.message;
+  ASSERT_TRUE(r.polish && r.polish->polished);
+  // SciPy's figures hold nine or ten digits.
+  for (int i = 0; i < kDesignVariables; ++i) {
+    EXPECT_NEAR(kBuildingCostOptimum[i], r.design[i], 1e-9 * kBuildingCostOptimum[i]);
+  }
+  const DesignBox box(ShipData{}, kConstraintCount);
+  for (const PassRecord& record : r.history) EXPECT_TRUE(box.contains(record.design));
 }
 
 }  // namespace

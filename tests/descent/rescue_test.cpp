@@ -53,6 +53,10 @@ bool anyPass(const OptimizeResult& result, bool PassRecord::*flag) {
 
 // The three ships that ended with status 3 before the rescue, from the issue, and the optima
 // SciPy's SLSQP finds on the same model (reference.py beside the fixtures, reference.txt).
+// With the bounds as bounds on the step, the inconsistent start's first subproblem has a common
+// point (its linearised upper length bound no longer stops short of the bound), and the
+// lost-curvature ship's path keeps its metric positive definite: only the small ship, whose
+// start lies outside its bounds, still needs the elastic subproblem.
 TEST(Rescue, TheThreeFailingShipsReachTheirOptimaWithTheQuasiNewtonMetric) {
   const struct {
     const char* name;
@@ -68,14 +72,14 @@ TEST(Rescue, TheThreeFailingShipsReachTheirOptimaWithTheQuasiNewtonMetric) {
        Objective::kCostRatio,
        3.80623174414,
        {284.4, 42.92, 22.64135411, 0.8210460415},
-       true,
+       false,
        false},
       {"inconsistent-start",
        {231.9604, 42.92, 21.7977, 0.8519},
        Objective::kBuildingCost,
        1.03354152604,
        {284.108193, 42.92, 22.11165931, 0.8210460415},
-       true,
+       false,
        false},
       {"small-ship",
        {264, 45, 23.2, 0.8214},
@@ -97,7 +101,7 @@ TEST(Rescue, TheThreeFailingShipsReachTheirOptimaWithTheQuasiNewtonMetric) {
        5.61476611782,
        {202.5, 32.99373238, 18.54, 0.8458391745},
        false,
-       true},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + objectiveName(c.objective));
@@ -120,8 +124,13 @@ TEST(Rescue, AnImpossibleShipEndsAtItsLeastViolationInEitherMetric) {
   const Design leastViolation{284, 45, 24.20040171, 0.8563584486};
   for (const Metric metric : {Metric::kIdentity, Metric::kBfgs}) {
     SCOPED_TRACE(metricName(metric));
-    const OptimizeResult result = optimize(shipOf("impossible"), problemAt({264, 45, 23.2, 0.8214}),
-                                           exactWith(metric, Objective::kCostRatio));
+    // The elastic iteration ends once its direction is shorter than ε2, within what such a step
+    // changes of the least violation: with 1e-3 the bfgs path now meets that test a pass
+    // early, 0.23 % above it, so the direction is held to 1e-4 here.
+    Problem problem = problemAt({264, 45, 23.2, 0.8214});
+    problem.settings.directionTol = 1e-4;
+    const OptimizeResult result =
+        optimize(shipOf("impossible"), problem, exactWith(metric, Objective::kCostRatio));
     ASSERT_EQ(RunEnd::kInfeasible, result.end) << result.message;
     EXPECT_FALSE(result.converged);
     for (int i = 0; i < kDesignVariables; ++i) {

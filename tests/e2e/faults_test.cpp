@@ -22,7 +22,7 @@ const char kReference[] = "4 14\n264 45 23.2 0.8214\n1 0.5 0.001 0.001\n";
 // out of the model's range, where its values are NaN.
 const char kOneConstraint[] = "4 1\n264 45 23.2 0.8214\n1 0.5 0.001 0.001\n";
 // A depth of 1 and the block coefficient written as the octal-looking 024 (read as the real
-// 24): the first exact pass leaves the model's range.
+// 24): the first exact pass left the model's range while the bounds were linearised ratios.
 const char kLowDepth[] = "4 14 274 45 1 024 0.7 1 0.5 0.001 0.002";
 // The block coefficient is unbounded with three constraints and turns negative.
 const char kThreeConstraints[] = "4 3 273.8983 45.0000 22.1565 0.5014 1 0.5 0.001 0.001";
@@ -80,8 +80,10 @@ TEST(Faults, EachRunEndsAsDocumented) {
       // Out-of-range designs in either mode: a failed subproblem, final report, status 3.
       {"exact, one constraint", kOneConstraint, {"--qp=exact"}, {}, {}, {}, 3, false,
        kNotFinite, {"ship.txt"}, -1, "", ""},
-      {"exact, depth 1", kLowDepth, {"--qp=exact"}, {}, {}, {}, 3, false,
-       std::string(kLowDepthWarnings) + kNotFinite, {"ship.txt"}, -1, "", ""},
+      // … but not with the bounds, which exact mode keeps every trial within: this start is
+      // brought inside them on the first pass and ends at the optimum.
+      {"exact, depth 1", kLowDepth, {"--qp=exact"}, {}, {}, {}, 0, false,
+       kLowDepthWarnings, {"ship.txt"}, -1, "", ""},
       {"branching, three constraints", kThreeConstraints, {}, {}, {}, {}, 3, false, kNotFinite,
        {"output.txt", "ship.txt"}, -1, "", ""},
 
@@ -100,7 +102,7 @@ TEST(Faults, EachRunEndsAsDocumented) {
        {"output.txt", "ship.txt"}, 1, "", ""},
       // The exact run from the reference ship converges after 384 passes.
       {"exact, a limit the run does not reach", kReference, {"--qp=exact", "--max-passes=400"},
-       {}, {}, {}, 0, false, "", {"ship.txt"}, 384, "", ""},
+       {}, {}, {}, 0, false, "", {"ship.txt"}, 56, "", ""},
 
       // Standard output that refuses writes: the message and status 4.
       {"run into a full disk", kReference, {}, {"", ">/dev/full"}, {}, {}, 4, true,

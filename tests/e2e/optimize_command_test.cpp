@@ -22,7 +22,7 @@ TEST(OptimizeCommand, TheBuiltInShipReachesItsOptimumAndSaysSoInMoneyAndWords) {
   const RunOutcome run = runBinary(dir, {"optimize"});
   ASSERT_EQ(0, run.status) << run.err;
   EXPECT_EQ("", run.err);
-  EXPECT_EQ(0u, run.out.rfind("Optimum: the convergence test held after ", 0)) << run.out;
+  EXPECT_EQ(0u, run.out.rfind("Optimum, certified: polished to its Karush\u2013Kuhn\u2013Tucker point after ", 0)) << run.out;
   const std::size_t cost = at(run.out, "Building cost 59.9 M USD\n");
   const std::size_t binding = at(
       run.out,
@@ -119,7 +119,7 @@ TEST(OptimizeCommand, TheClassicReportEndsWithTheSameWords) {
                       "--start=267,45,23,0.7", "--report", "--sensitivities"});
   ASSERT_EQ(0, priced.status) << priced.err;
   const std::size_t report = at(priced.out, "\nRun report\n");
-  const std::size_t words = at(priced.out, "\nOptimum: the convergence test held after 4 passes.\n");
+  const std::size_t words = at(priced.out, "\nOptimum, certified: polished to its Karush\u2013Kuhn\u2013Tucker point after 3 passes.\n");
   EXPECT_LT(report, words);
   at(priced.out, "  one more tonne of deadweight:        +390 USD\n");
   const RunOutcome plain =

@@ -57,8 +57,8 @@ TEST(ExactSubproblems, ReachTheOptimumFromEveryStart) {
   }
 }
 
-// Runs recorded before the active-set method took a general Hessian: with the identity it
-// must still take every step to the last bit (the history prints %.17g).
+// Runs recorded with the identity Hessian (tests/fixtures/exact-runs/README.md): every step
+// to the last bit (the history prints %.17g).
 TEST(ExactSubproblems, IdentityRunsKeepEveryByte) {
   for (const char* name : {"reference", "lower", "upper", "middle"}) {
     SCOPED_TRACE(name);
@@ -80,7 +80,8 @@ TEST(ExactSubproblems, IdentityRunsKeepEveryByte) {
 // Pass 0 is the start, before any step: the design of the problem, its objective and largest
 // violation, Φ = f + R · v, the initial penalty, and nothing for the step, the direction and
 // the subproblem. A run that converges at once ends there too, so its JSON document states the
-// same objective and violation (to round-off), computed on the way out of the iteration.
+// same objective and violation (to round-off), computed on the way out of the iteration. (The
+// classic method's: in exact mode a design is an end only once its polish certifies it.)
 TEST(History, PassZeroIsTheStart) {
   const struct {
     const char* name;
@@ -89,14 +90,14 @@ TEST(History, PassZeroIsTheStart) {
     double penalty;
   } cases[] = {
       {"the reference start", "4 14 264 45 23.2 0.8214 1 0.5 100 100", "264,45,23.199999999999999,0.82140000000000002", 1},
-      {"outside the bounds", "4 14 300 45 30 0.95 2.5 0.5 100 100", "300,45,30,0.94999999999999996", 2.5},
+      {"outside the bounds", "4 14 280 45 30 0.95 2.5 0.5 100 100", "280,45,30,0.94999999999999996", 2.5},
       {"few constraints", "4 3 250 45 20 0.5 1 0.5 100 100", "250,45,20,0.5", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = makeTemporaryDirectory();
     writeFileBytes(dir + "/ship.txt", c.problem);
-    const RunOutcome run = runBinary(dir, {"--qp=exact", "--history=h.csv", "--format=json"});
+    const RunOutcome run = runBinary(dir, {"--no-dump", "--history=h.csv", "--format=json"});
     ASSERT_EQ(0, run.status) << run.err;
     const nlohmann::json document = nlohmann::json::parse(run.out);
     ASSERT_EQ(0, document["passes"].get<int>());
@@ -209,11 +210,15 @@ TEST(Report, FollowsTheNormalOutput) {
   EXPECT_NE(std::string::npos, text.find("  end:           converged"));
   EXPECT_NE(std::string::npos, text.find("  ship data:     built-in\n"));
   EXPECT_NE(std::string::npos, text.find("  passes:        3\n"));
-  // Each of f and g at the start, at the 8 difference points of each of 4 directions and at
-  // each of the 25 line-search trials: 1 + 4 · 8 + 25; derivatives at the 4 directions' points
-  // and for the final residual.
+  // Each of f and g at the start, at the 8 difference points of each of 4 directions, at
+  // each of the 25 line-search trials and at the polished design: 1 + 4 · 8 + 25 + 1;
+  // derivatives at the 4 directions' points; for the polish at the converged design (exact
+  // ones: the run's are differences), none for the curvature at this vertex, where the four
+  // active normals leave no tangent space, and after each of its 3 steps but the last, which
+  // moves the multipliers alone; and for the final residual: 4 + (1 + 2) + 1.
+  EXPECT_NE(std::string::npos, text.find("  polish:        polished after 3 Newton steps"));
   EXPECT_NE(std::string::npos,
-            text.find("  evaluations:   58 objective, 58 constraint vector, 5 gradient points\n"));
+            text.find("  evaluations:   59 objective, 59 constraint vector, 8 gradient points\n"));
   EXPECT_NE(std::string::npos, text.find("    machinery:   9940560.0000\n"));
   EXPECT_NE(std::string::npos, text.find("g[ 7] length_upper            length <= 284"));
   // The length sits on its upper bound: marked active. The capacity has room: unmarked.
@@ -395,6 +400,8 @@ TEST(Sensitivities, FollowTheHandDerivationAndAreNoneWithoutConvergence) {
   EXPECT_NEAR(228020.1, s["bounds.length.upper"]["building_cost"].get<double>(), 0.1);
   EXPECT_NEAR(1.0, s["bounds.length.upper"]["design"]["length"].get<double>(), 1e-9);
   EXPECT_FALSE(d.contains("sensitivities_note"));
+  // Every active constraint has a multiplier well away from 0 and an independent normal.
+  EXPECT_FALSE(s["bounds.length.upper"]["degenerate"].get<bool>());
 
   std::vector<std::string> report = base;
   report.push_back("--report");
@@ -404,6 +411,7 @@ TEST(Sensitivities, FollowTheHandDerivationAndAreNoneWithoutConvergence) {
                               "1.281000e+03\n"));
   EXPECT_NE(std::string::npos,
             reported.out.find("    building cost per m of bounds.length.upper: 2.280201e+05\n"));
+  EXPECT_EQ(std::string::npos, reported.out.find("degenerate"));
 
   // One pass does not converge: no sensitivities, and a word why.
   json.push_back("--max-passes=1");
@@ -418,6 +426,31 @@ TEST(Sensitivities, FollowTheHandDerivationAndAreNoneWithoutConvergence) {
   // Without the option the document has no such field.
   EXPECT_FALSE(nlohmann::json::parse(runBinary(dir, {"--qp=exact", "--format=json"}).out)
                    .contains("sensitivities"));
+}
+
+// An upper length bound set at SciPy's building-cost optimum length (tests/fixtures/
+// building-cost: 266.149025444 m) holds there with a multiplier of 0 to its twelve digits: the
+// active set is degenerate, and moving the bound one way or the other moves the optimum
+// differently, which the document and the report say.
+TEST(Sensitivities, SayWhenTheActiveSetIsDegenerate) {
+  const std::string dir = makeTemporaryDirectory();
+  writeFileBytes(dir + "/ship.toml", "[bounds]\nlength = [250.0, 266.149025444]\n");
+  writeFileBytes(dir + "/ship.txt", problemAt("264 45 23.2 0.8214"));
+  const std::vector<std::string> args = {"--qp=exact", "--metric=bfgs", "--ship=ship.toml",
+                                         "--objective=building-cost", "--sensitivities"};
+  std::vector<std::string> json = args;
+  json.push_back("--format=json");
+  const RunOutcome run = runBinary(dir, json);
+  ASSERT_EQ(0, run.status) << run.err;
+  const nlohmann::json d = nlohmann::json::parse(run.out);
+  EXPECT_EQ("polished", d["polish"]["result"]);
+  EXPECT_TRUE(d["sensitivities"]["bounds.length.upper"]["degenerate"].get<bool>());
+  std::vector<std::string> report = args;
+  report.push_back("--report");
+  EXPECT_NE(std::string::npos,
+            runBinary(dir, report).out.find("    the active set is degenerate (a multiplier "
+                                            "within 1e-9 of 0, or dependent active normals): "
+                                            "one-sided values differ from these\n"));
 }
 
 }  // namespace

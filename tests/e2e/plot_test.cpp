@@ -38,10 +38,10 @@ TEST(RunPicture, SvgOfAnExactRunHoldsBothPanelsAndEveryBoundary) {
   EXPECT_EQ((std::vector<std::string>{"run.svg", "ship.txt"}), filesIn(dir));
   ASSERT_EQ("", xmlProblem(dir + "/run.svg"));
   const std::vector<std::string> texts = svgTexts(readFileBytes(dir + "/run.svg"));
-  // The run converges after 384 passes at (284, 45, 26, 0.80239): breadth and depth held
+  // The run converges after 56 passes at (284, 45, 26, 0.80239): breadth and depth held
   // there. The freeboard and the bounds of breadth and depth do not vary in the plane.
   for (const char* text :
-       {"Optimum 64.3 M USD at L 284 m, B 45 m, D 26 m, Cb 0.802 — 384 passes",
+       {"Optimum 64.3 M USD at L 284 m, B 45 m, D 26 m, Cb 0.802 — 56 passes",
         "L 284 m, Cb 0.802, 64.3 M USD", "Design space at breadth B = 45 m, depth D = 26 m (held)",
         "length L (m)", "block coefficient C_B (–)", "objective (–)", "pass", "ε1 = 0.001",
         "ε2 = 0.001", "accepted designs", "start", "final design"}) {
@@ -68,7 +68,7 @@ TEST(RunPicture, TheOptimizeCommandsPictureStatesTheOptimumInMoney) {
   ASSERT_EQ("", xmlProblem(dir + "/run.svg"));
   const std::vector<std::string> texts = svgTexts(readFileBytes(dir + "/run.svg"));
   for (const char* text :
-       {"Optimum 59.9 M EUR at L 266 m, B 45 m, D 24.6 m, Cb 0.846 — 4 passes",
+       {"Optimum 59.9 M EUR at L 266 m, B 45 m, D 24.6 m, Cb 0.846 — 3 passes",
         "L 266 m, Cb 0.846, 59.9 M EUR", "building cost (M EUR)", "weight balance"}) {
     EXPECT_TRUE(holds(texts, text)) << text;
   }

@@ -46,8 +46,10 @@ TEST(Verdicts, AnImpossibleShipIsStatusFiveWithWhatItMissesInEitherFormat) {
   EXPECT_NE(std::string::npos, text.out.find("x[0] = 284.0000\nx[1] = 45.0000\nx[2] = 24.2004\n"))
       << text.out;
 
-  const RunOutcome json =
-      runBinary(dir, {"--qp=exact", "--metric=bfgs", "--ship=ship.toml", "--format=json"});
+  // The same run as a document. (With the bfgs metric the elastic iteration now meets its
+  // end, a direction shorter than 1e-3, one pass earlier and 0.23 % above the least violation;
+  // tests/descent/rescue_test.cpp holds both metrics to it with a shorter direction.)
+  const RunOutcome json = runBinary(dir, {"--qp=exact", "--ship=ship.toml", "--format=json"});
   EXPECT_EQ(5, json.status);
   EXPECT_EQ(kImpossible, json.err);
   const nlohmann::json document = nlohmann::json::parse(json.out);
@@ -75,42 +77,50 @@ TEST(Verdicts, AnImpossibleShipIsStatusFiveWithWhatItMissesInEitherFormat) {
   }
 }
 
-TEST(Verdicts, AnExactRunThatStopsMovingIsStatusThreeAndSaysWhy) {
-  // The identity metric from the default start, far outside the small ship's bounds.
+// The identity metric from the default start, far outside the small ship's bounds, stopped
+// moving outside them (status 3). The first pass now lands inside the bounds, and the run ends
+// at the optimum of reference.txt, polished, with the warnings it had.
+TEST(Verdicts, AnExactRunFromOutsideItsBoundsIsBroughtInsideAndCertified) {
   const std::string dir = folderWith("small-ship");
   const RunOutcome run = runBinary(dir, {"--qp=exact", "--ship=ship.toml", "--format=json"});
-  EXPECT_EQ(3, run.status);
+  EXPECT_EQ(0, run.status);
   EXPECT_EQ(
       "shipopt: warning: the start's length 264 m is above its upper bound 171.93 m; the run "
       "goes on\n"
       "shipopt: warning: the start's breadth 45 m is above its upper bound 27.24 m; the run "
       "goes on\n"
       "shipopt: warning: the start's depth 23.2 m is above its upper bound 15.74 m; the run "
-      "goes on\n"
-      "shipopt: the design stopped moving before the convergence test held (largest violation "
-      "0.48024, direction length 144.805)\n",
+      "goes on\n",
       run.err);
   const nlohmann::json document = nlohmann::json::parse(run.out);
-  EXPECT_EQ(3, document["status"]);
-  EXPECT_EQ("stalled", document["end_reason"]);
-  EXPECT_EQ(false, document["converged"]);
+  EXPECT_EQ("converged", document["end_reason"]);
+  EXPECT_EQ("polished", document["polish"]["result"]);
+  const double optimum[] = {171.93, 27.24, 14.9750654, 0.8503115373};  // SciPy's ten digits
+  const char* names[] = {"length", "breadth", "depth", "block_coefficient"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(optimum[i], document["design"][names[i]].get<double>(), 1e-9 * optimum[i]);
+  }
 }
 
 TEST(Verdicts, HistoryAndReportMarkElasticPassesAndMetricRestarts) {
+  // The small ship's start lies outside its bounds; the lost-curvature ship's damped BFGS
+  // matrix stops being positive definite from this start.
   const struct {
     const char* fixture;
+    const char* start;
     std::vector<int> elastic;    // passes
     std::vector<int> restarted;  // passes
     const char* reportLine;
   } cases[] = {
-      {"inconsistent-start", {1}, {}, "  elastic:       pass 1\n"},
-      {"lost-curvature", {}, {14}, "  metric:        restarted at pass 14\n"},
+      {"small-ship", "--start=264,45,23.2,0.8214", {1}, {}, "  elastic:       pass 1\n"},
+      {"lost-curvature", "--start=177.08,33.768,10.593,0.70018", {}, {17},
+       "  metric:        restarted at pass 17\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fixture);
     const std::string dir = folderWith(c.fixture);
-    const RunOutcome run = runBinary(
-        dir, {"--qp=exact", "--metric=bfgs", "--ship=ship.toml", "--history=h.csv", "--report"});
+    const RunOutcome run = runBinary(dir, {"--qp=exact", "--metric=bfgs", "--ship=ship.toml",
+                                           c.start, "--history=h.csv", "--report"});
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_NE(std::string::npos, run.out.find(c.reportLine)) << run.out;
     const std::vector<std::string> rows = lines(readFileBytes(dir + "/h.csv"));

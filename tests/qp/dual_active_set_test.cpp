@@ -89,6 +89,41 @@ TEST(DualActiveSet, SmallSubproblemsSolvedByHand) {
   }
 }
 
+// The active set as the method ends with it, which the polish of a converged design takes:
+// the repeated constraint's copies both hold with equality (slack 0), but one only is in the
+// set, whose normals stay independent; the corner's two both are; d = −g binds none.
+TEST(DualActiveSet, NamesItsActiveSetWhereTheSlacksCannot) {
+  const struct {
+    const char* name;
+    std::vector<double> g;
+    std::vector<std::vector<double>> a;
+    std::vector<double> b;
+    int activeCount;
+    std::vector<double> slacks;
+  } cases[] = {
+      {"all inactive", {1, -2}, {{1}, {0}}, {5}, 0, {6}},
+      {"repeated constraint", {-2, 0}, {{1, 1}, {0, 0}}, {1, 1}, 1, {0, 0}},
+      {"corner", {-3, -2}, {{1, 0}, {0, 1}}, {1, 1}, 2, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DualActiveSet method(c.g, c.a, c.b);
+    ASSERT_EQ(DualActiveSet::Status::kOptimal, method.solve());
+    std::vector<int> active;
+    method.activeSet(active);
+    ASSERT_EQ(c.b.size(), active.size());
+    EXPECT_EQ(c.activeCount, std::count(active.begin(), active.end(), 1));
+    const std::vector<double> s = method.slacks();
+    const std::vector<double> u = method.multipliers();
+    for (std::size_t j = 0; j < c.b.size(); ++j) {
+      EXPECT_NEAR(c.slacks[j], s[j], kExactTol);
+      if (active[j] == 0) {
+        EXPECT_EQ(0.0, u[j]);
+      }
+    }
+  }
+}
+
 // The subproblem of the first pass at the reference ship, solved exactly.
 TEST(DualActiveSet, ShipSubproblemMeetsTheKktConditions) {
   QpSubproblem qp = shipSubproblem("4 14 264 45 23.2 0.8214 1 0.5 0.001 0.001");

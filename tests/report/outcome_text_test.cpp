@@ -48,5 +48,19 @@ TEST(OutcomeText, EachEndIsSaidAsItselfAndOnlyAnOptimumHasItsCost) {
   }
 }
 
+// Only a polish that certified the point makes an optimum "certified": a refused one, or the
+// classic method's end, which has none, is the convergence test alone.
+TEST(OutcomeText, AnOptimumIsCertifiedOnlyByAPolishThatCertifiedIt) {
+  OptimizeResult result;
+  result.end = RunEnd::kConverged;
+  result.passes = 3;
+  EXPECT_EQ("optimum: the convergence test held after 3 passes", outcomeSentence(result));
+  result.polish = PolishSummary{};
+  EXPECT_EQ("optimum: the convergence test held after 3 passes", outcomeSentence(result));
+  result.polish->polished = true;
+  EXPECT_EQ("optimum, certified: polished to its Karush\u2013Kuhn\u2013Tucker point after 3 passes",
+            outcomeSentence(result));
+}
+
 }  // namespace
 }  // namespace shipopt::detail
