@@ -19,6 +19,20 @@ constexpr double kDampingComplement = 0.8;  // 1 − kDampingThreshold, as the f
 // violation the bounds allow (any factor from 10 to 1000 serves the ship problem alike).
 constexpr double kElasticPenaltyFactor = 100.0;
 
+// The least-violation solve (least_violation.h). Its answer is wanted to 1e-9 of the largest
+// violation; a pass that predicts less than the tolerance's decrease has nothing left to find.
+constexpr double kLeastViolationPrecision = 1e-9;
+constexpr double kLeastViolationTolerance = 1e-12;
+constexpr int kLeastViolationPasses = 200;  // the ships tried settle within 10
+// The weight of ½ μτ² beside τ: any μ > 0 has the same solution, and a small one lets the
+// subproblem take the whole decrease its linearisation offers.
+constexpr double kViolationStepWeight = 1e-3;
+// Armijo's test on the largest violation F: accept α when F(x + αd) ≤ F(x) − σ α (−τ).
+constexpr double kViolationDescentFraction = 1e-4;
+constexpr int kViolationStepHalvings = 40;
+// The starts between the centre of the bounds and each corner, at this part of the way.
+constexpr double kCornerStartFraction = 0.5;
+
 }  // namespace shipopt::detail
 
 #endif  // SHIPOPT_DESCENT_CONSTANTS_H_
