@@ -24,6 +24,10 @@ constexpr double kElasticPenaltyFactor = 100.0;
 constexpr double kLeastViolationPrecision = 1e-9;
 constexpr double kLeastViolationTolerance = 1e-12;
 constexpr int kLeastViolationPasses = 200;  // the ships tried settle within 10
+// A ship is impossible when no design within its bounds comes nearer its requirements than
+// this, the largest violation a certified design may have: the feasibility problem is solved
+// well below it, and the run's own ε1, which may be far looser, does not enter.
+constexpr double kImpossibleViolation = 1e-9;
 // The weight of ½ μτ² beside τ: any μ > 0 has the same solution, and a small one lets the
 // subproblem take the whole decrease its linearisation offers.
 constexpr double kViolationStepWeight = 1e-3;
@@ -32,6 +36,11 @@ constexpr double kViolationDescentFraction = 1e-4;
 constexpr int kViolationStepHalvings = 40;
 // The starts between the centre of the bounds and each corner, at this part of the way.
 constexpr double kCornerStartFraction = 0.5;
+
+// A run still missing its requirements by more than ε1 after this many passes asks whether
+// any design meets them, so that an impossible ship whose linearisations keep a common point
+// still has its verdict well within 200 passes.
+constexpr int kPassesBeforeVerdict = 100;
 
 }  // namespace shipopt::detail
 

@@ -54,7 +54,7 @@ with tempfile.TemporaryDirectory() as folder:
         (["--problem=reference.txt", "--qp=exact", "--max-passes=2"], 3),
         (["--problem=gives-up.txt"], 2),
         (["--problem=few.txt", "--qp=exact"], 3),
-        (["--problem=reference.txt", "--qp=exact", "--ship=heavy.toml"], 3),
+        (["--problem=reference.txt", "--qp=exact", "--ship=heavy.toml"], 5),
         (["--start=250,45,20,0.5", "--qp=exact", "--metric=bfgs", "--penalty=2"], 0),
         (["--problem=reference.txt", "--qp=exact", "--metric=bfgs", "--gradients=exact",
           "--sensitivities"], 0),
