@@ -42,6 +42,15 @@ constexpr double kCornerStartFraction = 0.5;
 // still has its verdict well within 200 passes.
 constexpr int kPassesBeforeVerdict = 100;
 
+// What to change (requirement_change.h): a ship just becomes possible where its least
+// violation falls to this, the solve's own round-off on the way to 0.
+constexpr double kJustPossible = 1e-10;
+// Each value is found to 1e-7 of log v, so the change is right to 1e-6 relative and more.
+constexpr double kChangeTolerance = 1e-7;
+constexpr double kChangeFirstStep = 1e-3;  // of log v: the probe of a requirement's direction
+// The search gives up a figure that must change by more than a factor e^7 ≈ 1100 either way.
+constexpr double kChangeRange = 7.0;
+
 }  // namespace shipopt::detail
 
 #endif  // SHIPOPT_DESCENT_CONSTANTS_H_

@@ -10,6 +10,7 @@
 #include "descent/constants.h"
 #include "descent/infeasibility.h"
 #include "descent/pass_ending.h"
+#include "descent/requirement_change.h"
 #include "qp/qp_subproblem.h"
 
 namespace shipopt::detail {
@@ -299,9 +300,10 @@ bool Descent::impossible() {
 Descent::Ending Descent::verdictEnding() {
   const LeastViolation& least = *leastViolation_;
   x_ = least.design;
-  result_.verdict = Verdict{least.violation, least.design};
-  std::string message =
-      infeasibleMessage(model_, x_, least.constraints, numCons_, kActiveTolerance);
+  Verdict verdict{least.violation, least.design, requirementChanges(model_.data, least)};
+  std::string message = infeasibleMessage(model_, x_, least.constraints, numCons_,
+                                          kActiveTolerance, verdict.changes);
+  result_.verdict = std::move(verdict);
   return Ending{RunEnd::kInfeasible, std::move(message)};
 }
 

@@ -34,8 +34,9 @@ namespace shipopt::detail {
 // asked of the feasibility problem itself (least_violation.h), once a run, at the first of: an
 // elastic pass, pass kPassesBeforeVerdict still missing them by more than ε1, or an end other
 // than convergence at a design that misses them. A ship whose least violation is above
-// kImpossibleViolation ends there, RunEnd::kInfeasible, at its design of least violation; on
-// any other ship an elastic direction short by ε2 moves the run to that design, once. A metric that learns is updated before each
+// kImpossibleViolation ends there, RunEnd::kInfeasible, at its design of least violation with
+// what alone would make it possible; on any other ship an elastic direction short by ε2 moves
+// the run to that design, once. A metric that learns is updated before each
 // subproblem but the first with s = x − x_p and y = ∇L(x; u_p) − ∇L(x_p; u_p), and restarted
 // at the current design when it has lost its positive definiteness.
 //

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "descent/options.h"
+#include "descent/requirement_change.h"
 #include "descent/sensitivities.h"
 #include "qp/qp_subproblem.h"
 #include "ship/constraint_table.h"
@@ -90,6 +91,7 @@ struct Evaluations {
 struct Verdict {
   double leastViolation = 0.0;  // max(0, g_0..g_5) at the design, dimensionless
   Design design{};              // the design of least violation, the result's design too
+  std::vector<RequirementChange> changes;
 };
 
 struct OptimizeResult {

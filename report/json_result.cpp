@@ -118,6 +118,7 @@ void shortfallsDocument(JsonText& out, const ShipData& ship, const std::vector<S
   out.endArray();
 }
 
+// A change that no value of its key alone will do has "to": null.
 void verdictDocument(JsonText& out, const ShipData& ship, const Verdict& verdict,
                      const std::vector<Shortfall>& missed) {
   out.beginObject();
@@ -127,6 +128,25 @@ void verdictDocument(JsonText& out, const ShipData& ship, const Verdict& verdict
   design(out, verdict.design);
   out.key("shortfalls");
   shortfallsDocument(out, ship, missed);
+  out.key("changes");
+  out.beginArray();
+  for (const RequirementChange& change : verdict.changes) {
+    out.beginObject();
+    out.key("key");
+    out.plainValue(change.key);
+    out.key("from");
+    number(out, change.from);
+    out.key("to");
+    if (change.possible()) {
+      number(out, change.to);
+    } else {
+      out.null();
+    }
+    out.key("unit");
+    out.value(change.unit);
+    out.endObject();
+  }
+  out.endArray();
   out.endObject();
 }
 

@@ -34,6 +34,9 @@ Result publicResult(std::shared_ptr<const RunRecord> record) {
                     ran.constraintCount, kActiveTolerance)) {
       verdict.shortfalls.push_back({missed.constraint, missed.amount, missed.unit, missed.text});
     }
+    for (const RequirementChange& change : ran.verdict->changes) {
+      verdict.changes.push_back({change.key, change.from, change.to, change.unit});
+    }
     result.verdict = std::move(verdict);
   }
   result.record = std::move(record);

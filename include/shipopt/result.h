@@ -22,12 +22,21 @@ struct Shortfall {
   std::string text;     // "the weight balance is short by 143 t of displacement"
 };
 
+// One figure of the ship data changed alone until an impossible ship just becomes possible.
+struct Change {
+  std::string key;  // "requirements.deadweight", …, "bounds.length.upper"
+  double from = 0.0;
+  double to = 0.0;   // NaN when no value of this figure alone will do
+  std::string unit;  // "t", "m³", "knots", "m", or empty
+};
+
 // Why no design meets the requirements within the bounds: the design that misses them by
-// least, and by how much.
+// least, by how much, and what alone would change that.
 struct Verdict {
   double leastViolation = 0.0;  // max(0, g_0..g_5) at `design`, dimensionless
   Design design{};
   std::vector<Shortfall> shortfalls;
+  std::vector<Change> changes;
 };
 
 // How a run ended and where: a plain summary. A run that validation refused has status 1,

@@ -97,6 +97,19 @@ TEST(Facade, AnImpossibleShipsVerdictIsTheJsonDocuments) {
     EXPECT_EQ(verdict["shortfalls"][k]["short_by"].get<double>(), missed.amount);
     EXPECT_EQ(verdict["shortfalls"][k]["text"].get<std::string>(), missed.text);
   }
+  ASSERT_EQ(verdict["changes"].size(), result.verdict->changes.size());
+  for (std::size_t k = 0; k < result.verdict->changes.size(); ++k) {
+    const Change& change = result.verdict->changes[k];
+    const nlohmann::json& written = verdict["changes"][k];
+    EXPECT_EQ(written["key"].get<std::string>(), change.key);
+    EXPECT_EQ(written["from"].get<double>(), change.from);
+    if (written["to"].is_null()) {
+      EXPECT_NE(change.to, change.to) << change.key;  // NaN: no value alone will do
+    } else {
+      EXPECT_EQ(written["to"].get<double>(), change.to);
+    }
+    EXPECT_EQ(written["unit"].get<std::string>(), change.unit);
+  }
 }
 
 // Input a caller may pass by mistake: each is refused with a message, and nothing runs.

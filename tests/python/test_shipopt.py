@@ -61,6 +61,18 @@ def test_optimize_gives_the_programs_json_document(tmp_path, keywords, options):
     assert shipopt.optimize(REFERENCE, **keywords) == document
 
 
+def test_an_impossible_ships_changes_are_its_sweep_rows_columns(tmp_path):
+    verdict = shipopt.optimize(REFERENCE, str(IMPOSSIBLE_SHIP))["verdict"]
+    assert verdict["changes"][0]["key"] == "requirements.deadweight"
+    rows = shipopt.sweep(pandas.DataFrame([{"case": "f095"}]), ship=str(IMPOSSIBLE_SHIP))
+    for change in verdict["changes"]:
+        cell = rows["changes." + change["key"]][0]
+        if change["to"] is None:
+            assert math.isnan(cell)
+        else:
+            assert cell == change["to"]
+
+
 def test_a_document_past_ascii_reads_as_the_programs(tmp_path):
     # The native reader takes ASCII without escapes; a file name past it goes to json.loads.
     ship = tmp_path / "schiff-ü.toml"
