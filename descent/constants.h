@@ -48,6 +48,9 @@ constexpr double kJustPossible = 1e-10;
 // Each value is found to 1e-7 of log v, so the change is right to 1e-6 relative and more.
 constexpr double kChangeTolerance = 1e-7;
 constexpr double kChangeFirstStep = 1e-3;  // of log v: the probe of a requirement's direction
+// The search steps a quarter past where the least violation, as a line through the last two
+// steps, reaches 0, to be on the possible side of a V that bends the other way.
+constexpr double kChangeOvershoot = 1.25;
 // The search gives up a figure that must change by more than a factor e^7 ≈ 1100 either way.
 constexpr double kChangeRange = 7.0;
 

@@ -41,6 +41,18 @@ class ViolationAlong {
   Design near_;
 };
 
+// A step s of log v at which the ship is impossible, with its least violation there.
+struct Sample {
+  double step;
+  double violation;
+};
+
+// Where the line through two samples reaches V = 0; NaN or infinite when they have one V.
+double linearEnd(const Sample& before, const Sample& near) {
+  return near.step +
+         near.violation * (near.step - before.step) / (before.violation - near.violation);
+}
+
 // The value that step s ≥ 0 of log v reaches from `from` in the direction `sign`.
 double scaled(double from, int sign, double s) { return from * std::exp(sign * s); }
 
@@ -54,12 +66,11 @@ RequirementChange changeOf(const ShipData& data, const LeastViolation& least,
   ViolationAlong violation(data, key, least.design);
   const double from = change.from;
   int sign = knownSign;
-  double s = kChangeFirstStep;
   double v = std::numeric_limits<double>::quiet_NaN();
   if (sign == 0) {
     // the direction in which the least violation falls, if either
-    const double down = violation.at(scaled(from, -1, s));
-    const double up = violation.at(scaled(from, 1, s));
+    const double down = violation.at(scaled(from, -1, kChangeFirstStep));
+    const double up = violation.at(scaled(from, 1, kChangeFirstStep));
     if (down < least.violation && !(up < down)) {
       sign = -1;
       v = down;
@@ -68,24 +79,47 @@ RequirementChange changeOf(const ShipData& data, const LeastViolation& least,
       v = up;
     }
   } else {
-    v = violation.at(scaled(from, sign, s));
+    v = violation.at(scaled(from, sign, kChangeFirstStep));
   }
-  double lower = 0.0;  // the ship is impossible at this step
+  // The two steps nearest the end at which the ship is still impossible, with their least
+  // violations: V falls almost linearly there, and a line through them finds where it ends.
+  Sample near{0.0, least.violation};
+  Sample before = near;
+  if (v > kJustPossible) near = {kChangeFirstStep, v};
+  double s = kChangeFirstStep;
   while (sign != 0 && v > kJustPossible && s < kChangeRange) {
-    lower = s;
-    s = std::min(2 * s, kChangeRange);
+    // a quarter past where the line says V ends, or twice as far as before, if that is further
+    s = std::min(std::max(2 * s, kChangeOvershoot * linearEnd(before, near)), kChangeRange);
     v = violation.at(scaled(from, sign, s));
+    if (v > kJustPossible) {
+      before = near;
+      near = {s, v};
+    }
   }
   // A NaN, a ship that cannot be, ends the search as one that found nothing.
   if (sign == 0 || !(v <= kJustPossible)) return change;
-  double upper = s;  // and possible at this one
-  while (upper - lower > kChangeTolerance) {
-    const double middle = (lower + upper) / 2;
-    if (violation.at(scaled(from, sign, middle)) <= kJustPossible) {
-      upper = middle;
-    } else {
-      lower = middle;
+  double upper = s;  // the ship is possible at this step, and impossible at near.step
+  bool halved = true;  // the last round at least halved the bracket
+  while (upper - near.step > kChangeTolerance) {
+    // Just past where the line says V ends, and then just short of it, so that a good guess
+    // closes the bracket in two solves; a guess outside it, or a round that did not halve the
+    // bracket, gives way to the middle (a NaN guess, from one sample, is outside).
+    const double width = upper - near.step;
+    const double guess = linearEnd(before, near);
+    const double middle = (near.step + upper) / 2;
+    const bool inside = halved && guess > near.step && guess < upper;
+    for (const double trial : {inside ? std::min(guess + kChangeTolerance / 2, middle) : middle,
+                               inside ? std::max(guess - kChangeTolerance / 2, near.step) : 0.0}) {
+      if (!(trial > near.step && trial < upper)) continue;
+      const double at = violation.at(scaled(from, sign, trial));
+      if (at <= kJustPossible) {
+        upper = trial;
+      } else {
+        before = near;
+        near = {trial, at};
+      }
     }
+    halved = upper - near.step <= width / 2;
   }
   change.to = scaled(from, sign, upper);
   return change;
