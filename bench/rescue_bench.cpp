@@ -2,13 +2,16 @@
 
 #include <string>
 
+#include "descent/least_violation.h"
 #include "descent/optimizer.h"
+#include "descent/requirement_change.h"
 #include "ship/ship_data_file.h"
 
 namespace shipopt::detail {
 namespace {
 
 const std::string kRescue = SHIPOPT_RESCUE;
+const std::string kVerdicts = SHIPOPT_VERDICTS;
 
 // A whole --qp=exact --metric=bfgs run of a ship (built-in when `ship` is empty) from a start,
 // through the library: its time, and its passes and elastic passes as counters, so that runs
@@ -16,7 +19,7 @@ const std::string kRescue = SHIPOPT_RESCUE;
 void BM_BfgsRun(benchmark::State& state, const std::string& ship, Design start) {
   ShipData data;
   if (!ship.empty()) {
-    const ShipDataLoad load = loadShipDataFile(kRescue + ship + ".toml");
+    const ShipDataLoad load = loadShipDataFile(ship + ".toml");
     if (!load.ok) {
       state.SkipWithError(load.message.c_str());
       return;
@@ -53,18 +56,55 @@ BENCHMARK_CAPTURE(BM_BfgsRun, converges_reference_start, std::string(),
 BENCHMARK_CAPTURE(BM_BfgsRun, converges_lower_corner, std::string(), Design{250, 45, 20, 0.5})
     ->Unit(benchmark::kMicrosecond);
 // Rescued: an inconsistent first linearisation, a start outside the bounds, a lost metric.
-BENCHMARK_CAPTURE(BM_BfgsRun, rescued_inconsistent_start, std::string("inconsistent-start"),
+BENCHMARK_CAPTURE(BM_BfgsRun, rescued_inconsistent_start, kRescue + "inconsistent-start",
                   Design{231.9604, 42.92, 21.7977, 0.8519})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_BfgsRun, rescued_small_ship, std::string("small-ship"),
+BENCHMARK_CAPTURE(BM_BfgsRun, rescued_small_ship, kRescue + "small-ship",
                   Design{264, 45, 23.2, 0.8214})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_BfgsRun, rescued_lost_curvature, std::string("lost-curvature"),
+BENCHMARK_CAPTURE(BM_BfgsRun, rescued_lost_curvature, kRescue + "lost-curvature",
                   Design{184.8092, 33.0101, 18.0762, 0.7714})
     ->Unit(benchmark::kMicrosecond);
-// The verdict on a ship that cannot be built.
-BENCHMARK_CAPTURE(BM_BfgsRun, verdict_impossible, std::string("impossible"),
+// The verdict on a ship that cannot be built: the whole run, and beside it its two parts, the
+// feasibility problem from every start and the changes that would make the ship possible.
+BENCHMARK_CAPTURE(BM_BfgsRun, verdict_impossible, kRescue + "impossible",
                   Design{264, 45, 23.2, 0.8214})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BfgsRun, verdict_f095, kVerdicts + "f095", Design{264, 45, 23.2, 0.8214})
+    ->Unit(benchmark::kMicrosecond);
+
+ShipData verdictShip(benchmark::State& state, const std::string& ship) {
+  const ShipDataLoad load = loadShipDataFile(kVerdicts + ship + ".toml");
+  if (!load.ok) state.SkipWithError(load.message.c_str());
+  return load.data;
+}
+
+void BM_FeasibilityProblem(benchmark::State& state, const std::string& ship) {
+  const ShipModel model(verdictShip(state, ship));
+  for (auto _ : state) {
+    LeastViolation least = leastViolationOf(model, Design{264, 45, 23.2, 0.8214});
+    benchmark::DoNotOptimize(least.violation);
+  }
+}
+BENCHMARK_CAPTURE(BM_FeasibilityProblem, impossible, std::string("constant-heavy"))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FeasibilityProblem, f095, std::string("f095"))
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_RequirementChanges(benchmark::State& state, const std::string& ship) {
+  const ShipData data = verdictShip(state, ship);
+  const LeastViolation least = leastViolationOf(ShipModel(data), Design{264, 45, 23.2, 0.8214});
+  std::size_t found = 0;
+  for (auto _ : state) {
+    const std::vector<RequirementChange> changes = requirementChanges(data, least);
+    found = changes.size();
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["changes"] = static_cast<double>(found);
+}
+BENCHMARK_CAPTURE(BM_RequirementChanges, impossible, std::string("constant-heavy"))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RequirementChanges, f095, std::string("f095"))
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

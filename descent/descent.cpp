@@ -11,6 +11,7 @@
 #include "descent/infeasibility.h"
 #include "descent/pass_ending.h"
 #include "descent/polish.h"
+#include "descent/requirement_change.h"
 #include "qp/qp_subproblem.h"
 
 namespace shipopt::detail {
@@ -107,6 +108,16 @@ OptimizeResult Descent::run() {
   bool again = false;
   std::optional<Ending> ending;
   while (!ending) ending = pass(current, again);
+  // An end that gives no answer, at a design that misses the requirements, may be the ship's
+  // own: then the verdict is the answer.
+  const RunEnd end = ending->end;
+  const bool unfinished = end == RunEnd::kStalled || end == RunEnd::kPassLimit ||
+                          end == RunEnd::kZeroDirection || end == RunEnd::kStepVanished ||
+                          end == RunEnd::kSubproblemFailed;
+  if (unfinished && verdictApplies() && maxViolation(g_, numCons_) > kImpossibleViolation &&
+      impossible()) {
+    ending = verdictEnding();
+  }
   finishResult(ending->end, ending->message, passes_, evaluations_, objective_, x_, numCons_, u_,
                result_, options_.gradients);
   return std::move(result_);
@@ -130,6 +141,11 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
     model_.constraints(x_, g_);
     f_ = objective_(x_);
   }
+  // The linearised requirements have no common point, or many passes have not met them: the
+  // first time, the feasibility problem says whether any design does.
+  const bool unmet =
+      passes_ >= kPassesBeforeVerdict && maxViolation(g_, m) > settings_.violationTol;
+  if (verdictApplies() && (pass.record.elastic || unmet) && impossible()) return verdictEnding();
 
   pass.length = euclideanLength(pass.d);
   pass.beta = metric.descentMargin(pass.d, pass.length, settings_.gamma);
@@ -146,6 +162,9 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
   }
   pass.phi0 = descentFunction(f_, g_);
   pass.record.directionLength = pass.length;
+  if (stop && *stop == RunEnd::kInfeasible && verdictApplies()) {
+    return elasticEnding({*stop, endMessage(*stop, model_, x_, g_, m, options_.maxPasses)});
+  }
   if (stop) {
     Ending ending{*stop, uncertified_.empty()
                              ? endMessage(*stop, model_, x_, g_, m, options_.maxPasses)
@@ -316,6 +335,48 @@ LineSearchSummary Descent::step(const Pass& pass, bool& again) {
     g_ = trialG;
   }
   return step;
+}
+
+bool Descent::verdictApplies() const {
+  return options_.method == SubproblemMethod::kExact && numCons_ == kConstraintCount;
+}
+
+const LeastViolation& Descent::leastViolation() {
+  if (!leastViolation_) leastViolation_ = leastViolationOf(model_, x_, kImpossibleViolation);
+  return *leastViolation_;
+}
+
+bool Descent::impossible() {
+  const LeastViolation& least = leastViolation();
+  return least.solved && least.violation > kImpossibleViolation;
+}
+
+Descent::Ending Descent::verdictEnding() {
+  const LeastViolation& least = *leastViolation_;
+  x_ = least.design;
+  Verdict verdict{least.violation, least.design, requirementChanges(model_.data, least)};
+  std::string message = infeasibleMessage(model_, x_, least.constraints, numCons_,
+                                          kActiveTolerance, verdict.changes);
+  result_.verdict = std::move(verdict);
+  return Ending{RunEnd::kInfeasible, std::move(message)};
+}
+
+std::optional<Descent::Ending> Descent::elasticEnding(Ending ending) {
+  // A solve that failed leaves the elastic iteration's own word.
+  if (!leastViolation().solved) return ending;
+  if (impossible()) return verdictEnding();
+  if (movedToPossible_) {
+    return Ending{RunEnd::kStalled, elasticSettledMessage(maxViolation(g_, numCons_))};
+  }
+  // The elastic iteration settled short of a design that meets the requirements: go on from
+  // that design, with a metric started afresh there.
+  movedToPossible_ = true;
+  x_ = leastViolation_->design;
+  f_ = evaluate(x_, g_);
+  metric_->restart(x_);
+  last_.known = false;
+  frozen_ = false;
+  return std::nullopt;
 }
 
 std::optional<Descent::Ending> Descent::keep(Pass& pass) {

@@ -11,6 +11,7 @@
 #include "descent/direction_solver.h"
 #include "descent/gradient_source.h"
 #include "descent/gradients.h"
+#include "descent/least_violation.h"
 #include "descent/line_search.h"
 #include "descent/objective_function.h"
 #include "descent/options.h"
@@ -31,8 +32,13 @@ namespace shipopt::detail {
 // the trials and β as the metric places them. Converged when ‖d‖ ≤ ε2 and the violation
 // ≤ ε1. The gradients come from a GradientSource; the subproblem from a DirectionSolver
 // (branching, or exact with its elastic mode: a pass whose linearised constraints have no
-// common point takes the elastic direction, and such a direction short by ε2 ends the run at a
-// point of least violation, RunEnd::kInfeasible). A metric that learns is updated before each
+// common point takes the elastic direction). Whether any design meets the requirements is
+// asked of the feasibility problem itself (least_violation.h), once a run, at the first of: an
+// elastic pass, pass kPassesBeforeVerdict still missing them by more than ε1, or an end other
+// than convergence at a design that misses them. A ship whose least violation is above
+// kImpossibleViolation ends there, RunEnd::kInfeasible, at its design of least violation with
+// what alone would make it possible; on any other ship an elastic direction short by ε2 moves
+// the run to that design, once. A metric that learns is updated before each
 // subproblem but the first with s = x − x_p and y = ∇L(x; u_p) − ∇L(x_p; u_p), and restarted
 // at the current design when it has lost its positive definiteness.
 //
@@ -100,6 +106,18 @@ class Descent {
   // The step along d, the line search's or, when its test cannot measure descent, the full
   // step alone (`again` when that is refused).
   LineSearchSummary step(const Pass& pass, bool& again);
+  // The feasibility problem is the run's to ask: in exact mode, with every bound in the
+  // problem, as it holds them.
+  bool verdictApplies() const;
+  // Its answer, solved at the first call.
+  const LeastViolation& leastViolation();
+  // It was solved, and no design comes within kImpossibleViolation of the requirements.
+  bool impossible();
+  // The run's end on a ship that no design makes possible, at its design of least violation.
+  Ending verdictEnding();
+  // The end of a pass whose elastic direction is short by ε2: the verdict, or, on a ship that a
+  // design makes possible, nothing once the run has moved there.
+  std::optional<Ending> elasticEnding(Ending ending);
   // Keeps an accepted x, f, g as the pass's design; an end when the observer stops the run.
   std::optional<Ending> keep(Pass& pass);
   // f and g at x, counted as one point each.
@@ -137,6 +155,8 @@ class Descent {
   LastStep last_;
   // The last pass's step left x as it was, bit for bit (see keep()).
   bool frozen_ = false;
+  std::optional<LeastViolation> leastViolation_;  // asked once a run
+  bool movedToPossible_ = false;
   // One subproblem for every pass, each filling all of its data, so that the arrays (and the
   // exact solver's workspace) are allocated once a run rather than once a pass.
   QpSubproblem subproblem_;

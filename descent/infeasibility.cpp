@@ -1,5 +1,6 @@
 #include "descent/infeasibility.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +12,7 @@ constexpr int kRequirementCount = kFirstBoundConstraint;  // constraints 0..5
 constexpr int kShortfallDigits = 3;     // a verdict's figures: enough to act on, no more
 constexpr double kGroupedFrom = 999.5;  // from here %.3g would turn to exponent notation
 constexpr double kMaxFullness = 0.15;  // the model's limit on Cb B / L, g_4 = Cb B / L / 0.15 − 1
+constexpr int kChangeDigits = 4;  // a change's figure: finer than the shortfalls, which it undoes
 
 struct VariableOf {
   const char* name;
@@ -32,8 +34,20 @@ std::string general(double value) {
   return text;
 }
 
-// Three significant digits, thousands set apart by a space as a naval architect writes them:
-// 1830.4 → "1 830", 0.012345 → "0.0123".
+// Thousands set apart by a space as a naval architect writes them, in the whole part of a
+// decimal text: "170147.5" → "170 147.5".
+std::string grouped(const std::string& digits) {
+  const std::size_t sign = digits[0] == '-' ? 1 : 0;
+  const std::size_t point = std::min(digits.find('.'), digits.size());
+  std::string text = digits.substr(0, sign);
+  for (std::size_t i = sign; i < point; ++i) {
+    if (i > sign && (point - i) % 3 == 0) text += ' ';
+    text += digits[i];
+  }
+  return text + digits.substr(point);
+}
+
+// Three significant digits, thousands grouped: 1830.4 → "1 830", 0.012345 → "0.0123".
 std::string rounded(double value) {
   char text[64];
   if (!(std::fabs(value) >= kGroupedFrom) || !std::isfinite(value)) {
@@ -43,14 +57,48 @@ std::string rounded(double value) {
   const double scale =
       std::pow(10.0, std::floor(std::log10(std::fabs(value))) - (kShortfallDigits - 1));
   std::snprintf(text, sizeof text, "%.0f", std::round(value / scale) * scale);
-  const std::string digits = text;
-  const std::size_t sign = digits[0] == '-' ? 1 : 0;
-  std::string grouped = digits.substr(0, sign);
-  for (std::size_t i = sign; i < digits.size(); ++i) {
-    if (i > sign && (digits.size() - i) % 3 == 0) grouped += ' ';
-    grouped += digits[i];
+  return grouped(text);
+}
+
+// A value to change a figure to, rounded towards the side on which the ship is possible
+// (`down` for "at most") so that the figure read is one that will do: four significant
+// digits, and whole units from 1 000 on: 170147.2 → "170 147", 291.27 up → "291.3".
+std::string safeFigure(double value, bool down) {
+  const int exponent = std::min(
+      static_cast<int>(std::floor(std::log10(std::fabs(value)))) - (kChangeDigits - 1), 0);
+  const double step = std::pow(10.0, exponent);
+  const double figure = (down ? std::floor(value / step) : std::ceil(value / step)) * step;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", -exponent, figure);
+  return grouped(text);
+}
+
+// "a deadweight of at most 170 147 t", "a length bound of at least 291.3 m".
+std::string changeText(const ShipData& data, const RequirementChange& change) {
+  static constexpr struct {
+    const char* key;
+    const char* words;
+  } kRequirementWords[] = {{"requirements.deadweight", "a deadweight"},
+                           {"requirements.capacity", "a capacity"},
+                           {"requirements.service_speed", "a service speed"},
+                           {"requirements.draught", "a draught"}};
+  std::string words;
+  for (const auto& requirement : kRequirementWords) {
+    if (change.key == requirement.key) words = requirement.words;
   }
-  return grouped;
+  if (words.empty()) {
+    // bounds.<variable>.lower or .upper, in the order of the bound constraints
+    const std::vector<std::string> keys = requirementChangeKeys();
+    const std::size_t firstBound = std::size(kRequirementWords);
+    for (std::size_t k = firstBound; k < keys.size(); ++k) {
+      if (keys[k] == change.key) {
+        words = std::string("a ") + variablesOf(data)[(k - firstBound) / 2].name + " bound";
+      }
+    }
+  }
+  const bool down = change.to < change.from;
+  return words + (down ? " of at most " : " of at least ") + safeFigure(change.to, down) +
+         (change.unit.empty() ? "" : " " + change.unit);
 }
 
 double displacement(const ShipModel& model, const Design& x) {
@@ -108,7 +156,8 @@ std::vector<Shortfall> shortfalls(const ShipModel& model, const Design& x,
 }
 
 std::string infeasibleMessage(const ShipModel& model, const Design& x, const ConstraintValues& g,
-                              int m, double tolerance) {
+                              int m, double tolerance,
+                              const std::vector<RequirementChange>& changes) {
   std::string text = "no feasible design: ";
   const std::vector<Shortfall> missed = shortfalls(model, x, g, m, tolerance);
   if (missed.empty()) text += "the requirements cannot all be met";
@@ -132,7 +181,17 @@ std::string infeasibleMessage(const ShipModel& model, const Design& x, const Con
            : atLower          ? " (its lower bound)"
                               : " (its upper bound)");
   }
-  return text + on + "; the requirements or bounds must change";
+  std::vector<std::string> possibleWith;
+  for (const RequirementChange& change : changes) {
+    if (change.possible()) possibleWith.push_back(changeText(model.data, change));
+  }
+  if (possibleWith.empty()) return text + on + "; the requirements or bounds must change";
+  std::string with = "; possible with ";
+  for (std::size_t k = 0; k < possibleWith.size(); ++k) {
+    if (k > 0) with += k + 1 == possibleWith.size() ? " or " : ", ";
+    with += possibleWith[k];
+  }
+  return text + on + with;
 }
 
 std::vector<std::string> startOutsideBounds(const ShipData& data, const Design& start, int m) {

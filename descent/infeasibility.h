@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "descent/constants.h"
+#include "descent/requirement_change.h"
 #include "ship/constraint_table.h"
 #include "ship/ship_model.h"
 
@@ -35,9 +36,12 @@ std::vector<Shortfall> shortfalls(const ShipModel& model, const Design& x,
                                   const ConstraintValues& g, int m, double tolerance);
 
 // The verdict on a ship whose least-violation design is x: what it misses, the bounds it sits
-// on, and that the requirements or bounds must change.
+// on, and the figures that alone would make it possible ("possible with a deadweight of at
+// most 170 147 t or …"), or, when none of `changes` will do, that the requirements or bounds
+// must change.
 std::string infeasibleMessage(const ShipModel& model, const Design& x, const ConstraintValues& g,
-                              int m, double tolerance);
+                              int m, double tolerance,
+                              const std::vector<RequirementChange>& changes = {});
 
 // Each start value outside a bound among the problem's first m constraints, as a warning:
 // "the start's length 230 m is below its lower bound 250 m".

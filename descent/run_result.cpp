@@ -96,6 +96,13 @@ std::string stalledMessage(double maxViolation, double directionLength) {
          ")";
 }
 
+std::string elasticSettledMessage(double maxViolation) {
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.6g", maxViolation);
+  return std::string("the elastic iteration settled at a largest violation of ") + figure +
+         " though a design within the violation tolerance exists; the iteration cannot continue";
+}
+
 void finishResult(RunEnd end, const std::string& message, int passes,
                   const Evaluations& evaluations, const ObjectiveFunction& f, const Design& x,
                   int m, const std::vector<double>& u, OptimizeResult& result,

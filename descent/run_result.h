@@ -8,6 +8,7 @@
 
 #include "descent/options.h"
 #include "descent/polish.h"
+#include "descent/requirement_change.h"
 #include "descent/sensitivities.h"
 #include "qp/qp_subproblem.h"
 #include "ship/constraint_table.h"
@@ -48,6 +49,9 @@ std::string subproblemFailedMessage(SearchStatus status);
 // The end of a run whose design stopped moving before the convergence test held, with the
 // largest violation and the direction length of its last pass.
 std::string stalledMessage(double maxViolation, double directionLength);
+// The end of a run whose elastic iteration settled a second time on a ship that a design
+// within the tolerance makes possible.
+std::string elasticSettledMessage(double maxViolation);
 
 // What one accepted pass did.
 struct PassRecord {
@@ -83,6 +87,14 @@ struct Evaluations {
   long gradients = 0;
 };
 
+// The verdict on a ship that no design makes possible, from its feasibility problem
+// (least_violation.h) rather than from wherever the run's own iteration stopped.
+struct Verdict {
+  double leastViolation = 0.0;  // max(0, g_0..g_5) at the design, dimensionless
+  Design design{};              // the design of least violation, the result's design too
+  std::vector<RequirementChange> changes;
+};
+
 struct OptimizeResult {
   RunEnd end = RunEnd::kConverged;
   // The convergence test held (a run stopped by its caller after it still converged).
@@ -112,6 +124,9 @@ struct OptimizeResult {
   // Only when OptimizeOptions::sensitivities asked for them; without entries (and saying why)
   // for a run that did not converge.
   std::optional<Sensitivities> sensitivities;
+  // Only for a run that ended kInfeasible by its feasibility problem; a problem that leaves
+  // out some of the bounds ends as its elastic iteration stopped, without one.
+  std::optional<Verdict> verdict;
 };
 
 struct ObjectiveFunction;

@@ -94,6 +94,64 @@ void derivedDocument(JsonText& out, const DerivedQuantities& derived) {
   out.endObject();
 }
 
+// A constraint's index, id and name, as every list of constraints opens its entries.
+void constraintLabel(JsonText& out, const ShipData& ship, int j) {
+  out.key("index");
+  out.value(j);
+  out.key("id");
+  out.plainValue(constraintId(j));
+  out.key("name");
+  out.plainValue(constraintName(ship, j));
+}
+
+void shortfallsDocument(JsonText& out, const ShipData& ship, const std::vector<Shortfall>& missed) {
+  out.beginArray();
+  for (const Shortfall& shortfall : missed) {
+    out.beginObject();
+    constraintLabel(out, ship, shortfall.constraint);
+    out.key("short_by");
+    number(out, shortfall.amount);
+    out.key("unit");
+    out.value(shortfall.unit);
+    out.key("text");
+    out.value(shortfall.text);
+    out.endObject();
+  }
+  out.endArray();
+}
+
+// A change that no value of its key alone will do has "to": null.
+void verdictDocument(JsonText& out, const ShipData& ship, const Verdict& verdict,
+                     const std::vector<Shortfall>& missed) {
+  out.beginObject();
+  out.key("least_violation");
+  number(out, verdict.leastViolation);
+  out.key("design");
+  design(out, verdict.design);
+  out.key("shortfalls");
+  shortfallsDocument(out, ship, missed);
+  out.key("changes");
+  out.beginArray();
+  for (const RequirementChange& change : verdict.changes) {
+    out.beginObject();
+    out.key("key");
+    out.plainValue(change.key);
+    out.key("from");
+    number(out, change.from);
+    out.key("to");
+    if (change.possible()) {
+      number(out, change.to);
+    } else {
+      out.null();
+    }
+    out.key("unit");
+    out.value(change.unit);
+    out.endObject();
+  }
+  out.endArray();
+  out.endObject();
+}
+
 }  // namespace
 
 void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInputs& inputs,
@@ -151,12 +209,7 @@ void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInp
   for (int j = 0; j < view.constraintCount; ++j) {
     const ConstraintState& state = view.constraints[j];
     out.beginObject();
-    out.key("index");
-    out.value(j);
-    out.key("id");
-    out.plainValue(constraintId(j));
-    out.key("name");
-    out.plainValue(constraintName(inputs.ship, j));
+    constraintLabel(out, inputs.ship, j);
     out.key("value");
     number(out, state.value);
     out.key("active");
@@ -224,27 +277,15 @@ void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInp
     out.value(result.matrixCount);
   }
   if (result.end == RunEnd::kInfeasible) {
+    const std::vector<Shortfall> missed =
+        shortfalls(ShipModel(inputs.ship), result.design, result.constraints,
+                   result.constraintCount, kActiveTolerance);
     out.key("shortfalls");
-    out.beginArray();
-    for (const Shortfall& missed : shortfalls(ShipModel(inputs.ship), result.design,
-                                              result.constraints, result.constraintCount,
-                                              kActiveTolerance)) {
-      out.beginObject();
-      out.key("index");
-      out.value(missed.constraint);
-      out.key("id");
-      out.plainValue(constraintId(missed.constraint));
-      out.key("name");
-      out.plainValue(constraintName(inputs.ship, missed.constraint));
-      out.key("short_by");
-      number(out, missed.amount);
-      out.key("unit");
-      out.value(missed.unit);
-      out.key("text");
-      out.value(missed.text);
-      out.endObject();
+    shortfallsDocument(out, inputs.ship, missed);
+    if (result.verdict) {
+      out.key("verdict");
+      verdictDocument(out, inputs.ship, *result.verdict, missed);
     }
-    out.endArray();
   }
   if (result.sensitivities) {
     out.key("sensitivities");

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "descent/infeasibility.h"
 #include "descent/run_status.h"
 #include "shipopt/shipopt.h"
 
@@ -24,6 +25,20 @@ Result publicResult(std::shared_ptr<const RunRecord> record) {
   result.constraints.assign(ran.constraints.begin(),
                             ran.constraints.begin() + record->inputs.problem.constraintCount);
   result.multipliers = ran.multipliers;
+  if (ran.verdict) {
+    shipopt::Verdict verdict;
+    verdict.leastViolation = ran.verdict->leastViolation;
+    verdict.design = ran.verdict->design;
+    for (const detail::Shortfall& missed :
+         shortfalls(ShipModel(record->inputs.ship), ran.design, ran.constraints,
+                    ran.constraintCount, kActiveTolerance)) {
+      verdict.shortfalls.push_back({missed.constraint, missed.amount, missed.unit, missed.text});
+    }
+    for (const RequirementChange& change : ran.verdict->changes) {
+      verdict.changes.push_back({change.key, change.from, change.to, change.unit});
+    }
+    result.verdict = std::move(verdict);
+  }
   result.record = std::move(record);
   return result;
 }

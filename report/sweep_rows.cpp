@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "descent/requirement_change.h"
 #include "descent/run_status.h"
 #include "report/json_result.h"
 #include "report/json_text.h"
@@ -47,6 +49,7 @@ constexpr std::size_t kRefusalColumns = 4;  // status, end, end_reason, message
 // Then g.<id> for every constraint, then u.<id>, its multiplier.
 constexpr std::size_t kAllResultColumns = std::size(kResultColumns) + 2 * kConstraintCount;
 constexpr char kInputPrefix[] = "inputs.";  // as the JSON line's "inputs" holds them
+constexpr char kChangePrefix[] = "changes.";  // as the verdict's "changes" holds them, by key
 
 // A row made in place, field after field, as csvLine joins them: a vector of some fifty
 // strings, most too long to be kept inside their string, cost a sweep more than writing them.
@@ -101,6 +104,23 @@ void appendResultColumnNames(std::vector<std::string>& names, bool sensitivities
     for (const std::string& key : keys) names.push_back("d_objective." + key);
     for (const std::string& key : keys) names.push_back("d_building_cost." + key);
   }
+  // Last, so that every column before them stays where it was.
+  for (const std::string& key : requirementChangeKeys()) names.push_back(kChangePrefix + key);
+}
+
+// The value each key must change to alone for an impossible ship to become possible, under
+// the header's keys; empty where the run has no verdict, or no value of the key will do.
+void appendChanges(const OptimizeResult* r, CsvRow& row) {
+  const std::vector<std::string> keys = requirementChangeKeys();
+  for (const std::string& key : keys) {
+    double to = std::numeric_limits<double>::quiet_NaN();
+    if (r != nullptr && r->verdict) {
+      for (const RequirementChange& change : r->verdict->changes) {
+        if (change.key == key) to = change.to;
+      }
+    }
+    row.number(to);
+  }
 }
 
 // A run's sensitivity fields, as many as the header names, empty where it has none.
@@ -125,6 +145,7 @@ void appendResultFields(const OptimizeResult* r, int status, const std::string& 
     row.text(message);
     row.empty(kAllResultColumns - kRefusalColumns);
     if (sensitivities) appendSensitivities(nullptr, row);
+    appendChanges(nullptr, row);
     return;
   }
   row.text(runEndText(r->end));
@@ -161,6 +182,7 @@ void appendResultFields(const OptimizeResult* r, int status, const std::string& 
     }
   }
   if (sensitivities) appendSensitivities(r, row);
+  appendChanges(r, row);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "shipopt/shipopt.h"
 
 namespace shipopt::detail {
@@ -77,6 +79,37 @@ TEST(Facade, FewerConstraintsGiveThatManyValues) {
   const RunOutcome run = runBinary(kExactBfgsJson);
   EXPECT_NE(jsonDocument(result, 2) + "\n", run.out);  // the document says its own count
   EXPECT_NE(jsonDocument(result).find("\"constraint_count\":6"), std::string::npos);
+}
+
+TEST(Facade, AnImpossibleShipsVerdictIsTheJsonDocuments) {
+  ShipData ship;
+  ship.requirements.deadweight = 175000.0;
+  const Result result = optimize(ship, Start{}, exactBfgs());
+  ASSERT_EQ(result.status, 5) << result.message;
+  ASSERT_TRUE(result.verdict);
+  const nlohmann::json verdict = nlohmann::json::parse(jsonDocument(result))["verdict"];
+  EXPECT_EQ(verdict["least_violation"].get<double>(), result.verdict->leastViolation);
+  EXPECT_EQ(verdict["design"]["depth"].get<double>(), result.verdict->design[2]);
+  ASSERT_EQ(verdict["shortfalls"].size(), result.verdict->shortfalls.size());
+  for (std::size_t k = 0; k < result.verdict->shortfalls.size(); ++k) {
+    const Shortfall& missed = result.verdict->shortfalls[k];
+    EXPECT_EQ(verdict["shortfalls"][k]["index"].get<int>(), missed.constraint);
+    EXPECT_EQ(verdict["shortfalls"][k]["short_by"].get<double>(), missed.amount);
+    EXPECT_EQ(verdict["shortfalls"][k]["text"].get<std::string>(), missed.text);
+  }
+  ASSERT_EQ(verdict["changes"].size(), result.verdict->changes.size());
+  for (std::size_t k = 0; k < result.verdict->changes.size(); ++k) {
+    const Change& change = result.verdict->changes[k];
+    const nlohmann::json& written = verdict["changes"][k];
+    EXPECT_EQ(written["key"].get<std::string>(), change.key);
+    EXPECT_EQ(written["from"].get<double>(), change.from);
+    if (written["to"].is_null()) {
+      EXPECT_NE(change.to, change.to) << change.key;  // NaN: no value alone will do
+    } else {
+      EXPECT_EQ(written["to"].get<double>(), change.to);
+    }
+    EXPECT_EQ(written["unit"].get<std::string>(), change.unit);
+  }
 }
 
 // Input a caller may pass by mistake: each is refused with a message, and nothing runs.

@@ -76,7 +76,8 @@ TEST(DesignBox, ClipsOntoTheBoundsTheProblemUses) {
 // block coefficient of 0.4146, below its lower bound 0.5: the linearised ratio 0.5/Cb − 1 let
 // the step pass it (from 250, 45, 20, 0.5 it ended with status 5). Now no design after the
 // first pass leaves the bounds, in either metric, and the run from either start gives the
-// verdict: at the smallest hull the bounds allow, the displacement still exceeds the weights.
+// verdict (which may come before any pass is kept): at the smallest hull the bounds allow, the
+// displacement still exceeds the weights.
 TEST(DesignBox, NoExactRunLeavesItsBounds) {
   ShipData ship;
   ship.requirements.deadweight = 20000.0;
@@ -88,7 +89,6 @@ TEST(DesignBox, NoExactRunLeavesItsBounds) {
     options.metric = metric;
     options.maxPasses = 10000;
     const OptimizeResult r = optimize(ship, Problem{}, options);
-    ASSERT_FALSE(r.history.empty());
     for (const PassRecord& record : r.history) {
       EXPECT_TRUE(box.contains(record.design)) << "pass " << record.pass;
     }

@@ -130,9 +130,11 @@ TEST(Polish, CertifiedRunsAreTheIndependentOptimum) {
 }
 
 // The ship of 81 000 t on a fixed breadth converged at a largest violation of 0.00093
-// (three constraints violated, a building cost below zero per tonne); it is 86.3 t of
-// displacement short of possible, which the tightened run finds (the violation tolerance of
-// 1e-6 found it before).
+// (three constraints violated, a building cost below zero per tonne); no design of its bounds
+// meets its requirements. Whether the polish refuses the point or the feasibility problem
+// answers first, the run is no optimum: it ends with the verdict, 86.1 t of displacement
+// short at the design of least violation, whose largest violation 0.000931 SciPy's min–max
+// solve finds too (tests/fixtures/verdicts/, short-by-86t).
 TEST(Polish, AShipThatMissesItsRequirementsIsNoOptimum) {
   ShipData ship = shipFrom(kOptima + "fixed-breadth.toml");
   ship.requirements.deadweight = 81000.0;
@@ -143,10 +145,9 @@ TEST(Polish, AShipThatMissesItsRequirementsIsNoOptimum) {
   const OptimizeResult r = optimize(
       ship, problem, exactMode(Metric::kBfgs, GradientMethod::kCentral, Objective::kBuildingCost));
   EXPECT_EQ(RunEnd::kInfeasible, r.end) << r.message;
-  ASSERT_TRUE(r.polish);
-  EXPECT_FALSE(r.polish->polished);
+  EXPECT_FALSE(r.polish && r.polish->polished);
   EXPECT_NE(std::string::npos,
-            r.message.find("the weight balance is short by 86.3 t of displacement"))
+            r.message.find("the weight balance is short by 86.1 t of displacement"))
       << r.message;
 }
 

@@ -147,12 +147,16 @@ TEST(Rescue, AnImpossibleShipEndsAtItsLeastViolationInEitherMetric) {
     }
     // The weight balance, freeboard and block coefficient are each short by the least
     // violation, with length and breadth on their bounds: 0.0122837 of the displacement
-    // ρ k Δ-factor T L B Cb, of the depth 24.2 m, of the block coefficient 0.85636.
+    // ρ k Δ-factor T L B Cb, of the depth 24.2 m, of the block coefficient 0.85636. Each
+    // change alone is SciPy's (tests/fixtures/verdicts/changes.txt, constant-heavy), rounded
+    // to the side on which it will do.
     EXPECT_EQ(
         "no feasible design: the weight balance is short by 2 370 t of displacement; the "
         "freeboard is short by 0.297 m; the block coefficient is 0.0105 above its limit 0.846 "
         "for 13.5 knots; the design of least violation sits at length 284 m (its upper "
-        "bound), breadth 45 m (fixed by its bounds); the requirements or bounds must change",
+        "bound), breadth 45 m (fixed by its bounds); possible with a deadweight of at most "
+        "170 147 t, a service speed of at most 6.002 knots, a draught of at least 17.66 m, a "
+        "length bound of at least 292.6 m or a breadth bound of at least 46.23 m",
         result.message);
   }
 }

@@ -511,6 +511,11 @@ TEST(Sweep, CsvAndJsonLinesNameEveryFieldAlike) {
           for (const Json& g : d.value("constraints", Json::array())) {
             if (g["id"] == name.substr(2)) expected = g[name[0] == 'g' ? "value" : "multiplier"];
           }
+        } else if (name.rfind("changes.", 0) == 0) {
+          const Json verdict = d.value("verdict", Json::object());
+          for (const Json& change : verdict.value("changes", Json::array())) {
+            if (change["key"] == name.substr(8)) expected = change["to"];
+          }
         } else {
           expected = d;
           for (std::string::size_type from = 0, dot = 0; dot != std::string::npos;

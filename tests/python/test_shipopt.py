@@ -25,6 +25,7 @@ BINARY = os.path.abspath(os.environ["SHIPOPT_BINARY"])
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 CHANGED_SHIP = ROOT / "tests" / "fixtures" / "changed-ship" / "ship.toml"
 STUDY = ROOT / "examples" / "study.csv"
+IMPOSSIBLE_SHIP = ROOT / "tests" / "fixtures" / "verdicts" / "f095.toml"
 REFERENCE = [264, 45, 23.2, 0.8214]
 
 
@@ -49,7 +50,10 @@ def test_version_is_what_the_program_prints(tmp_path):
      ["--qp=exact", "--metric=bfgs", "--penalty=2", "--gamma=0.25",
       "--violation-tolerance=0.0001"]),
     ({"ship": str(CHANGED_SHIP)}, ["--qp=exact", "--metric=bfgs", "--ship=" + str(CHANGED_SHIP)]),
-], ids=["exact bfgs", "building cost", "exact gradients", "branching", "settings", "ship file"])
+    ({"ship": str(IMPOSSIBLE_SHIP)},
+     ["--qp=exact", "--metric=bfgs", "--ship=" + str(IMPOSSIBLE_SHIP)]),
+], ids=["exact bfgs", "building cost", "exact gradients", "branching", "settings", "ship file",
+        "impossible ship"])
 def test_optimize_gives_the_programs_json_document(tmp_path, keywords, options):
     status, out = program(*options, "--format=json", "--start=264,45,23.2,0.8214", cwd=tmp_path)
     document = json.loads(out)
@@ -68,6 +72,18 @@ def test_no_start_is_the_middle_of_the_ships_bounds(tmp_path):
     document = shipopt.optimize(ship=str(CHANGED_SHIP))
     assert list(document["start"].values()) == middle
     assert document == json.loads(out)
+
+
+def test_an_impossible_ships_changes_are_its_sweep_rows_columns(tmp_path):
+    verdict = shipopt.optimize(REFERENCE, str(IMPOSSIBLE_SHIP))["verdict"]
+    assert verdict["changes"][0]["key"] == "requirements.deadweight"
+    rows = shipopt.sweep(pandas.DataFrame([{"case": "f095"}]), ship=str(IMPOSSIBLE_SHIP))
+    for change in verdict["changes"]:
+        cell = rows["changes." + change["key"]][0]
+        if change["to"] is None:
+            assert math.isnan(cell)
+        else:
+            assert cell == change["to"]
 
 
 def test_a_document_past_ascii_reads_as_the_programs(tmp_path):

@@ -1,0 +1,41 @@
+#ifndef SHIPOPT_DESCENT_LEAST_VIOLATION_H_
+#define SHIPOPT_DESCENT_LEAST_VIOLATION_H_
+
+#include "ship/constraint_table.h"
+#include "ship/ship_model.h"
+
+namespace shipopt::detail {
+
+// The feasibility problem of a ship: the design that misses its requirements by least,
+//   min t  over (x, t)   s.t.  g_j(x) ≤ t  (j = 0..5, the requirements),
+//                              lower ≤ x ≤ upper  (the bounds, held exactly),
+// so t = max(0, g_0..g_5) at the answer. Solved by sequential quadratic programming in
+// x scaled by its upper bounds: each pass minimises τ + ½ μτ² + ½ dᵀBd subject to the
+// linearised requirements g_j + ∇g_j·d ≤ t + τ, the bounds on the step and t + τ ≥ 0, B a
+// damped BFGS estimate of the Hessian of Σ λ_j g_j; the step is halved until the largest
+// violation falls by a part of the decrease the subproblem predicts.
+struct LeastViolation {
+  bool solved = false;     // the passes settled (false: a subproblem or a value failed)
+  Design design{};         // within the bounds
+  double violation = 0.0;  // max(0, g_0..g_5) at the design
+  ConstraintValues constraints{};  // g_j at the design, all fourteen
+  int passes = 0;
+};
+
+// From one start (brought within the bounds first). The passes stop once the violation is at
+// most `enough`, once a pass predicts a decrease below kLeastViolationTolerance, or after
+// kLeastViolationPasses.
+LeastViolation leastViolationFrom(const ShipModel& model, const Design& start,
+                                  double enough = 0.0);
+
+// The least over starts the ship alone decides (the centre of the bounds and points between
+// it and each corner) and `hint`, so that every run on the ship comes to the same answer
+// whatever design it has reached; stops early at the first start that reaches `enough`.
+LeastViolation leastViolationOf(const ShipModel& model, const Design& hint, double enough = 0.0);
+
+// max(0, g_0..g_5).
+double requirementViolation(const ConstraintValues& g);
+
+}  // namespace shipopt::detail
+
+#endif  // SHIPOPT_DESCENT_LEAST_VIOLATION_H_
