@@ -10,6 +10,7 @@
 #include "app/option_checks.h"
 #include "app/sweep_options.h"
 #include "study/number_text.h"
+#include "format/printable_text.h"
 
 namespace shipopt::detail {
 
@@ -79,14 +80,14 @@ std::string startProblem(const std::string& start, const std::string (&settingTe
   }
   values.push_back(start.substr(from));
   if (values.size() != Design().size()) {
-    return "--start: takes the four values L,B,D,Cb, not '" + start + "'";
+    return "--start: takes the four values L,B,D,Cb, not '" + echoedItem(start) + "'";
   }
   problem = Problem{};
   problem.constraintCount = kConstraintCount;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::optional<double> value = parseFiniteNumber(values[i]);
     if (!value || !(*value > 0.0)) {
-      return std::string("--start: the starting ") + kDesignNames[i] + " '" + values[i] +
+      return std::string("--start: the starting ") + kDesignNames[i] + " '" + echoedItem(values[i]) +
              "' is not a positive number";
     }
     problem.start[i] = *value;
@@ -95,7 +96,7 @@ std::string startProblem(const std::string& start, const std::string (&settingTe
     if (!given[i]) continue;
     const std::optional<double> value = parseFiniteNumber(settingTexts[i]);
     if (!value) {
-      return std::string(kSettingOptions[i].name) + ": '" + settingTexts[i] +
+      return std::string(kSettingOptions[i].name) + ": '" + echoedItem(settingTexts[i]) +
              "' is not a finite number";
     }
     problem.settings.*kSettingOptions[i].field = *value;

@@ -4,6 +4,7 @@
 
 #include "descent/method_names.h"
 #include "format/closest_name.h"
+#include "format/printable_text.h"
 
 namespace shipopt::detail {
 
@@ -14,13 +15,13 @@ CLI::Validator oneOf(std::vector<std::string> names) {
         for (const std::string& name : names) {
           if (value == name) return {};
         }
-        return "takes " + list + ", not '" + value + "'";
+        return "takes " + list + ", not '" + echoedItem(value) + "'";
       },
       "");
 }
 
 std::string unknownArgument(const std::string& arg, const CLI::App& app) {
-  std::string message = "unknown argument '" + arg + "'";
+  std::string message = "unknown argument '" + echoedItem(arg) + "'";
   if (arg.rfind("--", 0) != 0) return message;
   std::vector<std::string> names;
   for (const CLI::Option* option : app.get_options()) {
@@ -44,7 +45,8 @@ CLI::Validator passCountCheck() {
       [](std::string& value) -> std::string {
         if (positiveCount(value) > 0) return {};
         return "takes a whole number from 1 to " +
-               std::to_string(std::numeric_limits<int>::max()) + ", not '" + value + "'";
+               std::to_string(std::numeric_limits<int>::max()) + ", not '" + echoedItem(value) +
+               "'";
       },
       "");
 }

@@ -7,6 +7,7 @@
 #include "app/option_checks.h"
 #include "study/number_text.h"
 #include "study/study.h"
+#include "format/printable_text.h"
 
 namespace shipopt::detail {
 
@@ -145,13 +146,14 @@ std::string SweepDeclarations::finish() const {
     const std::optional<int> starts = parseCount(starts_);
     if (!starts || *starts > kMaxStarts) {
       return "--starts: takes a whole number from 0 to " + std::to_string(kMaxStarts) +
-             ", not '" + starts_ + "'";
+             ", not '" + echoedItem(starts_) + "'";
     }
     s.starts = *starts;
   }
   if (!seed_.empty() && !readSeed(seed_, s.seed)) {
     return "--seed: takes a whole number from 0 to " +
-           std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" + seed_ + "'";
+           std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" + echoedItem(seed_) +
+           "'";
   }
   const ShardParse shard = parseShard(shard_);
   if (!shard.ok) return shard.message;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace shipopt::detail {
 
@@ -35,9 +37,21 @@ InputFileRead refused(const char* what, const std::string& path, const std::stri
   return read;
 }
 
-}  // namespace
+// "16 MB" for a whole number of megabytes, else the bytes.
+std::string sizeText(std::size_t bytes) {
+  constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+  if (bytes >= kMegabyte && bytes % kMegabyte == 0) return std::to_string(bytes / kMegabyte) + " MB";
+  return std::to_string(bytes) + " bytes";
+}
 
-InputFileRead readRegularFile(const std::string& path) {
+InputFileRead readFile(const std::string& path, std::size_t limit, std::string_view what) {
+  // open() would read the name only up to the zero byte: another file than the one named.
+  // The message shows each zero byte as \x00: as a C string it would end at the first.
+  if (path.find('\0') != std::string::npos) {
+    std::string shown;
+    for (const char c : path) shown += c == '\0' ? std::string("\\x00") : std::string(1, c);
+    return refused("cannot open", shown, "a file name cannot hold a zero byte");
+  }
   // Without O_NONBLOCK the open of a named pipe waits for a writer, perhaps for ever.
   const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) return refused("cannot open", path, std::strerror(errno));
@@ -45,6 +59,11 @@ InputFileRead readRegularFile(const std::string& path) {
   if (fstat(file.get(), &info) != 0) return refused("cannot read", path, std::strerror(errno));
   if (S_ISDIR(info.st_mode)) return refused("cannot read", path, std::strerror(EISDIR));
   if (!S_ISREG(info.st_mode)) return refused("cannot read", path, "not a regular file");
+  const auto tooLarge = [&] {
+    return refused("cannot read", path,
+                   "larger than " + sizeText(limit) + ", the limit for " + std::string(what));
+  };
+  if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > limit) return tooLarge();
   InputFileRead read;
   char chunk[kReadChunk];
   for (;;) {
@@ -54,9 +73,21 @@ InputFileRead readRegularFile(const std::string& path) {
       if (errno == EINTR) continue;
       return refused("cannot read", path, std::strerror(errno));
     }
+    // The file grew past its size while read, or never said its size.
+    if (static_cast<std::size_t>(got) > limit - read.text.size()) return tooLarge();
     read.text.append(chunk, static_cast<std::size_t>(got));
   }
   return read;
+}
+
+}  // namespace
+
+InputFileRead readRegularFile(const std::string& path) {
+  return readFile(path, std::numeric_limits<std::size_t>::max(), "");
+}
+
+InputFileRead readBoundedFile(const std::string& path, std::size_t limit, std::string_view what) {
+  return readFile(path, limit, what);
 }
 
 }  // namespace shipopt::detail

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "files/input_file.h"
+#include "ship/constants.h"
 #include "ship/model_range.h"
 #include "format/closest_name.h"
 #include "ship/ship_data_keys.h"
 #include "ship/toml_nesting.h"
+#include "format/printable_text.h"
 
 namespace shipopt::detail {
 namespace {
@@ -100,14 +102,16 @@ class Reader {
     if (node.is_table() && name.find('.') == std::string::npos) {
       std::vector<std::string> tables;
       for (const TableKey& table : tableKeys()) tables.push_back("[" + std::string(table.name) + "]");
-      refuse(key.source(), "unknown table [" + name + "]" + didYouMean("[" + name + "]", tables, ""));
+      refuse(key.source(),
+             "unknown table [" + echoedItem(name) + "]" + didYouMean("[" + name + "]", tables, ""));
       return;
     }
     // As the file writes them: a bound is one key, [lower, upper].
     std::vector<std::string> keys;
     for (const NumberKey& number : numberKeys()) keys.push_back(dotted(number.table, number.name));
     for (const BoundKey& bound : boundKeys()) keys.push_back(dotted(kBoundsTable, bound.name));
-    refuse(key.source(), (node.is_table() ? "unknown table [" + name + "]" : "unknown key " + name) +
+    refuse(key.source(), (node.is_table() ? "unknown table [" + echoedItem(name) + "]"
+                                           : "unknown key " + echoedItem(name)) +
                              didYouMean(name, keys, ""));
   }
 
@@ -171,7 +175,7 @@ class Reader {
       const int index = word == nullptr ? -1 : choiceIndex(*choice, word->get());
       if (index < 0) {
         refuse(node.source(), name + " must be " + choiceWords(*choice) + ", not " +
-                                  (word == nullptr ? kindOf(node) : "\"" + word->get() + "\""));
+                                  (word == nullptr ? kindOf(node) : "\"" + echoedItem(word->get()) + "\""));
         continue;
       }
       choice->set(data_, index);
@@ -264,7 +268,7 @@ namespace shipopt {
 using namespace detail;
 
 ShipDataLoad loadShipDataFile(const std::string& path) {
-  const InputFileRead file = readRegularFile(path);
+  const InputFileRead file = readBoundedFile(path, kMaxShipDataFileBytes, "a ship data file");
   if (!file.ok) {
     ShipDataLoad load;
     load.ok = false;
@@ -349,7 +353,7 @@ bool setShipDataValue(ShipData& data, std::string_view key, double value, std::s
     *figure = value;
     return true;
   }
-  why = "unknown ship data key '" + std::string(key) + "'";
+  why = "unknown ship data key '" + echoedItem(key) + "'";
   return false;
 }
 
