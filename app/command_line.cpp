@@ -9,7 +9,6 @@
 #include "descent/method_names.h"
 #include "app/option_checks.h"
 #include "app/sweep_options.h"
-#include "study/number_text.h"
 #include "format/printable_text.h"
 
 namespace shipopt::detail {
@@ -85,7 +84,7 @@ std::string startProblem(const std::string& start, const std::string (&settingTe
   problem = Problem{};
   problem.constraintCount = kConstraintCount;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::optional<double> value = parseFiniteNumber(values[i]);
+    const std::optional<double> value = optionNumber(values[i]);
     if (!value || !(*value > 0.0)) {
       return std::string("--start: the starting ") + kDesignNames[i] + " '" + echoedItem(values[i]) +
              "' is not a positive number";
@@ -94,7 +93,7 @@ std::string startProblem(const std::string& start, const std::string (&settingTe
   }
   for (std::size_t i = 0; i < kSettingOptions.size(); ++i) {
     if (!given[i]) continue;
-    const std::optional<double> value = parseFiniteNumber(settingTexts[i]);
+    const std::optional<double> value = optionNumber(settingTexts[i]);
     if (!value) {
       return std::string(kSettingOptions[i].name) + ": '" + echoedItem(settingTexts[i]) +
              "' is not a finite number";

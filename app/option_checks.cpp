@@ -1,9 +1,11 @@
 #include "app/option_checks.h"
 
+#include <cctype>
 #include <limits>
 
 #include "descent/method_names.h"
 #include "format/closest_name.h"
+#include "study/number_text.h"
 #include "format/printable_text.h"
 
 namespace shipopt::detail {
@@ -28,6 +30,25 @@ std::string unknownArgument(const std::string& arg, const CLI::App& app) {
     for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
   }
   return message + didYouMean(arg.substr(0, arg.find('=')), names);
+}
+
+namespace {
+
+bool hasBlankEdge(const std::string& text) {
+  const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  return text.empty() || blank(text.front()) || blank(text.back());
+}
+
+}  // namespace
+
+std::optional<double> optionNumber(const std::string& text) {
+  if (hasBlankEdge(text)) return std::nullopt;
+  return parseFiniteNumber(text);
+}
+
+std::optional<int> optionCount(const std::string& text) {
+  if (hasBlankEdge(text)) return std::nullopt;
+  return parseCount(text);
 }
 
 int positiveCount(const std::string& text) {
