@@ -148,11 +148,14 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   }
 
   const int status = exitStatusFor(result.end, settings.method);
+  int documentError = 0;  // of the document's insertion, whose failed flush sets no errno
   if (json) {
     if (console.good()) {
       // A history that has already failed makes the run's status 4, and the document says so.
       record->status = history.error() != 0 ? kExitOutputFailed : status;
+      errno = 0;
       out << jsonDocument(detail::publicResult(record), kJsonIndent) << '\n';
+      if (!out.good()) documentError = errno;
     }
   } else {
     text.writeEnd(result);
@@ -164,7 +167,8 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
     tell(result.message);
   }
   if (settings.report && console.good()) writeRunReport(result, ship, shipName, out);
-  if (const int error = flushError(out, console.error())) {
+  if (const int error =
+          flushError(out, console.error() != 0 ? console.error() : documentError)) {
     return cannotWrite("standard output", error);
   }
   if (history.error() != 0) return cannotWrite(settings.historyPath, history.error());

@@ -107,6 +107,13 @@ TEST(Faults, EachRunEndsAsDocumented) {
        kStdoutFull, {"output.txt", "ship.txt"}, -1, "", ""},
       {"report into a full disk", kReference, {"--qp=exact", "--report"}, {"", ">/dev/full"},
        {}, {}, 4, true, kStdoutFull, {"ship.txt"}, -1, "", ""},
+      // The JSON document is written at once, after the run: its failure said "Input/output
+      // error", the flush's stand-in, where the classic text gave the true reason.
+      {"JSON into a full disk", kReference, {"--qp=exact", "--format=json"}, {"", ">/dev/full"},
+       {}, {}, 4, true, kStdoutFull, {"ship.txt"}, -1, "", ""},
+      {"branching JSON into a full disk", kReference, {"--format=json"}, {"", ">/dev/full"}, {},
+       {}, 4, true, std::string(kReferenceStartStall) + kStdoutFull, {"output.txt", "ship.txt"},
+       -1, "", ""},
       {"help into a full disk", kReference, {"--help"}, {"", ">/dev/full"}, {}, {}, 4, true,
        kStdoutFull, {"ship.txt"}, -1, "", ""},
       {"version into a full disk", kReference, {"--version"}, {"", ">/dev/full"}, {}, {}, 4,
