@@ -317,9 +317,14 @@ std::string shipDataTemplate(const ShipData& data) {
     }
     for (const ChoiceKey& choice : choiceKeys()) {
       if (choice.table != table.name) continue;
-      const std::string_view word = *(choice.words.begin() + choice.get(copy));
-      appendLine(out, std::string(choice.name) + " = \"" + std::string(word) + "\"",
-                 choice.comment);
+      // A law that is none of the words (an int cast by a caller) is written as the number it
+      // holds, which the file refuses when it is read: the fault is not passed off as a law.
+      const int index = choice.get(copy);
+      const std::string value =
+          isChoiceIndex(choice, index)
+              ? "\"" + std::string(*(choice.words.begin() + index)) + "\""
+              : std::to_string(index);
+      appendLine(out, std::string(choice.name) + " = " + value, choice.comment);
     }
     if (table.name != kBoundsTable) continue;
     for (const BoundKey& bound : boundKeys()) {
@@ -375,6 +380,12 @@ std::string shipDataUnit(std::string_view key) {
 
 std::string shipDataProblem(const ShipData& data) {
   ShipData copy = data;
+  for (const ChoiceKey& choice : choiceKeys()) {
+    const int index = choice.get(copy);
+    if (isChoiceIndex(choice, index)) continue;
+    return dotted(choice.table, choice.name) + " must be " + choiceWords(choice) +
+           ", not the value " + std::to_string(index);
+  }
   // Checked once a case in a sweep: the names are made only for a figure that is refused.
   for (const NumberKey& number : numberKeys()) {
     if (isFigure(number.field(copy))) continue;

@@ -118,6 +118,10 @@ const ChoiceKey* findChoiceKey(std::string_view table, std::string_view name) {
   return nullptr;
 }
 
+bool isChoiceIndex(const ChoiceKey& key, int index) {
+  return index >= 0 && index < key.words.end() - key.words.begin();
+}
+
 int choiceIndex(const ChoiceKey& key, std::string_view word) {
   int index = 0;
   for (std::string_view known : key.words) {

@@ -69,6 +69,8 @@ KeyList<ChoiceKey> choiceKeys();
 const NumberKey* findNumberKey(std::string_view table, std::string_view name);
 const BoundKey* findBoundKey(std::string_view name);
 const ChoiceKey* findChoiceKey(std::string_view table, std::string_view name);
+// Whether `index` is that of one of the key's words.
+bool isChoiceIndex(const ChoiceKey& key, int index);
 // The index of `word` among the key's words, or -1.
 int choiceIndex(const ChoiceKey& key, std::string_view word);
 // "\"constant\" or \"admiralty\"": the words a value may be, for messages.
