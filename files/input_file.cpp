@@ -9,26 +9,13 @@
 #include <cstring>
 #include <limits>
 
+#include "files/descriptor.h"
+
 namespace shipopt::detail {
 
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
-
-// Closes the descriptor it holds when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 InputFileRead refused(const char* what, const std::string& path, const std::string& why) {
   InputFileRead read;

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "files/descriptor.h"
 #include "files/signal_cleanup.h"
 #include "format/printable_text.h"
 
@@ -26,36 +27,6 @@ namespace shipopt::detail {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A file descriptor that closes itself.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    reset(other.release());
-    return *this;
-  }
-  ~Descriptor() { reset(); }
-
-  int get() const { return fd_; }
-  bool open() const { return fd_ >= 0; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // Both ends close on exec, so that a child spawned meanwhile by another thread holds none.
 bool makePipe(Descriptor& readEnd, Descriptor& writeEnd) {

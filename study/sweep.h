@@ -50,6 +50,9 @@ enum class SweepEnd {
 struct SweepStatus {
   SweepEnd end = SweepEnd::kFinished;
   std::string message;
+  // What the sweep did beside its rows that the user should hear of, whatever its end: the
+  // leftovers of killed runs it removed. Printable, each a sentence.
+  std::vector<std::string> notes;
 };
 
 // One sweep: reads the study and the defaults, runs every case of the shard and writes one
