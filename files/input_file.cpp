@@ -31,23 +31,24 @@ std::string sizeText(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-InputFileRead readFile(const std::string& path, std::size_t limit, std::string_view what) {
+InputFileRead readFile(const std::string& path, const std::string& name, std::size_t limit,
+                       std::string_view what) {
   // open() would read the name only up to the zero byte: another file than the one named.
   // The message shows each zero byte as \x00: as a C string it would end at the first.
   if (path.find('\0') != std::string::npos) {
     std::string shown;
-    for (const char c : path) shown += c == '\0' ? std::string("\\x00") : std::string(1, c);
+    for (const char c : name) shown += c == '\0' ? std::string("\\x00") : std::string(1, c);
     return refused("cannot open", shown, "a file name cannot hold a zero byte");
   }
   // Without O_NONBLOCK the open of a named pipe waits for a writer, perhaps for ever.
   const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.get() < 0) return refused("cannot open", path, std::strerror(errno));
+  if (file.get() < 0) return refused("cannot open", name, std::strerror(errno));
   struct stat info;
-  if (fstat(file.get(), &info) != 0) return refused("cannot read", path, std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) return refused("cannot read", path, std::strerror(EISDIR));
-  if (!S_ISREG(info.st_mode)) return refused("cannot read", path, "not a regular file");
+  if (fstat(file.get(), &info) != 0) return refused("cannot read", name, std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return refused("cannot read", name, std::strerror(EISDIR));
+  if (!S_ISREG(info.st_mode)) return refused("cannot read", name, "not a regular file");
   const auto tooLarge = [&] {
-    return refused("cannot read", path,
+    return refused("cannot read", name,
                    "larger than " + sizeText(limit) + ", the limit for " + std::string(what));
   };
   if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > limit) return tooLarge();
@@ -58,7 +59,7 @@ InputFileRead readFile(const std::string& path, std::size_t limit, std::string_v
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      return refused("cannot read", path, std::strerror(errno));
+      return refused("cannot read", name, std::strerror(errno));
     }
     // The file grew past its size while read, or never said its size.
     if (static_cast<std::size_t>(got) > limit - read.text.size()) return tooLarge();
@@ -70,11 +71,12 @@ InputFileRead readFile(const std::string& path, std::size_t limit, std::string_v
 }  // namespace
 
 InputFileRead readRegularFile(const std::string& path) {
-  return readFile(path, std::numeric_limits<std::size_t>::max(), "");
+  return readFile(path, path, std::numeric_limits<std::size_t>::max(), "");
 }
 
-InputFileRead readBoundedFile(const std::string& path, std::size_t limit, std::string_view what) {
-  return readFile(path, limit, what);
+InputFileRead readBoundedFile(const std::string& path, const std::string& name,
+                              std::size_t limit, std::string_view what) {
+  return readFile(path, name, limit, what);
 }
 
 }  // namespace shipopt::detail

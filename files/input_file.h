@@ -21,10 +21,12 @@ struct InputFileRead {
 InputFileRead readRegularFile(const std::string& path);
 
 // As readRegularFile, for a file of at most `limit` bytes: a larger one is refused with
-// "cannot read PATH: larger than LIMIT, the limit for WHAT" ("16 MB", "a ship data file"),
+// "cannot read NAME: larger than LIMIT, the limit for WHAT" ("16 MB", "a ship data file"),
 // at once when its size says so, else once the read passes the limit. The size alone is not
-// trusted: a file of /proc says 0 and goes on for ever.
-InputFileRead readBoundedFile(const std::string& path, std::size_t limit, std::string_view what);
+// trusted: a file of /proc says 0 and goes on for ever. The messages call the file `name`
+// (the path, or a shortened one).
+InputFileRead readBoundedFile(const std::string& path, const std::string& name,
+                              std::size_t limit, std::string_view what);
 
 }  // namespace shipopt::detail
 

@@ -268,14 +268,16 @@ namespace shipopt {
 using namespace detail;
 
 ShipDataLoad loadShipDataFile(const std::string& path) {
-  const InputFileRead file = readBoundedFile(path, kMaxShipDataFileBytes, "a ship data file");
+  // A path of megabytes (a cell of a study) is cut in every message that names it.
+  const std::string name = echoedItem(path);
+  const InputFileRead file = readBoundedFile(path, name, kMaxShipDataFileBytes, "a ship data file");
   if (!file.ok) {
     ShipDataLoad load;
     load.ok = false;
     load.message = file.message;
     return load;
   }
-  return parseShipData(file.text, path);
+  return parseShipData(file.text, name);
 }
 
 }  // namespace shipopt

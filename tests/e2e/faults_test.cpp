@@ -292,6 +292,13 @@ TEST(Faults, HostileShipDataAndStudiesAreRefusedAsDocumented) {
        "shipopt: cannot read /proc/self/pagemap: larger than 16 MB, the limit for a ship data "
        "file\n",
        {}, {}},
+      {"a case's ship file named by a megabyte",
+       {{"cases.csv", "case,ship\nlong," + megabyteName + "\nplain,\n"}}, {},
+       {"sweep", "cases.csv", "--max-passes=1", "--output=rows.csv"}, 0, "",
+       {"cases.csv", "rows.csv"},
+       {"cases.csv:2: ship: cannot open " + megabyteName.substr(0, 200) + cut +
+            ": File name too long,",
+        "plain,,3,stopped,pass-limit"}},
       {"a case's ship file with a zero byte in its name",
        {{"t.toml", ""}, {"cases.csv", std::string("case,ship\nnul,t.toml") + '\0' + "junk\nplain,\n"}},
        {}, {"sweep", "cases.csv", "--max-passes=1", "--output=rows.csv"}, 0, "",
