@@ -80,6 +80,14 @@ void ReplacementFile::removeLeftovers() {
 
 ReplacementFile::~ReplacementFile() { discard(); }
 
+std::vector<std::string> ReplacementFile::leftoverNotes() const {
+  std::vector<std::string> notes;
+  for (const std::string& path : removed_) {
+    notes.push_back("removed " + path + ", left by a run that ended before it had written it");
+  }
+  return notes;
+}
+
 bool ReplacementFile::open() {
   struct stat status;
   if (::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {

@@ -40,6 +40,9 @@ class ReplacementFile {
   void noteFailure();
   // The leftovers of ended runs that open() removed, each as a path.
   const std::vector<std::string>& removedLeftovers() const { return removed_; }
+  // "removed PATH, left by a run that ended before it had written it", for each of them: what
+  // a client tells the user (the paths as they are, to be made printable).
+  std::vector<std::string> leftoverNotes() const;
 
  private:
   void discard();

@@ -175,6 +175,7 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   // Drawn from the result once the run's own output is complete, which it then keeps.
   if (drawn != nullptr) {
     std::string failure = drawn->draw(ship, read.problem, settings.objective, result);
+    for (const std::string& note : drawn->notes()) tell(printableText(note));
     if (!failure.empty()) return {kExitOutputFailed, std::move(failure)};
   }
   return {status, {}};

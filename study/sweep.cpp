@@ -217,10 +217,7 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
   if (!settings.outputPath.empty()) {
     file = std::make_unique<ReplacementFile>(settings.outputPath);
     const bool opened = file->open();
-    for (const std::string& leftover : file->removedLeftovers()) {
-      notes.push_back("removed " + printableText(leftover) +
-                      ", left by a run that ended before it had written it");
-    }
+    for (const std::string& note : file->leftoverNotes()) notes.push_back(printableText(note));
     if (!opened) return noted(cannotWrite(settings.outputPath, file->error()));
   }
   std::ostream& rows = file ? file->stream() : out;
@@ -281,6 +278,7 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
   if (!written) return noted(cannotWrite(outputName, file ? file->error() : outError));
   if (figure != nullptr) {
     std::string failure = figure->draw();
+    for (const std::string& note : figure->notes()) notes.push_back(printableText(note));
     if (!failure.empty()) return noted({SweepEnd::kOutputFailed, std::move(failure), {}});
   }
   return noted({});

@@ -37,6 +37,9 @@ class SweepPicture {
   virtual void record(const Case& c, const CaseOutcome& outcome) = 0;
   // Draws the picture once every row is written; why it could not be, or empty.
   virtual std::string draw() = 0;
+  // What drawing it did beside the picture that the user should hear of (the leftover of a
+  // killed run removed), once draw() has run.
+  virtual std::vector<std::string> notes() const { return {}; }
 };
 
 enum class SweepEnd {

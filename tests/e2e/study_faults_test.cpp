@@ -351,6 +351,34 @@ TEST(StudyFaults, AKilledSweepsPartialFileIsRemovedByTheNextAndNoOtherIs) {
   EXPECT_NE(std::string::npos, readFileBytes(dir + "/out.csv").find("\n1,2,3,"));
 }
 
+TEST(StudyFaults, APictureLeftByAKilledRunIsRemovedByTheNextThatDrawsIt) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string picture;
+    std::vector<std::string> after;
+  } cases[] = {
+      {"a sweep's picture",
+       {"sweep", "--grid", "penalty=1:2:2", "--max-passes=1", "--plot=p.svg", "--output=out.csv"},
+       "p.svg", {"out.csv", "p.svg"}},
+      {"a run's picture", {"--qp=exact", "--start=264,45,23.2,0.8214", "--plot=run.png"},
+       "run.png", {"run.png"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    const std::string leftover = c.picture + ".partial-" + std::to_string(endedPid()) + "-00c0ffee";
+    writeFileBytes(dir + "/" + leftover, "<svg");
+    const RunOutcome run = runBinary(dir, c.args);
+    EXPECT_EQ(0, run.status);
+    EXPECT_NE(std::string::npos,
+              run.err.find("shipopt: removed " + leftover +
+                           ", left by a run that ended before it had written it\n"))
+        << run.err;
+    EXPECT_EQ(c.after, filesIn(dir));
+  }
+}
+
 }  // namespace
 
 }  // namespace shipopt::detail
