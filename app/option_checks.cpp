@@ -5,8 +5,8 @@
 
 #include "descent/method_names.h"
 #include "format/closest_name.h"
-#include "study/number_text.h"
 #include "format/printable_text.h"
+#include "study/number_text.h"
 
 namespace shipopt::detail {
 

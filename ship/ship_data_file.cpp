@@ -13,9 +13,9 @@
 #include "ship/constants.h"
 #include "ship/model_range.h"
 #include "format/closest_name.h"
+#include "format/printable_text.h"
 #include "ship/ship_data_keys.h"
 #include "ship/toml_nesting.h"
-#include "format/printable_text.h"
 
 namespace shipopt::detail {
 namespace {

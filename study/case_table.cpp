@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "format/closest_name.h"
+#include "format/printable_text.h"
 #include "ship/ship_data_file.h"
 #include "study/number_text.h"
-#include "format/printable_text.h"
 
 namespace shipopt::detail {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "format/closest_name.h"
-#include "study/number_text.h"
 #include "format/printable_text.h"
+#include "study/number_text.h"
 
 namespace shipopt::detail {
 

@@ -1,7 +1,8 @@
 #include "study/shard.h"
-#include "format/printable_text.h"
 
 #include <charconv>
+
+#include "format/printable_text.h"
 
 namespace shipopt::detail {
 
