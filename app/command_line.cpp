@@ -86,8 +86,8 @@ std::string startProblem(const std::string& start, const std::string (&settingTe
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::optional<double> value = optionNumber(values[i]);
     if (!value || !(*value > 0.0)) {
-      return std::string("--start: the starting ") + kDesignNames[i] + " '" + echoedItem(values[i]) +
-             "' is not a positive number";
+      return std::string("--start: the starting ") + kDesignNames[i] + " '" +
+             echoedItem(values[i]) + "' is not a positive number";
     }
     problem.start[i] = *value;
   }

@@ -152,8 +152,8 @@ std::string SweepDeclarations::finish() const {
   }
   if (command_->get_option("--seed")->count() > 0 && !readSeed(seed_, s.seed)) {
     return "--seed: takes a whole number from 0 to " +
-           std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" + echoedItem(seed_) +
-           "'";
+           std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" +
+           echoedItem(seed_) + "'";
   }
   const ShardParse shard = parseShard(shard_);
   if (!shard.ok) return shard.message;

@@ -27,7 +27,9 @@ InputFileRead refused(const char* what, const std::string& path, const std::stri
 // "16 MB" for a whole number of megabytes, else the bytes.
 std::string sizeText(std::size_t bytes) {
   constexpr std::size_t kMegabyte = std::size_t{1} << 20;
-  if (bytes >= kMegabyte && bytes % kMegabyte == 0) return std::to_string(bytes / kMegabyte) + " MB";
+  if (bytes >= kMegabyte && bytes % kMegabyte == 0) {
+    return std::to_string(bytes / kMegabyte) + " MB";
+  }
   return std::to_string(bytes) + " bytes";
 }
 

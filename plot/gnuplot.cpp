@@ -64,7 +64,8 @@ std::string trimmedMessage(const std::string& text) {
     start = std::max(start, start - back + length);
     break;
   }
-  while (start < printable.size() && (static_cast<unsigned char>(printable[start]) & 0xC0) == 0x80) {
+  while (start < printable.size() &&
+         (static_cast<unsigned char>(printable[start]) & 0xC0) == 0x80) {
     ++start;
   }
   return "…" + printable.substr(start);

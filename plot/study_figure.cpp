@@ -253,7 +253,9 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
     s += plot + "\n";
     if (panel == 0) {
       s += "unset label 1\n";
-      for (size_t k = 0; k < sameLines.size(); ++k) s += "unset label " + std::to_string(2 + k) + "\n";
+      for (size_t k = 0; k < sameLines.size(); ++k) {
+        s += "unset label " + std::to_string(2 + k) + "\n";
+      }
     }
   }
   // The cell after the last panel holds the key alone.

@@ -174,8 +174,9 @@ class Reader {
       const auto* word = node.as_string();
       const int index = word == nullptr ? -1 : choiceIndex(*choice, word->get());
       if (index < 0) {
-        refuse(node.source(), name + " must be " + choiceWords(*choice) + ", not " +
-                                  (word == nullptr ? kindOf(node) : "\"" + echoedItem(word->get()) + "\""));
+        refuse(node.source(),
+               name + " must be " + choiceWords(*choice) + ", not " +
+                   (word == nullptr ? kindOf(node) : "\"" + echoedItem(word->get()) + "\""));
         continue;
       }
       choice->set(data_, index);

@@ -186,7 +186,9 @@ Case caseFromFields(const std::vector<CaseColumn>& columns, const std::vector<Cs
         break;
       case CaseColumnKind::kMaxPasses:
         result.maxPasses = parseCount(field.text);
-        if (!result.maxPasses) refuse("'" + echoedItem(field.text) + "' is not a whole number from 0 up");
+        if (!result.maxPasses) {
+          refuse("'" + echoedItem(field.text) + "' is not a whole number from 0 up");
+        }
         break;
       case CaseColumnKind::kShipFile:
         result.shipFile = wordOrDefault(field.text);

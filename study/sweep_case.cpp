@@ -31,7 +31,8 @@ bool readWord(const std::optional<std::string>& word, const char* column,
   if (!word) return true;
   const std::optional<Value> found = named(*word);
   if (!found) {
-    why = std::string(column) + ": takes " + nameList(names()) + ", not '" + echoedItem(*word) + "'";
+    why = std::string(column) + ": takes " + nameList(names()) + ", not '" + echoedItem(*word) +
+          "'";
     return false;
   }
   value = *found;

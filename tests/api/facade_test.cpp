@@ -145,7 +145,8 @@ TEST(Facade, MisuseIsARefusedResultNeverACrash) {
   // "unknown" in the document, or read past the template's words.
   for (const int value : {2, -1, 1000}) {
     add(
-        "an unknown machinery law", [value](Case& c) { c.ship.model.machinery = MachineryLaw(value); },
+        "an unknown machinery law",
+        [value](Case& c) { c.ship.model.machinery = MachineryLaw(value); },
         "model.machinery must be \"constant\" or \"admiralty\", not the value ");
     add(
         "an unknown Froude length",
@@ -482,7 +483,8 @@ TEST(Facade, ATemplateOfAnUnknownLawWritesItsNumberWhichReadsBackRefused) {
       {"machinery -1", [](ShipData& d) { d.model.machinery = MachineryLaw(-1); },
        "machinery = -1 ", "model.machinery must be \"constant\" or \"admiralty\", not a number"},
       {"Froude length 5", [](ShipData& d) { d.model.froudeLength = FroudeLength(5); },
-       "froude_length = 5 ", "model.froude_length must be \"reference\" or \"design\", not a number"},
+       "froude_length = 5 ",
+       "model.froude_length must be \"reference\" or \"design\", not a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -176,7 +176,8 @@ TEST(CommandLine, EveryNumberOptionRefusesAnEmptyOrBlankEdgedValue) {
     std::vector<std::string> before;  // arguments the option needs beside it
     std::string message;              // VALUE stands for the value
   } options[] = {
-      {"--seed", {"sweep"}, "--seed: takes a whole number from 0 to 18446744073709551615, not 'VALUE'"},
+      {"--seed", {"sweep"},
+       "--seed: takes a whole number from 0 to 18446744073709551615, not 'VALUE'"},
       {"--starts", {"sweep"}, "--starts: takes a whole number from 0 to 100000, not 'VALUE'"},
       {"--jobs", {"sweep"}, "--jobs: takes a whole number from 1 to 2147483647, not 'VALUE'"},
       {"--max-passes", {"sweep"},

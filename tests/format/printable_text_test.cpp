@@ -54,7 +54,8 @@ TEST(PrintableText, AnEchoedItemIsCutWithAnEllipsis) {
     std::string echoed;
   } cases[] = {
       {"a short item", "speed", "speed"},
-      {"an item of the limit", std::string(kEchoedItemBytes, 'k'), std::string(kEchoedItemBytes, 'k')},
+      {"an item of the limit", std::string(kEchoedItemBytes, 'k'),
+       std::string(kEchoedItemBytes, 'k')},
       {"one byte more", std::string(kEchoedItemBytes + 1, 'k'),
        std::string(kEchoedItemBytes, 'k') + ellipsis},
       {"ten megabytes", std::string(10 << 20, 'k'), std::string(kEchoedItemBytes, 'k') + ellipsis},
