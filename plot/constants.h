@@ -14,6 +14,9 @@ constexpr int kFontPoints = 10;      // tics, keys and axis labels
 // A line of text across a figure is broken before it grows longer than this many characters:
 // the most that fit across the narrowest picture (1280 pixels) in the text font, with room.
 constexpr size_t kMaxFigureLineCharacters = 130;
+// The same for a title centred over a panel that leaves room for a colour box: at 1280 pixels
+// its centre has 570 pixels on either side, about 165 characters of the title font in all.
+constexpr size_t kMaxPanelTitleCharacters = 160;
 constexpr int kLabelFontPoints = 9;  // contour and boundary labels
 // Average advance of a Sans glyph, in pixels per point of font size, as pngcairo draws it;
 // a little wide, so that a label kept inside the axes by it is inside.

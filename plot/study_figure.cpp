@@ -358,10 +358,15 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
   if (const std::optional<double> commonCost = commonValue(costs)) {
     heading += " (" + shortNumber(*commonCost) + " million everywhere)";
   }
-  heading += commonLength ? ", optimal length L = " + shortNumber(*commonLength) + " m everywhere"
-                          : ", optimal length as contours";
-  heading += "; " + endCounts(study.cases.size(), impossible.size(), failed.size());
-  s += title(heading);
+  const std::string rest =
+      (commonLength ? "optimal length L = " + shortNumber(*commonLength) + " m everywhere"
+                    : std::string("optimal length as contours")) +
+      "; " + endCounts(study.cases.size(), impossible.size(), failed.size());
+  // Two lines when one would run past the picture's edge (long names, a cost everywhere).
+  s += heading.size() + 2 + rest.size() <= kMaxPanelTitleCharacters
+           ? title(heading + ", " + rest)
+           : "set title " + gnuplotString(heading + ",") + " . \"\\n\" . " + gnuplotString(rest) +
+                 "\n";
   s += axisLabel("x", study.xParameter) + axisLabel("y", study.yParameter);
   s += "set cblabel " + gnuplotString("building cost (million currency units)") + " offset 2,0\n";
   s += "set format cb '%.4g'\nset colorbox user origin screen 0.83, screen 0.12 size screen "

@@ -372,6 +372,7 @@ TEST_F(PlotTargetTest, AGridLengthCommonToEveryCaseIsStatedNotContoured) {
     std::function<double(size_t)> cost;
     std::string title;
     bool contours;
+    std::string titleLine2 = "";  // the title's second line, if it has one
   };
   const shipopt::detail::TwoParameterStudy genuine = syntheticTwoParameterStudy();
   const std::string over =
@@ -384,11 +385,11 @@ TEST_F(PlotTargetTest, AGridLengthCommonToEveryCaseIsStatedNotContoured) {
        [](size_t i) { return 283.999034016814 + 1.025784e-3 * static_cast<double>(i % 5) / 4; },
        [&](size_t i) { return genuine.cases[i].buildingCost; },
        over + ", optimal length L = 284 m everywhere; 63 cases, 2 impossible, 1 failed", false},
+      // 180 characters would run past the picture's left edge: the title takes two lines.
       {"one length and one cost", [](size_t) { return 250.0; },
        [](size_t i) { return 5.66e7 * (1 + 1e-9 * static_cast<double>(i % 2)); },
-       over + " (56.6 million everywhere), optimal length L = 250 m everywhere; 63 cases, 2 "
-              "impossible, 1 failed",
-       false},
+       over + " (56.6 million everywhere),", false,
+       "optimal length L = 250 m everywhere; 63 cases, 2 impossible, 1 failed"},
       // 0.1 m over the grid is 3.5e-4 of the length: a real if small change.
       {"lengths 0.1 m apart",
        [](size_t i) { return 284.0 + 0.1 * static_cast<double>(i % 9) / 8; },
@@ -408,6 +409,7 @@ TEST_F(PlotTargetTest, AGridLengthCommonToEveryCaseIsStatedNotContoured) {
     const PlotTarget t = target("grid.svg");
     ASSERT_EQ(PlotStatus::kOk, shipopt::detail::drawFigure(t, study).status);
     expectSvgWithTexts(t.path, {c.title, "failed case", "impossible case"});
+    if (!c.titleLine2.empty()) expectSvgWithTexts(t.path, {c.titleLine2});
     const std::vector<std::string> texts = svgTexts(readFileBytes(t.path));
     const bool labelled = std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
       return text.rfind("L = ", 0) == 0;
