@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "descent/method_names.h"
 #include "descent/optimizer.h"
 #include "report/run_record.h"
 #include "report/sweep_rows.h"
@@ -76,7 +77,25 @@ std::optional<Error> Start::validate() const {
   return std::nullopt;
 }
 
+namespace {
+
+// "the metric must be 'identity' or 'bfgs', not the value 7": an enum cast from an int
+// outside it would run as some other choice, or read past a table of names.
+template <class Value>
+std::optional<Error> unknownValue(const char* what, Value value,
+                                  std::vector<std::string> (*names)()) {
+  if (isKnown(value)) return std::nullopt;
+  return Error{std::string("the ") + what + " must be " + nameList(names()) + ", not the value " +
+               std::to_string(static_cast<long long>(value))};
+}
+
+}  // namespace
+
 std::optional<Error> Options::validate() const {
+  if (auto error = unknownValue("subproblem method", method, subproblemMethodNames)) return error;
+  if (auto error = unknownValue("metric", metric, metricNames)) return error;
+  if (auto error = unknownValue("objective", objective, objectiveNames)) return error;
+  if (auto error = unknownValue("gradient method", gradients, gradientMethodNames)) return error;
   const bool exact = method == SubproblemMethod::kExact;
   if (metric == Metric::kBfgs && !exact) return Error{"the bfgs metric needs the exact method"};
   if (gradients == GradientMethod::kExact && !exact) {

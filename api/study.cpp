@@ -28,6 +28,7 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
     Options run;
     run.method = options.method;
     run.metric = options.metric.value_or(Metric::kIdentity);
+    run.objective = options.objective;
     run.gradients = options.gradients;
     run.maxPasses = options.maxPasses;
     error = run.validate();

@@ -10,7 +10,7 @@
 #include "app/optimize_options.h"
 #include "app/option_checks.h"
 #include "app/sweep_options.h"
-#include "study/number_text.h"
+#include "format/printable_text.h"
 
 namespace shipopt::detail {
 
@@ -77,9 +77,9 @@ std::string startProblem(const std::string& start, const std::string (&settingTe
   if (!why.empty()) return why;
   for (std::size_t i = 0; i < kSettingOptions.size(); ++i) {
     if (!given[i]) continue;
-    const std::optional<double> value = parseFiniteNumber(settingTexts[i]);
+    const std::optional<double> value = optionNumber(settingTexts[i]);
     if (!value) {
-      return std::string(kSettingOptions[i].name) + ": '" + settingTexts[i] +
+      return std::string(kSettingOptions[i].name) + ": '" + echoedItem(settingTexts[i]) +
              "' is not a finite number";
     }
     problem.settings.*kSettingOptions[i].field = *value;

@@ -1,10 +1,12 @@
 #include "app/option_checks.h"
 
+#include <cctype>
 #include <limits>
 #include <optional>
 
 #include "descent/method_names.h"
 #include "format/closest_name.h"
+#include "format/printable_text.h"
 #include "study/number_text.h"
 
 namespace shipopt::detail {
@@ -16,19 +18,38 @@ CLI::Validator oneOf(std::vector<std::string> names) {
         for (const std::string& name : names) {
           if (value == name) return {};
         }
-        return "takes " + list + ", not '" + value + "'";
+        return "takes " + list + ", not '" + echoedItem(value) + "'";
       },
       "");
 }
 
 std::string unknownArgument(const std::string& arg, const CLI::App& app) {
-  std::string message = "unknown argument '" + arg + "'";
+  std::string message = "unknown argument '" + echoedItem(arg) + "'";
   if (arg.rfind("--", 0) != 0) return message;
   std::vector<std::string> names;
   for (const CLI::Option* option : app.get_options()) {
     for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
   }
   return message + didYouMean(arg.substr(0, arg.find('=')), names);
+}
+
+namespace {
+
+bool hasBlankEdge(const std::string& text) {
+  const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  return text.empty() || blank(text.front()) || blank(text.back());
+}
+
+}  // namespace
+
+std::optional<double> optionNumber(const std::string& text) {
+  if (hasBlankEdge(text)) return std::nullopt;
+  return parseFiniteNumber(text);
+}
+
+std::optional<int> optionCount(const std::string& text) {
+  if (hasBlankEdge(text)) return std::nullopt;
+  return parseCount(text);
 }
 
 int positiveCount(const std::string& text) {
@@ -46,7 +67,8 @@ CLI::Validator passCountCheck() {
       [](std::string& value) -> std::string {
         if (positiveCount(value) > 0) return {};
         return "takes a whole number from 1 to " +
-               std::to_string(std::numeric_limits<int>::max()) + ", not '" + value + "'";
+               std::to_string(std::numeric_limits<int>::max()) + ", not '" + echoedItem(value) +
+               "'";
       },
       "");
 }
@@ -62,13 +84,13 @@ std::string readStartDesign(const std::string& text, Design& design) {
   }
   values.push_back(text.substr(from));
   if (values.size() != design.size()) {
-    return "--start: takes the four values L,B,D,Cb, not '" + text + "'";
+    return "--start: takes the four values L,B,D,Cb, not '" + echoedItem(text) + "'";
   }
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::optional<double> value = parseFiniteNumber(values[i]);
+    const std::optional<double> value = optionNumber(values[i]);
     if (!value || !(*value > 0.0)) {
-      return std::string("--start: the starting ") + kDesignNames[i] + " '" + values[i] +
-             "' is not a positive number";
+      return std::string("--start: the starting ") + kDesignNames[i] + " '" +
+             echoedItem(values[i]) + "' is not a positive number";
     }
     design[i] = *value;
   }

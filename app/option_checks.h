@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ int positiveCount(const std::string& text);
 
 // A whole number from 1 up, as positiveCount reads it.
 CLI::Validator passCountCheck();
+
+// A number option's value as a number, or none when it is no finite number, is empty or has
+// a blank at either end: a value given on the command line is taken as it was typed, not
+// trimmed as a cell of a CSV file is, so that every number option refuses "" and " 1" alike.
+std::optional<double> optionNumber(const std::string& text);
+// The same for a whole number from 0 up that fits an int.
+std::optional<int> optionCount(const std::string& text);
 
 // "unknown argument 'ARG'", and for what looks like an option the closest of `app`'s own:
 // "unknown argument '--metic=bfgs'; did you mean '--metric'?".

@@ -36,6 +36,7 @@ int sweepCommand(const SweepSettings& settings, std::ostream& out, std::ostream&
   SweepPictureFile picture;
   const SweepStatus status =
       runSweep(settings, rows, &picture, out, standardErrorIsTerminal() ? &err : nullptr);
+  for (const std::string& note : status.notes) tell(err, note);
   if (status.end == SweepEnd::kFinished) return kExitFinished;
   tell(err, status.message);
   return status.end == SweepEnd::kRefused ? kExitBadInput : kExitOutputFailed;

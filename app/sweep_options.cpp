@@ -5,8 +5,8 @@
 
 #include "descent/method_names.h"
 #include "app/option_checks.h"
-#include "study/number_text.h"
 #include "study/study.h"
+#include "format/printable_text.h"
 
 namespace shipopt::detail {
 
@@ -146,17 +146,19 @@ std::string SweepDeclarations::finish() const {
   s.format = format_ == "jsonl" ? SweepFormat::kJsonLines : SweepFormat::kCsv;
   if (!maxPasses_.empty()) s.defaults.maxPasses = positiveCount(maxPasses_);
   if (!jobs_.empty()) s.defaults.threads = positiveCount(jobs_);
-  if (!starts_.empty()) {
-    const std::optional<int> starts = parseCount(starts_);
+  // Given, even as "--starts=": an empty value is refused, not taken for none.
+  if (command_->get_option("--starts")->count() > 0) {
+    const std::optional<int> starts = optionCount(starts_);
     if (!starts || *starts > kMaxStarts) {
       return "--starts: takes a whole number from 0 to " + std::to_string(kMaxStarts) +
-             ", not '" + starts_ + "'";
+             ", not '" + echoedItem(starts_) + "'";
     }
     s.starts = *starts;
   }
-  if (!seed_.empty() && !readSeed(seed_, s.seed)) {
+  if (command_->get_option("--seed")->count() > 0 && !readSeed(seed_, s.seed)) {
     return "--seed: takes a whole number from 0 to " +
-           std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" + seed_ + "'";
+           std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" +
+           echoedItem(seed_) + "'";
   }
   if (command_->get_option("--start")->count() > 0) {
     if (!s.problemFile.empty()) {

@@ -26,7 +26,20 @@ std::optional<Value> valueNamed(const Value (&values)[N], const char* (*name)(Va
   return std::nullopt;
 }
 
+template <class Value, std::size_t N>
+bool isOneOf(const Value (&values)[N], Value value) {
+  for (Value known : values) {
+    if (value == known) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool isKnown(SubproblemMethod method) { return isOneOf(kMethods, method); }
+bool isKnown(Metric metric) { return isOneOf(kMetrics, metric); }
+bool isKnown(Objective objective) { return isOneOf(kObjectives, objective); }
+bool isKnown(GradientMethod method) { return isOneOf(kGradientMethods, method); }
 
 std::vector<std::string> subproblemMethodNames() {
   return namesOf(kMethods, subproblemMethodName);

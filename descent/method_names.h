@@ -22,6 +22,12 @@ std::optional<Metric> metricNamed(std::string_view name);
 std::optional<Objective> objectiveNamed(std::string_view name);
 std::optional<GradientMethod> gradientMethodNamed(std::string_view name);
 
+// Whether a value is one of its enum's: a caller of the library may cast any int to one.
+bool isKnown(SubproblemMethod method);
+bool isKnown(Metric metric);
+bool isKnown(Objective objective);
+bool isKnown(GradientMethod method);
+
 // "'a', 'b' or 'c'", for messages.
 std::string nameList(const std::vector<std::string>& names);
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "format/formatted_stream.h"
+#include "format/printable_text.h"
 #include "descent/number_scanner.h"
 
 namespace shipopt::detail {
@@ -29,6 +30,14 @@ std::string describeNumber(NumberScanner::Status status, const std::string& item
 }  // namespace
 
 ProblemRead readProblemFile(const std::string& path) {
+  // The open would read the name only up to the zero byte: another file than the one named.
+  // The message escapes it, since as a C string it would end there.
+  if (path.find('\0') != std::string::npos) {
+    ProblemRead read;
+    read.ok = false;
+    read.message = "cannot open " + printableText(path) + ": a file name cannot hold a zero byte";
+    return read;
+  }
   std::ifstream file(path, std::ios::in | std::ios::binary);
   if (!file) {
     const int error = errno;

@@ -5,28 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+
+#include "files/descriptor.h"
 
 namespace shipopt::detail {
 
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
-
-// Closes the descriptor it holds when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 InputFileRead refused(const char* what, const std::string& path, const std::string& why) {
   InputFileRead read;
@@ -35,16 +24,36 @@ InputFileRead refused(const char* what, const std::string& path, const std::stri
   return read;
 }
 
-}  // namespace
+// "16 MB" for a whole number of megabytes, else the bytes.
+std::string sizeText(std::size_t bytes) {
+  constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+  if (bytes >= kMegabyte && bytes % kMegabyte == 0) {
+    return std::to_string(bytes / kMegabyte) + " MB";
+  }
+  return std::to_string(bytes) + " bytes";
+}
 
-InputFileRead readRegularFile(const std::string& path) {
+InputFileRead readFile(const std::string& path, const std::string& name, std::size_t limit,
+                       std::string_view what) {
+  // open() would read the name only up to the zero byte: another file than the one named.
+  // The message shows each zero byte as \x00: as a C string it would end at the first.
+  if (path.find('\0') != std::string::npos) {
+    std::string shown;
+    for (const char c : name) shown += c == '\0' ? std::string("\\x00") : std::string(1, c);
+    return refused("cannot open", shown, "a file name cannot hold a zero byte");
+  }
   // Without O_NONBLOCK the open of a named pipe waits for a writer, perhaps for ever.
   const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.get() < 0) return refused("cannot open", path, std::strerror(errno));
+  if (file.get() < 0) return refused("cannot open", name, std::strerror(errno));
   struct stat info;
-  if (fstat(file.get(), &info) != 0) return refused("cannot read", path, std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) return refused("cannot read", path, std::strerror(EISDIR));
-  if (!S_ISREG(info.st_mode)) return refused("cannot read", path, "not a regular file");
+  if (fstat(file.get(), &info) != 0) return refused("cannot read", name, std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return refused("cannot read", name, std::strerror(EISDIR));
+  if (!S_ISREG(info.st_mode)) return refused("cannot read", name, "not a regular file");
+  const auto tooLarge = [&] {
+    return refused("cannot read", name,
+                   "larger than " + sizeText(limit) + ", the limit for " + std::string(what));
+  };
+  if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > limit) return tooLarge();
   InputFileRead read;
   char chunk[kReadChunk];
   for (;;) {
@@ -52,11 +61,24 @@ InputFileRead readRegularFile(const std::string& path) {
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      return refused("cannot read", path, std::strerror(errno));
+      return refused("cannot read", name, std::strerror(errno));
     }
+    // The file grew past its size while read, or never said its size.
+    if (static_cast<std::size_t>(got) > limit - read.text.size()) return tooLarge();
     read.text.append(chunk, static_cast<std::size_t>(got));
   }
   return read;
+}
+
+}  // namespace
+
+InputFileRead readRegularFile(const std::string& path) {
+  return readFile(path, path, std::numeric_limits<std::size_t>::max(), "");
+}
+
+InputFileRead readBoundedFile(const std::string& path, const std::string& name,
+                              std::size_t limit, std::string_view what) {
+  return readFile(path, name, limit, what);
 }
 
 }  // namespace shipopt::detail

@@ -1,7 +1,9 @@
 #ifndef SHIPOPT_FILES_INPUT_FILE_H_
 #define SHIPOPT_FILES_INPUT_FILE_H_
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace shipopt::detail {
 
@@ -17,6 +19,14 @@ struct InputFileRead {
 // and a device, pipe or socket, whose reads may never end (/dev/zero) or never start (a named
 // pipe without a writer, which is not even waited for at the open).
 InputFileRead readRegularFile(const std::string& path);
+
+// As readRegularFile, for a file of at most `limit` bytes: a larger one is refused with
+// "cannot read NAME: larger than LIMIT, the limit for WHAT" ("16 MB", "a ship data file"),
+// at once when its size says so, else once the read passes the limit. The size alone is not
+// trusted: a file of /proc says 0 and goes on for ever. The messages call the file `name`
+// (the path, or a shortened one).
+InputFileRead readBoundedFile(const std::string& path, const std::string& name,
+                              std::size_t limit, std::string_view what);
 
 }  // namespace shipopt::detail
 

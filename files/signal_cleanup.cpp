@@ -32,7 +32,11 @@ struct Slot {
 static_assert(ATOMIC_INT_LOCK_FREE == 2, "a signal handler needs lock-free atomics");
 Slot slots[kSlots];
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// Each signal whose default action ends the program and that comes from outside it: a user,
+// a shell or a batch system (SIGXCPU at a CPU limit, the timer signals). Faults of the
+// program's own (SIGSEGV, SIGABRT) are not undone: nothing is sure to work after one.
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE,   SIGQUIT, SIGUSR1,
+                            SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
 
 extern "C" void cleanUpAndEnd(int signal) {
   for (Slot& slot : slots) {

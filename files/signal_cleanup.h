@@ -7,7 +7,8 @@
 
 namespace shipopt::detail {
 
-// Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the files being written as replacements
+// Makes SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+// SIGVTALRM and SIGPROF remove the files being written as replacements
 // and end the process groups started for helpers before the program ends, by the signal
 // itself, so that its parent sees it (a shell reports 128 + the signal's number). A signal
 // ignored when the program started stays ignored, as the caller (nohup, a background job)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "format/constants.h"
+
 namespace shipopt::detail {
 
 namespace {
@@ -54,10 +56,14 @@ bool hasWord(std::string_view name, std::string_view word) {
 
 std::vector<std::string> closestNames(std::string_view word,
                                       const std::vector<std::string>& known) {
+  // No name is that long: a flood is refused without a guess, in time that does not grow.
+  if (word.size() > kMaxSuggestedWordBytes) return {};
   const std::size_t limit = std::min(kMaxSuggestionDistance, std::max<std::size_t>(1, word.size() / 3));
   std::size_t best = limit + 1;
   std::vector<std::string> names;
   for (const std::string& name : known) {
+    const std::size_t gap = std::max(word.size(), name.size()) - std::min(word.size(), name.size());
+    if (gap > limit) continue;  // at least `gap` insertions or deletions
     const std::size_t distance = editDistance(word, name);
     if (distance == 0 || distance > limit || distance > best) continue;
     if (distance < best) {

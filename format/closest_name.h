@@ -14,7 +14,7 @@ namespace shipopt::detail {
 // "reference_ship.service_speed"), so that a key given under the wrong table or none is found
 // with its table; when none has, the dotted names whose last part holds the word as one of
 // its '_'-separated words ("speed": "requirements.service_speed"). At most three, in the order
-// of `known`.
+// of `known`; none for a word longer than any name could be (kMaxSuggestedWordBytes).
 std::vector<std::string> closestNames(std::string_view word, const std::vector<std::string>& known);
 
 // "; did you mean 'a'?" or "; did you mean 'a' or 'b'?", each name between `quote`s (none:

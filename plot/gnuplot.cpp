@@ -17,7 +17,9 @@
 #include <sstream>
 #include <thread>
 
+#include "files/descriptor.h"
 #include "files/signal_cleanup.h"
+#include "format/printable_text.h"
 
 extern char** environ;
 
@@ -25,36 +27,6 @@ namespace shipopt::detail {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A file descriptor that closes itself.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    reset(other.release());
-    return *this;
-  }
-  ~Descriptor() { reset(); }
-
-  int get() const { return fd_; }
-  bool open() const { return fd_ >= 0; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // Both ends close on exec, so that a child spawned meanwhile by another thread holds none.
 bool makePipe(Descriptor& readEnd, Descriptor& writeEnd) {
@@ -77,14 +49,26 @@ bool makeSocketPair(Descriptor& ours, Descriptor& theirs) {
 
 void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+// The end of what gnuplot said, its control bytes escaped (escaping it again changes nothing),
+// cut at the front to kMaxGnuplotMessage bytes, never inside an escape or a UTF-8 sequence.
 std::string trimmedMessage(const std::string& text) {
-  size_t end = text.find_last_not_of(" \t\r\n");
+  const size_t end = text.find_last_not_of(std::string(" \t\r\n\0", 5));
   if (end == std::string::npos) return "";
-  std::string trimmed = text.substr(0, end + 1);
-  if (trimmed.size() > kMaxGnuplotMessage) {
-    trimmed = "…" + trimmed.substr(trimmed.size() - kMaxGnuplotMessage);
+  const std::string printable = printableText(std::string_view(text).substr(0, end + 1));
+  if (printable.size() <= kMaxGnuplotMessage) return printable;
+  size_t start = printable.size() - kMaxGnuplotMessage;
+  constexpr size_t kLongestEscape = 4;  // \xHH
+  for (size_t back = 1; back < kLongestEscape && back <= start; ++back) {
+    if (printable[start - back] != '\\') continue;
+    const size_t length = printable[start - back + 1] == 'x' ? kLongestEscape : 2;
+    start = std::max(start, start - back + length);
+    break;
   }
-  return trimmed;
+  while (start < printable.size() &&
+         (static_cast<unsigned char>(printable[start]) & 0xC0) == 0x80) {
+    ++start;
+  }
+  return "…" + printable.substr(start);
 }
 
 PlotOutcome failed(const std::string& what, const std::string& errors) {

@@ -2,6 +2,7 @@
 #define SHIPOPT_PLOT_PLOT_OUTCOME_H_
 
 #include <string>
+#include <vector>
 
 namespace shipopt::detail {
 
@@ -20,6 +21,9 @@ enum class PlotStatus {
 struct PlotOutcome {
   PlotStatus status = PlotStatus::kOk;
   std::string message;  // a sentence for the user; empty when ok
+  // What was done on the way that the user should hear of, whatever the status: the
+  // leftovers of killed runs removed beside the picture.
+  std::vector<std::string> notes{};
 };
 
 inline bool ok(const PlotOutcome& outcome) { return outcome.status == PlotStatus::kOk; }

@@ -67,11 +67,16 @@ PlotOutcome drawFigure(const PlotTarget& target, const MultiStartStudy& study) {
 
 PlotOutcome writePicture(const std::string& path, const std::string& bytes) {
   ReplacementFile file(path);
-  if (!file.open()) return notWritten(path, file.error());
-  file.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.noteFailure();
-  if (!file.commit()) return notWritten(path, file.error());
-  return {};
+  PlotOutcome outcome;
+  if (!file.open()) {
+    outcome = notWritten(path, file.error());
+  } else {
+    file.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.noteFailure();
+    if (!file.commit()) outcome = notWritten(path, file.error());
+  }
+  outcome.notes = file.leftoverNotes();
+  return outcome;
 }
 
 }  // namespace shipopt::detail

@@ -13,6 +13,7 @@ std::string RunPictureFile::draw(const ShipData& ship, const Problem& problem,
                                  Objective objective, const OptimizeResult& result) {
   const PlotOutcome drawn =
       drawFigure(target_, runFigureOf(ShipModel(ship), problem, objective, result));
+  notes_ = drawn.notes;
   return ok(drawn) ? std::string() : drawn.message;
 }
 

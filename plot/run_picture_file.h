@@ -15,9 +15,11 @@ class RunPictureFile final : public RunPicture {
   std::string plan(const std::string& path) override;
   std::string draw(const ShipData& ship, const Problem& problem, Objective objective,
                    const OptimizeResult& result) override;
+  std::vector<std::string> notes() const override { return notes_; }
 
  private:
   PlotTarget target_;
+  std::vector<std::string> notes_;
 };
 
 }  // namespace shipopt::detail

@@ -89,6 +89,38 @@ bool sameOptimum(const StudyDesign& a, const StudyDesign& b) {
          sameValue(a.depth, b.depth) && sameValue(a.blockCoefficient, b.blockCoefficient);
 }
 
+// "a, b and c`end`" on as many lines as it takes to keep each within kMaxFigureLineCharacters, a
+// line breaking after a comma or before the "and".
+std::vector<std::string> listLines(const std::vector<std::string>& items, const std::string& end) {
+  std::vector<std::string> lines(1);
+  for (size_t k = 0; k < items.size(); ++k) {
+    const bool last = k + 1 == items.size();
+    const bool beforeLast = k + 2 == items.size();
+    const std::string item =
+        (k > 0 && last ? "and " : "") + items[k] + (last ? end : beforeLast ? "" : ",");
+    std::string& line = lines.back();
+    if (!line.empty() && line.size() + 1 + item.size() > kMaxFigureLineCharacters) {
+      lines.push_back(item);
+    } else {
+      line += (line.empty() ? "" : " ") + item;
+    }
+  }
+  return lines;
+}
+
+// Text lines centred across the picture from `top` (screen height) down, one label each from
+// label number `first`.
+std::string centredLines(const std::vector<std::string>& lines, int first, double top,
+                         double spacing, const std::string& font) {
+  std::string s;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    s += "set label " + std::to_string(first + static_cast<int>(k)) + " " +
+         gnuplotString(lines[k]) + " at screen 0.5, screen " +
+         gnuplotNumber(top - spacing * static_cast<double>(k)) + " center " + font + "\n";
+  }
+  return s;
+}
+
 // "13 cases, 2 impossible, 0 failed": both counts always, so that a reader sees none failed.
 std::string endCounts(size_t cases, size_t impossible, size_t failed, const char* one = "case",
                       const char* many = "cases") {
@@ -177,13 +209,16 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
        gnuplotString("Optimal design against " + study.parameter + ": " +
                      endCounts(cases.size(), impossible.size(), failed.size())) +
        " at screen 0.5, screen 0.965 center " + fontOf(terminal, kFontPoints + 2) + "\n";
-  if (!constants.empty()) {
-    std::string same;
-    for (size_t k = 0; k < constants.size(); ++k) {
-      same += (k == 0 ? "" : k + 1 == constants.size() ? " and " : ", ") + constants[k];
-    }
-    s += "set label 2 " + gnuplotString(same + " in every optimum") +
-         " at screen 0.5, screen 0.925 center " + fontOf(terminal, kFontPoints) + "\n";
+  // Every optimum alike leaves no panel: the picture says so, a value a line, and has no key,
+  // since nothing in it is drawn.
+  if (panels.empty()) {
+    std::vector<std::string> lines = {"Every optimum is the same:"};
+    lines.insert(lines.end(), constants.begin(), constants.end());
+    constexpr double kListTop = 0.72, kListSpacing = 0.06;
+    s += centredLines(lines, 2, kListTop, kListSpacing, fontOf(terminal, kFontPoints + 2));
+    s += "unset border\nunset tics\nunset grid\n" + setRange("x", {0, 1}) +
+         setRange("y", {0, 1}) + "plot NaN notitle\nunset multiplot\n";
+    return s;
   }
   // The constraints that bind in some optimum, one row each, marked at every case where they
   // do: a change of marks along the axis is a change of regime.
@@ -194,6 +229,12 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
     }
   }
   const int cells = static_cast<int>(panels.size() + (rows.empty() ? 0 : 1));
+  // Under the title, broken into lines that the picture's width holds.
+  std::vector<std::string> sameLines;
+  if (!constants.empty()) sameLines = listLines(constants, " in every optimum");
+  constexpr double kSameTop = 0.925, kSameSpacing = 0.03;
+  s += centredLines(sameLines, 2, kSameTop + kSameSpacing * (sameLines.size() > 1 ? 0.5 : 0.0),
+                    kSameSpacing, fontOf(terminal, kFontPoints));
   const AxisRange xAxis = linearRange(parameters);
   s += setRange("x", xAxis) + setTicStep("x", xAxis, kSmallPanelTics);
   for (size_t panel = 0; panel < panels.size(); ++panel) {
@@ -236,7 +277,12 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
       }
     }
     s += plot + "\n";
-    s += "unset label 1\nunset label 2\n";
+    if (panel == 0) {
+      s += "unset label 1\n";
+      for (size_t k = 0; k < sameLines.size(); ++k) {
+        s += "unset label " + std::to_string(2 + k) + "\n";
+      }
+    }
   }
   if (!rows.empty()) {
     std::vector<std::vector<double>> marks;
@@ -265,8 +311,7 @@ std::string studyFigureScript(const OneParameterStudy& study, const Terminal& te
   s += "unset object 1\nunset title\nunset xlabel\nunset ylabel\n"
        "unset border\nunset tics\nunset grid\nset key center center box lc rgb '#cccccc' "
        "spacing 1.5\n";
-  // Ranges of its own: with every quantity one value there is no panel before it to take them
-  // from, and gnuplot cannot autoscale a plot of NaN alone.
+  // Ranges of its own: gnuplot cannot autoscale a plot of NaN alone.
   s += setRange("x", {0, 1}) + setRange("y", {0, 1});
   s += "plot NaN with linespoints pt 7 ps 0.6 lw 1.5 lc rgb '" + std::string(kOptimumColour) +
        "' title 'optimum of a case'";
@@ -461,10 +506,15 @@ std::string studyFigureScript(const TwoParameterStudy& study, const Terminal& te
   if (const std::optional<double> commonCost = commonValue(costs)) {
     heading += " (" + shortNumber(*commonCost) + " million everywhere)";
   }
-  heading += commonLength ? ", optimal length L = " + shortNumber(*commonLength) + " m everywhere"
-                          : ", optimal length as contours";
-  heading += "; " + endCounts(study.cases.size(), impossible.size(), failed.size());
-  s += title(heading);
+  const std::string rest =
+      (commonLength ? "optimal length L = " + shortNumber(*commonLength) + " m everywhere"
+                    : std::string("optimal length as contours")) +
+      "; " + endCounts(study.cases.size(), impossible.size(), failed.size());
+  // Two lines when one would run past the picture's edge (long names, a cost everywhere).
+  s += heading.size() + 2 + rest.size() <= kMaxPanelTitleCharacters
+           ? title(heading + ", " + rest)
+           : "set title " + gnuplotString(heading + ",") + " . \"\\n\" . " + gnuplotString(rest) +
+                 "\n";
   s += axisLabel("x", study.xParameter) + axisLabel("y", study.yParameter);
   s += "set cblabel " + gnuplotString(costAxis(study.currency)) + " offset 2,0\n";
   s += "set format cb '%.4g'\nset colorbox user origin screen 0.83, screen 0.12 size screen "

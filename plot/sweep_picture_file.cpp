@@ -11,6 +11,7 @@ std::string SweepPictureFile::plan(const Study& study, const std::vector<CaseCol
 
 std::string SweepPictureFile::draw() {
   const PlotOutcome drawn = figure_.draw(target_);
+  notes_ = drawn.notes;
   return ok(drawn) ? std::string() : drawn.message;
 }
 

@@ -18,10 +18,12 @@ class SweepPictureFile final : public SweepPicture {
                    const SweepSettings& settings) override;
   void record(const Case& c, const CaseOutcome& outcome) override { figure_.record(c, outcome); }
   std::string draw() override;
+  std::vector<std::string> notes() const override { return notes_; }
 
  private:
   SweepFigure figure_;
   PlotTarget target_;
+  std::vector<std::string> notes_;
 };
 
 }  // namespace shipopt::detail

@@ -152,11 +152,14 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   }
 
   const int status = exitStatusFor(result.end, settings.method);
+  int documentError = 0;  // of the document's insertion, whose failed flush sets no errno
   if (json) {
     if (console.good()) {
       // A history that has already failed makes the run's status 4, and the document says so.
       record->status = history.error() != 0 ? kExitOutputFailed : status;
+      errno = 0;
       out << jsonDocument(detail::publicResult(record), kJsonIndent) << '\n';
+      if (!out.good()) documentError = errno;
     }
   } else if (designer) {
     writeDesignerReport(result, ship, shipName, settings.allSensitivities, out);
@@ -174,13 +177,15 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
     out << "\n";
     writeDesignerReport(result, ship, shipName, settings.allSensitivities, out);
   }
-  if (const int error = flushError(out, console.error())) {
+  if (const int error =
+          flushError(out, console.error() != 0 ? console.error() : documentError)) {
     return cannotWrite("standard output", error);
   }
   if (history.error() != 0) return cannotWrite(settings.historyPath, history.error());
   // Drawn from the result once the run's own output is complete, which it then keeps.
   if (drawn != nullptr) {
     std::string failure = drawn->draw(ship, read.problem, settings.objective, result);
+    for (const std::string& note : drawn->notes()) tell(printableText(note));
     if (!failure.empty()) return {kExitOutputFailed, std::move(failure)};
   }
   return {status, {}};

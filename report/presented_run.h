@@ -21,6 +21,9 @@ class RunPicture {
   // Draws the finished run, once its own output is complete; why it could not, or empty.
   virtual std::string draw(const ShipData& ship, const Problem& problem, Objective objective,
                            const OptimizeResult& result) = 0;
+  // What drawing it did beside the picture that the user should hear of (the leftover of a
+  // killed run removed), once draw() has run.
+  virtual std::vector<std::string> notes() const { return {}; }
 };
 
 // How a run ended for its client: the exit status, and where the run could not be set up or

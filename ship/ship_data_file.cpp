@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "files/input_file.h"
+#include "ship/constants.h"
 #include "ship/model_range.h"
 #include "format/closest_name.h"
+#include "format/printable_text.h"
 #include "ship/ship_data_keys.h"
 #include "ship/toml_nesting.h"
 
@@ -102,7 +104,8 @@ class Reader {
     if (node.is_table() && name.find('.') == std::string::npos) {
       std::vector<std::string> tables;
       for (const TableKey& table : tableKeys()) tables.push_back("[" + std::string(table.name) + "]");
-      refuse(key.source(), "unknown table [" + name + "]" + didYouMean("[" + name + "]", tables, ""));
+      refuse(key.source(),
+             "unknown table [" + echoedItem(name) + "]" + didYouMean("[" + name + "]", tables, ""));
       return;
     }
     // As the file writes them: a bound is one key, [lower, upper].
@@ -110,7 +113,8 @@ class Reader {
     for (const NumberKey& number : numberKeys()) keys.push_back(dotted(number.table, number.name));
     for (const BoundKey& bound : boundKeys()) keys.push_back(dotted(kBoundsTable, bound.name));
     for (const TextKey& text : textKeys()) keys.push_back(dotted(text.table, text.name));
-    refuse(key.source(), (node.is_table() ? "unknown table [" + name + "]" : "unknown key " + name) +
+    refuse(key.source(), (node.is_table() ? "unknown table [" + echoedItem(name) + "]"
+                                           : "unknown key " + echoedItem(name)) +
                              didYouMean(name, keys, ""));
   }
 
@@ -173,8 +177,9 @@ class Reader {
       const auto* word = node.as_string();
       const int index = word == nullptr ? -1 : choiceIndex(*choice, word->get());
       if (index < 0) {
-        refuse(node.source(), name + " must be " + choiceWords(*choice) + ", not " +
-                                  (word == nullptr ? kindOf(node) : "\"" + word->get() + "\""));
+        refuse(node.source(),
+               name + " must be " + choiceWords(*choice) + ", not " +
+                   (word == nullptr ? kindOf(node) : "\"" + echoedItem(word->get()) + "\""));
         continue;
       }
       choice->set(data_, index);
@@ -300,14 +305,16 @@ namespace shipopt {
 using namespace detail;
 
 ShipDataLoad loadShipDataFile(const std::string& path) {
-  const InputFileRead file = readRegularFile(path);
+  // A path of megabytes (a cell of a study) is cut in every message that names it.
+  const std::string name = echoedItem(path);
+  const InputFileRead file = readBoundedFile(path, name, kMaxShipDataFileBytes, "a ship data file");
   if (!file.ok) {
     ShipDataLoad load;
     load.ok = false;
     load.message = file.message;
     return load;
   }
-  return parseShipData(file.text, path);
+  return parseShipData(file.text, name);
 }
 
 }  // namespace shipopt
@@ -349,9 +356,14 @@ std::string shipDataTemplate(const ShipData& data) {
     }
     for (const ChoiceKey& choice : choiceKeys()) {
       if (choice.table != table.name) continue;
-      const std::string_view word = *(choice.words.begin() + choice.get(copy));
-      appendLine(out, std::string(choice.name) + " = \"" + std::string(word) + "\"",
-                 choice.comment);
+      // A law that is none of the words (an int cast by a caller) is written as the number it
+      // holds, which the file refuses when it is read: the fault is not passed off as a law.
+      const int index = choice.get(copy);
+      const std::string value =
+          isChoiceIndex(choice, index)
+              ? "\"" + std::string(*(choice.words.begin() + index)) + "\""
+              : std::to_string(index);
+      appendLine(out, std::string(choice.name) + " = " + value, choice.comment);
     }
     for (const TextKey& text : textKeys()) {
       if (text.table != table.name) continue;
@@ -390,7 +402,7 @@ bool setShipDataValue(ShipData& data, std::string_view key, double value, std::s
     *figure = value;
     return true;
   }
-  why = "unknown ship data key '" + std::string(key) + "'";
+  why = "unknown ship data key '" + echoedItem(key) + "'";
   return false;
 }
 
@@ -412,6 +424,12 @@ std::string shipDataUnit(std::string_view key) {
 
 std::string shipDataProblem(const ShipData& data) {
   ShipData copy = data;
+  for (const ChoiceKey& choice : choiceKeys()) {
+    const int index = choice.get(copy);
+    if (isChoiceIndex(choice, index)) continue;
+    return dotted(choice.table, choice.name) + " must be " + choiceWords(choice) +
+           ", not the value " + std::to_string(index);
+  }
   // Checked once a case in a sweep: the names are made only for a figure that is refused.
   for (const NumberKey& number : numberKeys()) {
     if (isFigure(number.field(copy))) continue;

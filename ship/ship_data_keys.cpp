@@ -146,6 +146,10 @@ std::string textProblem(std::string_view key, std::string_view text) {
   return {};
 }
 
+bool isChoiceIndex(const ChoiceKey& key, int index) {
+  return index >= 0 && index < key.words.end() - key.words.begin();
+}
+
 int choiceIndex(const ChoiceKey& key, std::string_view word) {
   int index = 0;
   for (std::string_view known : key.words) {

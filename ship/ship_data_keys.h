@@ -83,6 +83,8 @@ const TextKey* findTextKey(std::string_view table, std::string_view name);
 // Why `text` cannot be the value of `key` (empty, or holding a control character that would
 // break the lines it is printed in), or empty.
 std::string textProblem(std::string_view key, std::string_view text);
+// Whether `index` is that of one of the key's words.
+bool isChoiceIndex(const ChoiceKey& key, int index);
 // The index of `word` among the key's words, or -1.
 int choiceIndex(const ChoiceKey& key, std::string_view word);
 // "\"constant\" or \"admiralty\"": the words a value may be, for messages.

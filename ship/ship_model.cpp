@@ -68,7 +68,12 @@ BasicShipModel<S>::BasicShipModel(const ShipData& shipData, std::string_view see
   const S refDepth = in(ref.depth);
   const S refDeadweight = in(ref.deadweight);
   const S refLightship = in(ref.lightship);
-  referencePower = in(ref.power);
+  // The reference power cancels from every value: it enters only as the machinery weight per
+  // power times a power that is a multiple of it. Its derivatives are 0 and it is never
+  // seeded: taken through (W / P) · P they would be the rounding left between two terms of
+  // ±W / P, which a small P makes large (1e83 at P = 1e-100) and one below √(W / max) not
+  // finite, though the model is sound there.
+  referencePower = figureOf<S>(ref.power, false);
   serviceSpeed = in(req.serviceSpeed);
   waterDensity = in(req.waterDensity);
   froudeNumber = froudeNumberOf(serviceSpeed, refLength);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "format/closest_name.h"
+#include "format/printable_text.h"
 #include "ship/ship_data_file.h"
 #include "study/number_text.h"
 
@@ -114,11 +115,11 @@ CaseTable caseTableFrom(CsvDocument document, const std::string& name,
     if (columnName.empty()) {
       refuse("a column without a name");
     } else if (!caseColumnFor(columnName, isShipKey, column)) {
-      refuse("unknown column '" + std::string(columnName) + "'" +
+      refuse("unknown column '" + echoedItem(columnName) + "'" +
              didYouMean(columnName, caseColumnNames()));
     } else if (std::any_of(table.columns.begin(), table.columns.end(),
                            [&](const CaseColumn& c) { return c.name == columnName; })) {
-      refuse("column '" + std::string(columnName) + "' given twice");
+      refuse("column '" + echoedItem(columnName) + "' given twice");
     }
     if (!table.ok) {
       table.columns.clear();
@@ -148,7 +149,7 @@ Case caseFromFields(const std::vector<CaseColumn>& columns, const std::vector<Cs
     if (isNumericColumn(column.kind) && column.kind != CaseColumnKind::kMaxPasses) {
       number = parseFiniteNumber(field.text);
       if (!number) {
-        refuse("'" + field.text + "' is not a finite number");
+        refuse("'" + echoedItem(field.text) + "' is not a finite number");
         continue;
       }
     }
@@ -185,7 +186,9 @@ Case caseFromFields(const std::vector<CaseColumn>& columns, const std::vector<Cs
         break;
       case CaseColumnKind::kMaxPasses:
         result.maxPasses = parseCount(field.text);
-        if (!result.maxPasses) refuse("'" + field.text + "' is not a whole number from 0 up");
+        if (!result.maxPasses) {
+          refuse("'" + echoedItem(field.text) + "' is not a whole number from 0 up");
+        }
         break;
       case CaseColumnKind::kShipFile:
         result.shipFile = wordOrDefault(field.text);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "format/closest_name.h"
+#include "format/printable_text.h"
 #include "study/number_text.h"
 
 namespace shipopt::detail {
@@ -22,18 +23,18 @@ GridAxisParse parseGridAxis(std::string_view text, const ShipDataKeyCheck& isShi
   GridAxisParse parse;
   const auto refuse = [&](const std::string& why) {
     parse.ok = false;
-    parse.message = "--grid " + std::string(text) + ": " + why;
+    parse.message = "--grid " + echoedItem(text) + ": " + why;
     return parse;
   };
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) return refuse("expected KEY=FIRST:LAST:COUNT");
   const std::string_view key = trimBlanks(text.substr(0, equals));
   if (!caseColumnFor(key, isShipKey, parse.axis.column)) {
-    return refuse("unknown key '" + std::string(key) + "'" + didYouMean(key, caseColumnNames()));
+    return refuse("unknown key '" + echoedItem(key) + "'" + didYouMean(key, caseColumnNames()));
   }
   if (!isNumericColumn(parse.axis.column.kind) ||
       parse.axis.column.kind == CaseColumnKind::kMaxPasses) {
-    return refuse("'" + std::string(key) + "' does not take a range of numbers");
+    return refuse("'" + echoedItem(key) + "' does not take a range of numbers");
   }
   const std::string_view range = text.substr(equals + 1);
   const std::size_t colon1 = range.find(':');

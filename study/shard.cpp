@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "format/printable_text.h"
+
 namespace shipopt::detail {
 
 namespace {
@@ -26,10 +28,10 @@ ShardParse parseShard(std::string_view text) {
   if (slash == std::string_view::npos || !readWhole(text.substr(0, slash), index) ||
       !readWhole(text.substr(slash + 1), count)) {
     parse.ok = false;
-    parse.message = "--shard takes K/N with whole numbers, not '" + std::string(text) + "'";
+    parse.message = "--shard takes K/N with whole numbers, not '" + echoedItem(text) + "'";
   } else if (count == 0 || index >= count) {
     parse.ok = false;
-    parse.message = "--shard " + std::string(text) + ": K must be from 0 to N - 1";
+    parse.message = "--shard " + echoedItem(text) + ": K must be from 0 to N - 1";
   } else {
     parse.shard = {index, count};
   }

@@ -26,12 +26,13 @@ constexpr char kGridStudyName[] = "--grid";
 constexpr std::size_t kOutputBlock = 64 * 1024;  // bytes of rows written at once
 
 SweepStatus refuse(const std::string& message) {
-  return {SweepEnd::kRefused, printableText(message)};
+  return {SweepEnd::kRefused, printableText(message), {}};
 }
 
 SweepStatus cannotWrite(const std::string& what, int error) {
   return {SweepEnd::kOutputFailed, "cannot write " + printableText(what) + ": " +
-                                       std::strerror(error != 0 ? error : EIO)};
+                                       std::strerror(error != 0 ? error : EIO),
+          {}};
 }
 
 std::string folderOf(const std::string& path) {
@@ -209,9 +210,16 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
   }
 
   std::unique_ptr<ReplacementFile> file;
+  std::vector<std::string> notes;
+  const auto noted = [&notes](SweepStatus status) {
+    status.notes = notes;
+    return status;
+  };
   if (!settings.outputPath.empty()) {
     file = std::make_unique<ReplacementFile>(settings.outputPath);
-    if (!file->open()) return cannotWrite(settings.outputPath, file->error());
+    const bool opened = file->open();
+    for (const std::string& note : file->leftoverNotes()) notes.push_back(printableText(note));
+    if (!opened) return noted(cannotWrite(settings.outputPath, file->error()));
   }
   std::ostream& rows = file ? file->stream() : out;
   const std::string outputName = file ? settings.outputPath : std::string("standard output");
@@ -268,12 +276,13 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
     if (!rows.good()) noteFailure();
     written = rows.good();
   }
-  if (!written) return cannotWrite(outputName, file ? file->error() : outError);
+  if (!written) return noted(cannotWrite(outputName, file ? file->error() : outError));
   if (figure != nullptr) {
     std::string failure = figure->draw();
-    if (!failure.empty()) return {SweepEnd::kOutputFailed, std::move(failure)};
+    for (const std::string& note : figure->notes()) notes.push_back(printableText(note));
+    if (!failure.empty()) return noted({SweepEnd::kOutputFailed, std::move(failure), {}});
   }
-  return {};
+  return noted({});
 }
 
 }  // namespace shipopt::detail

@@ -37,6 +37,9 @@ class SweepPicture {
   virtual void record(const Case& c, const CaseOutcome& outcome) = 0;
   // Draws the picture once every row is written; why it could not be, or empty.
   virtual std::string draw() = 0;
+  // What drawing it did beside the picture that the user should hear of (the leftover of a
+  // killed run removed), once draw() has run.
+  virtual std::vector<std::string> notes() const { return {}; }
 };
 
 enum class SweepEnd {
@@ -50,6 +53,9 @@ enum class SweepEnd {
 struct SweepStatus {
   SweepEnd end = SweepEnd::kFinished;
   std::string message;
+  // What the sweep did beside its rows that the user should hear of, whatever its end: the
+  // leftovers of killed runs it removed. Printable, each a sentence.
+  std::vector<std::string> notes;
 };
 
 // One sweep: reads the study and the defaults, runs every case of the shard and writes one

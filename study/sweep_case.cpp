@@ -8,6 +8,7 @@
 #include "ship/ship_data_file.h"
 #include "study/latin_hypercube.h"
 #include "study/number_text.h"
+#include "format/printable_text.h"
 
 namespace shipopt::detail {
 
@@ -31,7 +32,8 @@ bool readWord(const std::optional<std::string>& word, const char* column,
   if (!word) return true;
   const std::optional<Value> found = named(*word);
   if (!found) {
-    why = std::string(column) + ": takes " + nameList(names()) + ", not '" + *word + "'";
+    why = std::string(column) + ": takes " + nameList(names()) + ", not '" + echoedItem(*word) +
+          "'";
     return false;
   }
   value = *found;

@@ -174,6 +174,33 @@ TEST(Facade, MisuseIsARefusedResultNeverACrash) {
       },
       "bounds.block_coefficient");
 
+  // Enum values a caller cast from an int: they ran as another choice with status 0 and
+  // "unknown" in the document, or read past the template's words.
+  for (const int value : {2, -1, 1000}) {
+    add(
+        "an unknown machinery law",
+        [value](Case& c) { c.ship.model.machinery = MachineryLaw(value); },
+        "model.machinery must be \"constant\" or \"admiralty\", not the value ");
+    add(
+        "an unknown Froude length",
+        [value](Case& c) { c.ship.model.froudeLength = FroudeLength(value); },
+        "model.froude_length must be \"reference\" or \"design\", not the value ");
+    add(
+        "an unknown subproblem method",
+        [value](Case& c) { c.options.method = SubproblemMethod(value); },
+        "the subproblem method must be 'branching' or 'exact', not the value ");
+    add(
+        "an unknown metric", [value](Case& c) { c.options.metric = Metric(value); },
+        "the metric must be 'identity' or 'bfgs', not the value ");
+    add(
+        "an unknown objective", [value](Case& c) { c.options.objective = Objective(value); },
+        "the objective must be 'ratio' or 'building-cost', not the value ");
+    add(
+        "an unknown gradient method",
+        [value](Case& c) { c.options.gradients = GradientMethod(value); },
+        "the gradient method must be 'central' or 'exact', not the value ");
+  }
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Result result = optimize(c.ship, c.start, c.options);
@@ -437,6 +464,20 @@ TEST(FacadeStudy, BadTablesAndOptionsAreRefusedWithoutRows) {
        },
        "the bfgs metric needs the exact method"},
       // Refused for the study as a whole, as the command line refuses it, not in every row.
+      {"an unknown method", "case\nx\n", 14,
+       [](StudyOptions& o) { o.method = SubproblemMethod(2); },
+       "the subproblem method must be 'branching' or 'exact', not the value 2"},
+      {"an unknown metric", "case\nx\n", 14, [](StudyOptions& o) { o.metric = Metric(-1); },
+       "the metric must be 'identity' or 'bfgs', not the value -1"},
+      {"an unknown objective", "case\nx\n", 14,
+       [](StudyOptions& o) { o.objective = Objective(7); },
+       "the objective must be 'ratio' or 'building-cost', not the value 7"},
+      {"an unknown gradient method", "case\nx\n", 14,
+       [](StudyOptions& o) { o.gradients = GradientMethod(9); },
+       "the gradient method must be 'central' or 'exact', not the value 9"},
+      {"an unknown machinery law", "case\nx\n", 14,
+       [](StudyOptions& o) { o.ship.model.machinery = MachineryLaw(2); },
+       "model.machinery must be \"constant\" or \"admiralty\", not the value 2"},
       {"exact gradients with branching", "case\nx\n", 14,
        [](StudyOptions& o) {
          o.method = SubproblemMethod::kBranching;
@@ -461,6 +502,50 @@ TEST(Facade, TemplateReadsBackAsTheBuiltInShip) {
   const ShipDataLoad load = parseShipData(shipDataTemplate(), "template");
   ASSERT_TRUE(load.ok) << load.message;
   EXPECT_EQ(shipDataTemplate(load.data), shipDataTemplate());
+}
+
+TEST(Facade, ATemplateOfAnUnknownLawWritesItsNumberWhichReadsBackRefused) {
+  // The template read its words past their end (ASan: global-buffer-overflow).
+  const struct {
+    const char* name;
+    void (*change)(ShipData&);
+    const char* line;     // the template's line for the law, up to its comment
+    const char* refusal;  // what reading the template back says
+  } cases[] = {
+      {"machinery 2", [](ShipData& d) { d.model.machinery = MachineryLaw(2); }, "machinery = 2 ",
+       "model.machinery must be \"constant\" or \"admiralty\", not a number"},
+      {"machinery -1", [](ShipData& d) { d.model.machinery = MachineryLaw(-1); },
+       "machinery = -1 ", "model.machinery must be \"constant\" or \"admiralty\", not a number"},
+      {"Froude length 5", [](ShipData& d) { d.model.froudeLength = FroudeLength(5); },
+       "froude_length = 5 ",
+       "model.froude_length must be \"reference\" or \"design\", not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShipData data;
+    c.change(data);
+    ASSERT_TRUE(validateShipData(data));
+    const std::string text = shipDataTemplate(data);
+    EXPECT_NE(text.find(std::string("\n") + c.line), std::string::npos) << text;
+    const ShipDataLoad load = parseShipData(text, "template");
+    EXPECT_FALSE(load.ok);
+    EXPECT_NE(load.message.find(c.refusal), std::string::npos) << load.message;
+  }
+}
+
+TEST(Facade, AShipFileNameWithAZeroByteIsRefusedNotCut) {
+  // The name was read up to the zero byte, so "t.toml\0junk" loaded t.toml.
+  char made[] = "/tmp/facade-ship-XXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  const std::string folder = made;
+  FILE* file = std::fopen((folder + "/t.toml").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  const std::string path = folder + "/t.toml" + std::string(1, '\0') + "junk";
+  const ShipDataLoad load = loadShipDataFile(path);
+  EXPECT_FALSE(load.ok);
+  EXPECT_EQ("cannot open " + folder + "/t.toml\\x00junk: a file name cannot hold a zero byte",
+            load.message);
 }
 
 }  // namespace

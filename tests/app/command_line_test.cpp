@@ -167,6 +167,48 @@ TEST(CommandLine, BadStartsAndSettingsAreBadUsage) {
   }
 }
 
+TEST(CommandLine, EveryNumberOptionRefusesAnEmptyOrBlankEdgedValue) {
+  // "--seed=" and "--starts=" were taken as 0, and "--starts= 3" or "--penalty= 1" as 3 and 1,
+  // while "--seed= 1" was refused.
+  const std::string start = "--start=264,45,23.2,0.8";
+  const struct {
+    const char* option;
+    std::vector<std::string> before;  // arguments the option needs beside it
+    std::string message;              // VALUE stands for the value
+  } options[] = {
+      {"--seed", {"sweep"},
+       "--seed: takes a whole number from 0 to 18446744073709551615, not 'VALUE'"},
+      {"--starts", {"sweep"}, "--starts: takes a whole number from 0 to 100000, not 'VALUE'"},
+      {"--jobs", {"sweep"}, "--jobs: takes a whole number from 1 to 2147483647, not 'VALUE'"},
+      {"--max-passes", {"sweep"},
+       "--max-passes: takes a whole number from 1 to 2147483647, not 'VALUE'"},
+      {"--shard", {"sweep"}, "--shard takes K/N with whole numbers, not 'VALUE'"},
+      {"--max-passes", {}, "--max-passes: takes a whole number from 1 to 2147483647, not 'VALUE'"},
+      {"--penalty", {start}, "--penalty: 'VALUE' is not a finite number"},
+      {"--gamma", {start}, "--gamma: 'VALUE' is not a finite number"},
+      {"--violation-tolerance", {start}, "--violation-tolerance: 'VALUE' is not a finite number"},
+      {"--direction-tolerance", {start}, "--direction-tolerance: 'VALUE' is not a finite number"},
+  };
+  for (const auto& option : options) {
+    for (const std::string value : {"", " 1", "1 ", "\t1", "1\n"}) {
+      SCOPED_TRACE(std::string(option.option) + "='" + value + "'");
+      std::vector<std::string> args = option.before;
+      args.push_back(std::string(option.option) + "=" + value);
+      const CommandLine bad = parseCommandLine(args);
+      std::string message = option.message;
+      message.replace(message.find("VALUE"), 5, value);
+      EXPECT_EQ(CommandLine::Action::kBadUsage, bad.action);
+      EXPECT_EQ(message, bad.error);
+    }
+  }
+  for (const std::string item : {"", " 264", "264 "}) {
+    SCOPED_TRACE("--start='" + item + ",45,23.2,0.8'");
+    const CommandLine bad = parseCommandLine({"--start=" + item + ",45,23.2,0.8"});
+    EXPECT_EQ(CommandLine::Action::kBadUsage, bad.action);
+    EXPECT_EQ("--start: the starting length '" + item + "' is not a positive number", bad.error);
+  }
+}
+
 TEST(CommandLine, HelpListsEveryOptionAndTheExitStatuses) {
   const std::string help = usageText();
   EXPECT_EQ(0u, help.rfind("Usage: shipopt", 0));

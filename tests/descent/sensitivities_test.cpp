@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "descent/optimizer.h"
@@ -97,6 +98,46 @@ TEST(Sensitivities, EqualDifferencesOfReoptimisedRuns) {
           expectClose((up.design[i] - down.design[i]) / span, found->design[i],
                       std::fabs(base.design[i] / figure));
         }
+      }
+    }
+  }
+}
+
+// The reference power P enters the model only as the machinery weight per power, W / P, times
+// a power that is P times a factor, so no value depends on it and its sensitivities are 0. At
+// a small P they were null (P = 1e-300) or the rounding of W / P magnified (9e83 at 1e-100).
+// That P cancels is checked here too, by re-optimising at P · 2: the optimum is the same.
+TEST(Sensitivities, TheReferencePowerCancelsSoItsSensitivitiesAreZero) {
+  for (const MachineryLaw law : {MachineryLaw::kConstant, MachineryLaw::kAdmiralty}) {
+    for (const double power : {1e-300, 1e-100, 1e-10, 17682.666666666668, 1e10, 1e300}) {
+      char name[64];
+      std::snprintf(name, sizeof name, "%s law, P = %g",
+                    law == MachineryLaw::kConstant ? "constant" : "admiralty", power);
+      SCOPED_TRACE(name);
+      ShipData ship;
+      ship.model.machinery = law;
+      ship.referenceShip.power = power;
+      OptimizeOptions options = exactBfgs(Objective::kBuildingCost);
+      options.sensitivities = true;
+      const OptimizeResult base = optimize(ship, problemAt({264, 45, 23.2, 0.8214}), options);
+      ASSERT_EQ(RunEnd::kConverged, base.end) << base.message;
+      ASSERT_TRUE(base.sensitivities.has_value());
+      ASSERT_TRUE(base.sensitivities->ok()) << base.sensitivities->why;
+      for (const Sensitivity& s : base.sensitivities->entries) {
+        if (s.key != "reference_ship.power") continue;
+        EXPECT_EQ(0.0, s.objective);
+        EXPECT_EQ(0.0, s.buildingCost);
+        for (int i = 0; i < kDesignVariables; ++i) EXPECT_EQ(0.0, s.design[i]);
+      }
+      ShipData doubled = ship;
+      doubled.referenceShip.power = 2 * power;
+      const OptimizeResult moved =
+          optimize(doubled, problemAt(base.design), exactBfgs(Objective::kBuildingCost));
+      ASSERT_EQ(RunEnd::kConverged, moved.end) << moved.message;
+      constexpr double kRelTol = 1e-9;  // two converged runs at tolerances of 1e-10
+      EXPECT_NEAR(base.objective, moved.objective, kRelTol * base.objective);
+      for (int i = 0; i < kDesignVariables; ++i) {
+        EXPECT_NEAR(base.design[i], moved.design[i], kRelTol * base.design[i]);
       }
     }
   }

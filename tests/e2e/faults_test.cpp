@@ -109,6 +109,13 @@ TEST(Faults, EachRunEndsAsDocumented) {
        kStdoutFull, {"output.txt", "ship.txt"}, -1, "", ""},
       {"report into a full disk", kReference, {"--qp=exact", "--report"}, {"", ">/dev/full"},
        {}, {}, 4, true, kStdoutFull, {"ship.txt"}, -1, "", ""},
+      // The JSON document is written at once, after the run: its failure said "Input/output
+      // error", the flush's stand-in, where the classic text gave the true reason.
+      {"JSON into a full disk", kReference, {"--qp=exact", "--format=json"}, {"", ">/dev/full"},
+       {}, {}, 4, true, kStdoutFull, {"ship.txt"}, -1, "", ""},
+      {"branching JSON into a full disk", kReference, {"--format=json"}, {"", ">/dev/full"}, {},
+       {}, 4, true, std::string(kReferenceStartStall) + kStdoutFull, {"output.txt", "ship.txt"},
+       -1, "", ""},
       {"help into a full disk", kReference, {"--help"}, {"", ">/dev/full"}, {}, {}, 4, true,
        kStdoutFull, {"ship.txt"}, -1, "", ""},
       {"version into a full disk", kReference, {"--version"}, {"", ">/dev/full"}, {}, {}, 4,
@@ -253,7 +260,55 @@ TEST(Faults, HostileShipDataAndStudiesAreRefusedAsDocumented) {
   std::string deep = "[requirements]\n";
   for (int k = 0; k < 40000; ++k) deep += "a.";
   deep += "b = 1\n";
+  const std::string cut = "\xE2\x80\xA6";  // the ellipsis of an echoed item cut short
+  const std::string megabyteName(1 << 20, 'v');
+  const std::string floodKey(5 << 20, 'k');
+  const std::string floodWord(10 << 20, 'w');
   const InputFault faults[] = {
+      // Floods: each was refused in seconds, with its whole item echoed in the message.
+      {"a study's column name of a megabyte", {{"cases.csv", "case," + megabyteName + "\n"}}, {},
+       {"sweep", "cases.csv"}, 1,
+       "shipopt: cases.csv:1:6: unknown column '" + megabyteName.substr(0, 200) + cut + "'\n",
+       {"cases.csv"}, {}},
+      {"ship data with a key of five megabytes",
+       {{"s.toml", "[reference_ship]\n" + floodKey + " = 1\n"}}, {}, {"--ship=s.toml"}, 1,
+       "shipopt: s.toml:2: unknown key reference_ship." + floodKey.substr(0, 185) + cut + "\n",
+       {"s.toml"}, {}},
+      {"ship data with a machinery law of ten megabytes",
+       {{"s.toml", "[model]\nmachinery = \"" + floodWord + "\"\n"}}, {}, {"--ship=s.toml"}, 1,
+       "shipopt: s.toml:2: model.machinery must be \"constant\" or \"admiralty\", not \"" +
+           floodWord.substr(0, 200) + cut + "\"\n",
+       {"s.toml"}, {}},
+      // C1 controls and bidirectional overrides are escaped as the C0 bytes are.
+      {"ship data with a CSI and a right-to-left override in a key",
+       {{"c.toml", "[reference_ship]\n\"x\u009b2J\u202ey\" = 1\n"}}, {}, {"--ship=c.toml"}, 1,
+       "shipopt: c.toml:2: unknown key reference_ship.x\\xc2\\x9b2J\\xe2\\x80\\xaey\n",
+       {"c.toml"}, {}},
+      {"a study with a raw CSI byte and an isolate in a column's name",
+       {{"cases.csv", "case,a\x9b" "31m\xE2\x81\xA6\n"}}, {}, {"sweep", "cases.csv"}, 1,
+       "shipopt: cases.csv:1:6: unknown column 'a\\x9b31m\\xe2\\x81\\xa6'\n", {"cases.csv"}, {}},
+      // A file read whole is refused past its limit without filling the memory, also when
+      // its size says nothing (a file of /proc).
+      {"ship data from a file that never ends", {}, {}, {"--qp=exact", "--ship=/proc/self/pagemap"},
+       1,
+       "shipopt: cannot read /proc/self/pagemap: larger than 16 MB, the limit for a ship data "
+       "file\n",
+       {}, {}},
+      {"a case's ship file named by a megabyte",
+       {{"cases.csv", "case,ship\nlong," + megabyteName + "\nplain,\n"}}, {},
+       {"sweep", "cases.csv", "--max-passes=1", "--output=rows.csv"}, 0, "",
+       {"cases.csv", "rows.csv"},
+       {"cases.csv:2: ship: cannot open " + megabyteName.substr(0, 200) + cut +
+            ": File name too long,",
+        "plain,,3,stopped,pass-limit"}},
+      {"a case's ship file with a zero byte in its name",
+       {{"t.toml", ""},
+        {"cases.csv", std::string("case,ship\nnul,t.toml") + '\0' + "junk\nplain,\n"}},
+       {}, {"sweep", "cases.csv", "--max-passes=1", "--output=rows.csv"}, 0, "",
+       {"cases.csv", "rows.csv", "t.toml"},
+       {"cases.csv:2: ship: cannot open t.toml\\x00junk: a file name cannot hold a zero byte",
+        "plain,,3,stopped,pass-limit"}},
+
       // Nesting that would run the TOML reader out of stack is refused before it reads.
       {"ship data nested forty thousand deep", {{"deep.toml", deep}}, {},
        {"--qp=exact", "--ship=deep.toml"}, 1,
@@ -339,6 +394,29 @@ TEST(Faults, HostileShipDataAndStudiesAreRefusedAsDocumented) {
     for (const std::string& text : c.rowsHold) {
       EXPECT_NE(std::string::npos, rows.find(text)) << text << "\n" << rows;
     }
+  }
+}
+
+TEST(Faults, AShipDataFileLargerThanItsLimitIsRefusedAtOnce) {
+  // A sparse file of 50 GB was read into memory until the run ended as "out of memory".
+  const struct {
+    const char* name;
+    const char* make;  // shell words that make s.toml
+  } cases[] = {
+      {"50 GB, all a hole", "truncate -s 50G s.toml &&"},
+      {"a byte past the limit", "head -c 16777217 /dev/zero | tr '\\0' '#' > s.toml &&"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    const RunOutcome run =
+        runBinary(dir, {"--start=264,45,23.2,0.8214", "--ship=s.toml"}, {c.make, ""});
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ("shipopt: cannot read s.toml: larger than 16 MB, the limit for a ship data file\n",
+              run.err);
+    EXPECT_EQ(std::vector<std::string>{"s.toml"}, filesIn(dir));
+    std::remove((dir + "/s.toml").c_str());
   }
 }
 

@@ -2,6 +2,7 @@
 // attacker tried, and what the program must then do.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,7 +195,13 @@ pid_t startBinary(const std::string& directory, const std::vector<std::string>& 
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, SIG_DFL);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                     SIGXCPU, SIGVTALRM, SIGPROF}) {
+    std::signal(signal, SIG_DFL);
+  }
+  // SIGQUIT and SIGXCPU would leave a core file among the ones a test looks at.
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
   const int quiet = open("/dev/null", O_RDWR);
   dup2(quiet, STDIN_FILENO);
   dup2(quiet, STDOUT_FILENO);
@@ -241,6 +248,17 @@ TEST(StudyFaults, ATerminatingSignalLeavesNothingBehind) {
       {"terminate while the rows are written", endless, SIGTERM, "", ".partial-", {"out.csv"}},
       {"hang-up while the rows are written", endless, SIGHUP, "", ".partial-", {"out.csv"}},
       {"broken pipe while the rows are written", endless, SIGPIPE, "", ".partial-", {"out.csv"}},
+      // These left their partial file, 251 MB after a while.
+      {"quit while the rows are written", endless, SIGQUIT, "", ".partial-", {"out.csv"}},
+      {"user signal 1 while the rows are written", endless, SIGUSR1, "", ".partial-", {"out.csv"}},
+      {"user signal 2 while the rows are written", endless, SIGUSR2, "", ".partial-", {"out.csv"}},
+      {"an alarm while the rows are written", endless, SIGALRM, "", ".partial-", {"out.csv"}},
+      {"a CPU limit while the rows are written", endless, SIGXCPU, "", ".partial-", {"out.csv"}},
+      {"a virtual timer while the rows are written", endless, SIGVTALRM, "", ".partial-",
+       {"out.csv"}},
+      {"a profiling timer while the rows are written", endless, SIGPROF, "", ".partial-",
+       {"out.csv"}},
+      {"quit while gnuplot hangs", drawn, SIGQUIT, hung, "child.pid", afterGnuplot},
       {"interrupt while gnuplot hangs", drawn, SIGINT, hung, "child.pid", afterGnuplot},
   };
   for (const Case& c : cases) {
@@ -275,6 +293,89 @@ TEST(StudyFaults, ATerminatingSignalLeavesNothingBehind) {
       EXPECT_EQ(older, readFileBytes(dir + "/out.csv"));
     }
     EXPECT_EQ(c.pathsAfter, pathsIn(dir));
+  }
+}
+
+// A pid that names no process: a child's, once it has been reaped.
+pid_t endedPid() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(StudyFaults, AKilledSweepsPartialFileIsRemovedByTheNextAndNoOtherIs) {
+  // SIGKILL cannot be caught: the partial file stayed, and no later run removed it.
+  const std::string dir = makeTemporaryDirectory();
+  const pid_t killed = startBinary(dir, {"sweep", "--jobs=1", "--grid",
+                                         "requirements.deadweight=1e5:2e5:1000000",
+                                         "--output=out.csv"});
+  ASSERT_GT(killed, 0);
+  const bool began = appears(dir, ".partial-");
+  kill(killed, SIGKILL);
+  ASSERT_EQ(killed, waitpid(killed, nullptr, 0));
+  ASSERT_TRUE(began);
+  const std::vector<std::string> left = filesIn(dir);
+  ASSERT_EQ(1u, left.size());
+  const std::string leftover = left.front();
+  ASSERT_EQ(0u, leftover.rfind("out.csv.partial-" + std::to_string(killed) + "-", 0));
+
+  // Kept: one whose process lives, and one that a living writer holds locked, as one on
+  // another host would, though its pid names no process here.
+  const std::string living = "out.csv.partial-" + std::to_string(getpid()) + "-0000beef";
+  const std::string locked = "out.csv.partial-" + std::to_string(endedPid()) + "-0000cafe";
+  // And other files whose names only look alike.
+  const std::string others[] = {"out.csv.partial-" + std::to_string(endedPid()) + "-beef",
+                                "out.csv.partial-x-0000beef", "other.csv.partial-" +
+                                std::to_string(endedPid()) + "-0000beef"};
+  for (const std::string& name : {living, locked}) writeFileBytes(dir + "/" + name, "rows\n");
+  for (const std::string& name : others) writeFileBytes(dir + "/" + name, "rows\n");
+  const int holder = open((dir + "/" + locked).c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(0, fcntl(holder, F_OFD_SETLK, &lock));
+
+  const RunOutcome next = runBinary(
+      dir, {"sweep", "--grid", "penalty=1:2:2", "--max-passes=1", "--output=out.csv"});
+  close(holder);
+  EXPECT_EQ(0, next.status);
+  EXPECT_EQ("shipopt: removed out.csv.partial-" + leftover.substr(16) +
+                ", left by a run that ended before it had written it\n",
+            next.err);
+  std::vector<std::string> expected = {"out.csv", living, locked};
+  expected.insert(expected.end(), std::begin(others), std::end(others));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, filesIn(dir));
+  EXPECT_NE(std::string::npos, readFileBytes(dir + "/out.csv").find("\n1,2,3,"));
+}
+
+TEST(StudyFaults, APictureLeftByAKilledRunIsRemovedByTheNextThatDrawsIt) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string picture;
+    std::vector<std::string> after;
+  } cases[] = {
+      {"a sweep's picture",
+       {"sweep", "--grid", "penalty=1:2:2", "--max-passes=1", "--plot=p.svg", "--output=out.csv"},
+       "p.svg", {"out.csv", "p.svg"}},
+      {"a run's picture", {"--qp=exact", "--start=264,45,23.2,0.8214", "--plot=run.png"},
+       "run.png", {"run.png"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    const std::string leftover = c.picture + ".partial-" + std::to_string(endedPid()) + "-00c0ffee";
+    writeFileBytes(dir + "/" + leftover, "<svg");
+    const RunOutcome run = runBinary(dir, c.args);
+    EXPECT_EQ(0, run.status);
+    EXPECT_NE(std::string::npos,
+              run.err.find("shipopt: removed " + leftover +
+                           ", left by a run that ended before it had written it\n"))
+        << run.err;
+    EXPECT_EQ(c.after, filesIn(dir));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "format/closest_name.h"
 
+#include "format/constants.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,6 +51,28 @@ TEST(ClosestName, DidYouMeanListsTheNamesQuoted) {
   EXPECT_EQ("; did you mean 'a.k', 'b.k' or 'c.k'?",  // three at most
             didYouMean("x.k", {"a.k", "b.k", "c.k", "d.k"}));
   EXPECT_EQ("", didYouMean("--frobnicate", kKnown));
+}
+
+TEST(ClosestName, AWordLongerThanAnyNameGetsNoSuggestion) {
+  // A 1 MB column name once took seconds and hundreds of megabytes to refuse: the distance
+  // table grew with the word's length times each name's.
+  const struct {
+    const char* name;
+    std::string word;
+  } cases[] = {
+      {"a megabyte of letters", std::string(1 << 20, 'x')},
+      {"a known name after a megabyte", std::string(1 << 20, 'x') + "requirements.deadweight"},
+      {"a megabyte under a known table", "requirements." + std::string(1 << 20, 'x')},
+      {"just too long", std::string(kMaxSuggestedWordBytes + 1, 'g')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::vector<std::string>{}, closestNames(c.word, kKnown));
+  }
+  // Still a guess at the limit's length when a name is close.
+  const std::string longName(kMaxSuggestedWordBytes, 'n');
+  EXPECT_EQ(std::vector<std::string>{longName},
+            closestNames(longName.substr(1), {longName, "length"}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../e2e/run_support.h"
+#include "format/printable_text.h"
 #include "picture_checks.h"
 
 namespace shipopt::detail {
@@ -140,13 +141,40 @@ TEST_F(FakeGnuplotTest, AFloodedOutputIsRefusedAndAFloodedErrorKeepsItsTail) {
   getrusage(RUSAGE_SELF, &after);
   EXPECT_EQ(PlotStatus::kGnuplotFailed, message.outcome.status);
   const std::string& said = message.outcome.message;
-  const std::string end = "flood\nthe last words";
+  const std::string end = "flood\\nthe last words";  // escaped as any echoed text
   ASSERT_GE(said.size(), end.size());
   EXPECT_EQ(end, said.substr(said.size() - end.size()));
   EXPECT_LE(said.size(), shipopt::detail::kMaxGnuplotMessage + 100);
   // 180 MB went by; a few megabytes of growth are the allocator's.
   constexpr long kMaxGrowthKilobytes = 32 * 1024;
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, kMaxGrowthKilobytes);
+}
+
+TEST_F(FakeGnuplotTest, AMessageAfterAFloodIsShortAndEscaped) {
+  // Each flood once gave a message of kilobytes: 2000 bytes of its tail, escaped four times over.
+  const struct {
+    const char* name;
+    const char* flood;  // shell words that write the flood to standard output
+    const char* end;    // how the message ends
+  } cases[] = {
+      {"zero bytes after the words", "printf 'bad plot\\n'; head -c 5000 /dev/zero", "bad plot"},
+      {"zero bytes before the words", "head -c 20000 /dev/zero; printf 'bad plot'",
+       "\\x00\\x00bad plot"},
+      {"escape sequences", "yes \"$(printf '\\033[2J\\302\\233')\" | head -n 5000; echo last",
+       "\\x1b[2J\\xc2\\x9b\\nlast"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const shipopt::detail::GnuplotRun run = shipopt::detail::runGnuplot(
+        fake(std::string("cat >/dev/null; { ") + c.flood + "; } >&2; exit 1"), "plot x\n");
+    EXPECT_EQ(PlotStatus::kGnuplotFailed, run.outcome.status);
+    const std::string& said = run.outcome.message;
+    const std::string end = c.end;
+    ASSERT_GE(said.size(), end.size()) << said;
+    EXPECT_EQ(end, said.substr(said.size() - end.size()));
+    EXPECT_LE(said.size(), shipopt::detail::kMaxGnuplotMessage + 100) << said;
+    EXPECT_EQ(said, printableText(said));  // nothing left to escape
+  }
 }
 
 TEST_F(FakeGnuplotTest, WhatGnuplotStartedEndsWithIt) {

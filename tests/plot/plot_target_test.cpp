@@ -284,6 +284,56 @@ TEST_F(PlotTargetTest, PowerAndDisplacementGetPanelsOnlyWhereTheOptimaDiffer) {
   expectPngShowingSomething(png.path, 1280, 720);
 }
 
+TEST_F(PlotTargetTest, OptimaAllAlikeAreStatedLegiblyAndLongConstantsAreBrokenIntoLines) {
+  // With every optimum the same, the picture had no panel, a key of nothing and one line of
+  // all seven values, cut at both edges.
+  struct Case {
+    const char* name;
+    bool lengthVaries;
+    std::vector<std::string> texts;   // the picture's texts besides the title, in order
+    bool panels;
+  };
+  const Case cases[] = {
+      {"every optimum the same", false,
+       {"Every optimum is the same:", "length L = 284 m", "breadth B = 45 m", "depth D = 26 m",
+        "block coefficient C_B = 0.8", "building cost = 64 million currency units",
+        "installed power P = 19000 kW", "displacement Δ = 210000 t"},
+       false},
+      {"one varies, six alike", true,
+       // 105 characters, then the power's 28 would pass 130.
+       {"breadth B = 45 m, depth D = 26 m, block coefficient C_B = 0.8, building cost = 64 "
+        "million currency units,",
+        "installed power P = 19000 kW and displacement Δ = 210000 t in every optimum"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shipopt::detail::OneParameterStudy study = syntheticOneParameterStudy(3);
+    for (size_t k = 0; k < study.cases.size(); ++k) {
+      shipopt::detail::StudyCase& one = study.cases[k];
+      one.end = shipopt::detail::CaseEnd::kOptimum;
+      one.length = c.lengthVaries ? 250.0 + 10.0 * static_cast<double>(k) : 284.0;
+      one.breadth = 45;
+      one.depth = 26;
+      one.blockCoefficient = 0.8;
+      one.buildingCost = 64e6;
+      one.power = 19000;
+      one.displacement = 210000;
+    }
+    const PlotTarget t = target("same.svg");
+    ASSERT_EQ(PlotStatus::kOk, shipopt::detail::drawFigure(t, study).status);
+    const std::vector<std::string> texts = svgTexts(readFileBytes(t.path));
+    EXPECT_TRUE(contains(texts, "Optimal design against requirements.deadweight (t): 3 cases, 0 "
+                                "impossible, 0 failed"));
+    for (const std::string& line : c.texts) EXPECT_TRUE(contains(texts, line)) << line;
+    for (const std::string& text : texts) {
+      EXPECT_LE(text.size(), shipopt::detail::kMaxFigureLineCharacters) << text;
+    }
+    EXPECT_EQ(c.panels, contains(texts, "optimum of a case"));  // the key of the panels
+    EXPECT_EQ(c.panels, contains(texts, "length L (m)"));
+  }
+}
+
 TEST_F(PlotTargetTest, DistinctOptimaAreThoseApartByMoreThanAMillionth) {
   struct Case {
     const char* name;
@@ -322,6 +372,7 @@ TEST_F(PlotTargetTest, AGridLengthCommonToEveryCaseIsStatedNotContoured) {
     std::function<double(size_t)> cost;
     std::string title;
     bool contours;
+    std::string titleLine2 = "";  // the title's second line, if it has one
   };
   const shipopt::detail::TwoParameterStudy genuine = syntheticTwoParameterStudy();
   const std::string over =
@@ -334,11 +385,11 @@ TEST_F(PlotTargetTest, AGridLengthCommonToEveryCaseIsStatedNotContoured) {
        [](size_t i) { return 283.999034016814 + 1.025784e-3 * static_cast<double>(i % 5) / 4; },
        [&](size_t i) { return genuine.cases[i].buildingCost; },
        over + ", optimal length L = 284 m everywhere; 63 cases, 2 impossible, 1 failed", false},
+      // 180 characters would run past the picture's left edge: the title takes two lines.
       {"one length and one cost", [](size_t) { return 250.0; },
        [](size_t i) { return 5.66e7 * (1 + 1e-9 * static_cast<double>(i % 2)); },
-       over + " (56.6 million everywhere), optimal length L = 250 m everywhere; 63 cases, 2 "
-              "impossible, 1 failed",
-       false},
+       over + " (56.6 million everywhere),", false,
+       "optimal length L = 250 m everywhere; 63 cases, 2 impossible, 1 failed"},
       // 0.1 m over the grid is 3.5e-4 of the length: a real if small change.
       {"lengths 0.1 m apart",
        [](size_t i) { return 284.0 + 0.1 * static_cast<double>(i % 9) / 8; },
@@ -358,6 +409,7 @@ TEST_F(PlotTargetTest, AGridLengthCommonToEveryCaseIsStatedNotContoured) {
     const PlotTarget t = target("grid.svg");
     ASSERT_EQ(PlotStatus::kOk, shipopt::detail::drawFigure(t, study).status);
     expectSvgWithTexts(t.path, {c.title, "failed case", "impossible case"});
+    if (!c.titleLine2.empty()) expectSvgWithTexts(t.path, {c.titleLine2});
     const std::vector<std::string> texts = svgTexts(readFileBytes(t.path));
     const bool labelled = std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
       return text.rfind("L = ", 0) == 0;

@@ -254,6 +254,18 @@ def test_bad_input_raises_bad_input_with_the_message(call, words):
     assert words in str(raised.value)
 
 
+@pytest.mark.parametrize("name", ["t.toml\x00junk", "missing\x00junk", "\x00"])
+def test_a_ship_path_with_a_zero_byte_is_refused_not_cut(tmp_path, monkeypatch, name):
+    # The name was cut at the zero byte: "t.toml\x00junk" loaded t.toml.
+    monkeypatch.chdir(tmp_path)
+    (tmp_path / "t.toml").write_text("# every key at its built-in value\n")
+    with pytest.raises(shipopt.BadInput) as raised:
+        shipopt.optimize(REFERENCE, ship=name)
+    assert "zero byte" in str(raised.value)
+    rows = list(shipopt.sweep([{"case": "a", "ship": name}]))
+    assert rows[0]["status"] == 1 and "zero byte" in rows[0]["message"]
+
+
 def test_on_pass_sees_each_pass_and_may_cancel():
     seen = []
     document = shipopt.optimize(REFERENCE, metric="identity",
