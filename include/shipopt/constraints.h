@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "shipopt/export.h"
 #include "shipopt/ship_data.h"
 
 namespace shipopt {
@@ -22,11 +23,11 @@ using ConstraintValues = std::array<double, kConstraintCount>;  // g_j, from 0
 
 // Constraint j's name for scripts, which never changes with the data (a bound's value does
 // not enter it): "weight_balance_upper", …, "block_coefficient_upper"; j from 0 to 13.
-const char* constraintId(int j);
+SHIPOPT_API const char* constraintId(int j);
 
 // What constraint j states, for reports: the bounds with the data's values
 // ("length >= 250").
-std::string constraintName(const ShipData& data, int j);
+SHIPOPT_API std::string constraintName(const ShipData& data, int j);
 
 }  // namespace shipopt
 

@@ -2,6 +2,7 @@
 #define SHIPOPT_OBSERVER_H_
 
 #include "shipopt/constraints.h"
+#include "shipopt/export.h"
 
 namespace shipopt {
 
@@ -19,7 +20,7 @@ struct PassInfo {
 };
 
 // Watches a run on the thread that runs it; it never changes the run's numbers.
-class Observer {
+class SHIPOPT_API Observer {
  public:
   virtual ~Observer() = default;
   // After each accepted pass; false cancels the run, which then ends as "stopped" at this

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shipopt/constraints.h"
+#include "shipopt/export.h"
 
 namespace shipopt {
 
@@ -34,10 +35,10 @@ enum class GradientMethod {
 };
 
 // The names the command line and the JSON result give them.
-const char* subproblemMethodName(SubproblemMethod method);  // "branching", "exact"
-const char* metricName(Metric metric);                      // "identity", "bfgs"
-const char* objectiveName(Objective objective);             // "ratio", "building-cost"
-const char* gradientMethodName(GradientMethod method);      // "central", "exact"
+SHIPOPT_API const char* subproblemMethodName(SubproblemMethod method);  // "branching", "exact"
+SHIPOPT_API const char* metricName(Metric metric);                      // "identity", "bfgs"
+SHIPOPT_API const char* objectiveName(Objective objective);             // "ratio", "building-cost"
+SHIPOPT_API const char* gradientMethodName(GradientMethod method);      // "central", "exact"
 
 // What is wrong with a caller's input, in the words the command line uses for it.
 struct Error {
@@ -55,7 +56,7 @@ struct Start {
 
   // A constraint count out of range, a design entry that is not a positive finite number, or a
   // setting that is not finite; nothing when the start can be run.
-  std::optional<Error> validate() const;
+  SHIPOPT_API std::optional<Error> validate() const;
 };
 
 // How the run is made. The defaults are the command line's.
@@ -72,7 +73,7 @@ struct Options {
   std::string shipName = "built-in";
 
   // A metric or gradients that the method cannot serve, or a negative pass limit.
-  std::optional<Error> validate() const;
+  SHIPOPT_API std::optional<Error> validate() const;
 };
 
 }  // namespace shipopt

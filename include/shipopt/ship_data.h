@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "shipopt/export.h"
+
 namespace shipopt {
 
 // The ship whose weights and costs the parametric laws scale from.
@@ -93,12 +95,12 @@ struct ShipDataLoad {
 
 // A TOML file of the tables [reference_ship], [requirements], [bounds], [model] and
 // [economics]; every key optional.
-ShipDataLoad loadShipDataFile(const std::string& path);
+SHIPOPT_API ShipDataLoad loadShipDataFile(const std::string& path);
 // The same from text in memory; `name` labels the messages.
-ShipDataLoad parseShipData(std::string_view text, const std::string& name);
+SHIPOPT_API ShipDataLoad parseShipData(std::string_view text, const std::string& name);
 // The data in the file format, with units and comments, every number reading back to the same
 // double.
-std::string shipDataTemplate(const ShipData& data = ShipData{});
+SHIPOPT_API std::string shipDataTemplate(const ShipData& data = ShipData{});
 
 }  // namespace shipopt
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "shipopt/constraints.h"
+#include "shipopt/export.h"
 #include "shipopt/observer.h"
 #include "shipopt/options.h"
 #include "shipopt/result.h"
@@ -28,33 +29,33 @@ namespace shipopt {
 // Why the ship data cannot be run (a figure that is not finite or not positive, a lower bound
 // above its upper bound, figures that together overflow the model within the bounds); nothing
 // when they can. A file that loadShipDataFile accepted always passes.
-std::optional<Error> validateShipData(const ShipData& ship);
+SHIPOPT_API std::optional<Error> validateShipData(const ShipData& ship);
 
 // Where a run starts when its caller names no design: each design variable at the middle of
 // the ship's own bounds (a fixed one at its value), with the settings of Start{}. Unlike
 // Start{}, the reference ship's design, it lies within the bounds of any ship data.
-Start defaultStart(const ShipData& ship);
+SHIPOPT_API Start defaultStart(const ShipData& ship);
 
 // One optimisation. Ship data, start and options are validated first: input that fails gives
 // a refused result (status 1, the message saying what is wrong) and runs nothing.
-Result optimize(const ShipData& ship, const Start& start, const Options& options = Options{},
-                Observer* observer = nullptr);
+SHIPOPT_API Result optimize(const ShipData& ship, const Start& start,
+                             const Options& options = Options{}, Observer* observer = nullptr);
 // The same from defaultStart(ship).
-Result optimize(const ShipData& ship, const Options& options = Options{},
-                Observer* observer = nullptr);
+SHIPOPT_API Result optimize(const ShipData& ship, const Options& options = Options{},
+                             Observer* observer = nullptr);
 
 // The result's JSON document, as `shipopt --format=json` prints it for the same run when
 // `indent` is 2 (without the final line break); one line when `indent` is negative. Empty for
 // a refused run.
-std::string jsonDocument(const Result& result, int indent = -1);
+SHIPOPT_API std::string jsonDocument(const Result& result, int indent = -1);
 
 // A CSV header and a result's row under it: the result columns of `shipopt sweep`'s rows
 // (status, end, end_reason, message, converged, passes, …, g.<id> and u.<id> of every
 // constraint, and with `sensitivities` d_objective.<key> and d_building_cost.<key> of every
 // ship-data key), without the sweep's row number and inputs, and without line breaks. A
 // refused run's row holds its status, "refused" twice and its message.
-std::string csvHeader(bool sensitivities = false);
-std::string csvRow(const Result& result, bool sensitivities = false);
+SHIPOPT_API std::string csvHeader(bool sensitivities = false);
+SHIPOPT_API std::string csvRow(const Result& result, bool sensitivities = false);
 
 }  // namespace shipopt
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shipopt/export.h"
 #include "shipopt/options.h"
 #include "shipopt/ship_data.h"
 
@@ -50,16 +51,16 @@ struct StudyRows {
 // into StudyRows::rows, or when `sink` is given to it, one call at a time from any of the
 // study's threads, as each row is ready. A sink that returns false cancels the study: no
 // further case is started.
-StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
-                        const StudyOptions& options, RowFormat format,
-                        const std::function<bool(std::string&& row)>& sink = {});
+SHIPOPT_API StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
+                                    const StudyOptions& options, RowFormat format,
+                                    const std::function<bool(std::string&& row)>& sink = {});
 
 // The same, but each row goes to `sink` on the thread that ran its case as soon as it is made,
 // with its number in row order (from 0): rows come in any order, and calls come at once from
 // several threads. For a caller that does more with a row than keep it (reads it, converts it)
 // and would do that on the study's threads, in parallel. A sink that returns false cancels the
 // study: no further case is started, though rows of cases already running may still come.
-StudyRows runStudyTableAsReady(
+SHIPOPT_API StudyRows runStudyTableAsReady(
     std::string_view casesCsv, const std::string& name, const StudyOptions& options,
     RowFormat format, const std::function<bool(std::size_t row, std::string&& text)>& sink);
 

@@ -29,7 +29,7 @@ cd "$work"
   --start=264,45,23.2,0.8214 >program.json
 cmp example.json program.json
 # The Python module, where the build made one, imports from the prefix alone.
-packages="$work/prefix/lib/python3/dist-packages"
+packages="$work/prefix/$(/usr/bin/python3 "$source/python/install_dir.py" "$work/prefix")"
 if [ -d "$packages/shipopt" ]; then
   version=$(cd "$work" && PYTHONPATH="$packages" /usr/bin/python3 -c \
     'import shipopt; print("shipopt " + shipopt.__version__)')
