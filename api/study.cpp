@@ -4,7 +4,6 @@
 
 #include "report/sweep_rows.h"
 #include "shipopt/shipopt.h"
-#include "study/csv_reader.h"
 #include "study/study_runner.h"
 #include "study/sweep_case.h"
 
@@ -40,7 +39,7 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
 
   const SweepDefaults defaults = sweepDefaults(options, name);
 
-  const StudyBuild build = studyFromTable(caseTableFrom(parseCsv(casesCsv, name), name));
+  const StudyBuild build = studyFromCsvText(casesCsv, name);
   if (!build.ok) {
     out.error = Error{build.message};
     return out;

@@ -14,7 +14,7 @@
 #include "format/printable_text.h"
 #include "descent/problem_file.h"
 #include "ship/ship_data_file.h"
-#include "study/csv_reader.h"
+#include "study/case_cursor.h"
 #include "study/progress_line.h"
 #include "study/study_runner.h"
 
@@ -49,8 +49,7 @@ bool isFolder(const std::string& path) {
 StudyBuild buildStudy(const SweepSettings& settings) {
   const StartSpread spread{settings.starts, settings.seed};
   if (!settings.casesFile.empty()) {
-    return studyFromTable(caseTableFrom(readCsvFile(settings.casesFile), settings.casesFile),
-                          spread);
+    return studyFromCsvFile(settings.casesFile, spread);
   }
   std::vector<GridAxis> axes;
   for (const std::string& text : settings.grid) {
@@ -132,9 +131,6 @@ std::string caseFilesProblem(const Study& study, const std::vector<CaseColumn>& 
   const bool caseShips = std::any_of(columns.begin(), columns.end(), [](const CaseColumn& c) {
     return c.kind == CaseColumnKind::kShipFile;
   });
-  // Without ship files of the cases or dumps there is nothing to look at case by case.
-  const std::size_t cases =
-      caseShips || !settings.dumpDir.empty() ? settings.shard.size(study.size()) : 0;
   struct Named {
     const std::string path;
     const std::string what;  // the file in a message
@@ -156,8 +152,10 @@ std::string caseFilesProblem(const Study& study, const std::vector<CaseColumn>& 
     const std::string& path;
   } outputs[] = {{"--output", settings.outputPath}, {"--plot", settings.plotPath}};
   std::set<std::string> shipFiles;
-  for (std::size_t n = 0; caseShips && n < cases; ++n) {
-    const Case c = study.caseAt(settings.shard.row(n));
+  std::size_t n = 0;
+  Case c;
+  // Without ship files of the cases or dumps there is nothing to look at case by case.
+  for (CaseCursor cursor(study, settings.shard); caseShips && cursor.next(n, c);) {
     const std::string ship = caseShipPath(c, defaults);
     if (ship.empty() || !shipFiles.insert(ship).second) continue;
     const Named named{ship, "the ship data file " + ship + " of row " + std::to_string(c.row)};
@@ -169,8 +167,7 @@ std::string caseFilesProblem(const Study& study, const std::vector<CaseColumn>& 
     others.push_back(named);
   }
   if (settings.dumpDir.empty()) return {};
-  for (std::size_t n = 0; n < cases; ++n) {
-    const Case c = study.caseAt(settings.shard.row(n));
+  for (CaseCursor cursor(study, settings.shard); cursor.next(n, c);) {
     const std::string dump = caseDumpPath(c, defaults);
     if (dump.empty()) continue;
     for (const Named& other : others) {
@@ -256,6 +253,7 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
           return format.row(c, outcome, columns);
         },
         write);
+    if (summary.inputFailed) return refuse(summary.message);
     written = !summary.outputFailed;
   }
   if (written) written = drain();
