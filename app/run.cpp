@@ -36,7 +36,14 @@ int sweepCommand(const SweepSettings& settings, std::ostream& out, std::ostream&
   SweepPictureFile picture;
   const SweepStatus status =
       runSweep(settings, rows, &picture, out, standardErrorIsTerminal() ? &err : nullptr);
-  if (status.end == SweepEnd::kFinished) return kExitFinished;
+  if (status.end == SweepEnd::kFinished) {
+    if (settings.resume) {
+      tell(err, printableText(settings.outputPath) + ": " + std::to_string(status.reused) + " of " +
+                    std::to_string(status.cases) + " rows reused from its journal, " +
+                    std::to_string(status.cases - status.reused) + " run");
+    }
+    return kExitFinished;
+  }
   tell(err, status.message);
   return status.end == SweepEnd::kRefused ? kExitBadInput : kExitOutputFailed;
 }

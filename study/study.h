@@ -31,6 +31,8 @@ class Study {
   // through a CaseCursor alone.
   Case caseAt(std::size_t row) const;
   bool streamed() const { return streamed_; }
+  // The cases file a streamed study reads, or null.
+  const InputFile* file() const { return file_.get(); }
 
  private:
   friend struct StudyBuilder;

@@ -10,12 +10,14 @@
 #include <set>
 
 #include "files/replacement_file.h"
+#include "files/row_journal.h"
 #include "files/same_file.h"
 #include "format/printable_text.h"
 #include "descent/problem_file.h"
 #include "ship/ship_data_file.h"
 #include "study/case_cursor.h"
 #include "study/progress_line.h"
+#include "study/study_identity.h"
 #include "study/study_runner.h"
 
 namespace shipopt::detail {
@@ -32,6 +34,13 @@ SweepStatus refuse(const std::string& message) {
 SweepStatus cannotWrite(const std::string& what, int error) {
   return {SweepEnd::kOutputFailed, "cannot write " + printableText(what) + ": " +
                                        std::strerror(error != 0 ? error : EIO)};
+}
+
+// Whether `path` can have a journal beside it: a file that is or will be a regular one. A
+// device, a pipe or a terminal is written in place, so a row once written there stays.
+bool journals(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }
 
 std::string folderOf(const std::string& path) {
@@ -119,6 +128,16 @@ std::string outputsProblem(const SweepSettings& settings) {
   if (why.empty() && output && plot && namesSameFile(settings.outputPath, settings.plotPath)) {
     why = "--output and --plot name the same file";
   }
+  if (why.empty() && output) {
+    why = overwrites("the journal of --output", sweepJournalPath(settings.outputPath), settings);
+  }
+  if (why.empty() && settings.resume && !output) why = "--resume goes on with an --output=FILE";
+  if (why.empty() && settings.resume && !journals(settings.outputPath)) {
+    why = "--resume: --output=" + settings.outputPath +
+          " is no regular file, which keeps no journal";
+  }
+  // A resumed sweep runs only some of the cases, and a picture shows them all.
+  if (why.empty() && settings.resume && plot) why = "--plot draws a whole study, not a resumed one";
   return why;
 }
 
@@ -204,10 +223,38 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
     if (!why.empty()) return refuse(why);
   }
 
+  std::vector<JournalEntry> identity;
+  const bool journaled = !settings.outputPath.empty() && journals(settings.outputPath);
+  if (journaled) {
+    identity = studyIdentity(settings, study, why);
+    if (!why.empty()) return refuse(why);
+  }
+
   std::unique_ptr<ReplacementFile> file;
   if (!settings.outputPath.empty()) {
     file = std::make_unique<ReplacementFile>(settings.outputPath);
     if (!file->open()) return cannotWrite(settings.outputPath, file->error());
+  }
+  // The journal goes once the sweep has ended by any way but a signal: a study that finished
+  // needs it no more, and one that failed wrote nothing to go on from.
+  std::unique_ptr<RowJournal> journal;
+  struct JournalEnd {
+    std::unique_ptr<RowJournal>& journal;
+    ~JournalEnd() {
+      if (journal) journal->remove();
+    }
+  } journalEnd{journal};
+  std::size_t reused = 0;
+  if (journaled) {
+    auto opened = std::make_unique<RowJournal>(sweepJournalPath(settings.outputPath));
+    if (settings.resume) {
+      const JournalResume found = opened->resume(identity);
+      if (!found.ok) return refuse("--resume: " + found.message);
+      reused = found.rows;
+    } else if (!opened->start(identity)) {
+      return {SweepEnd::kOutputFailed, printableText(opened->message())};
+    }
+    journal = std::move(opened);
   }
   std::ostream& rows = file ? file->stream() : out;
   const std::string outputName = file ? settings.outputPath : std::string("standard output");
@@ -236,9 +283,24 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
 
   const std::string header = format.header(study);
   bool written = header.empty() || write(header);
+  // The rows of the journal are the first of the shard, written as they were.
+  if (written && reused > 0) {
+    written = journal->replay(write);
+    if (!written && !journal->message().empty()) {
+      return {SweepEnd::kOutputFailed, printableText(journal->message())};
+    }
+  }
+  bool journalFailed = false;
+  const auto put = [&](const std::string& row) {
+    if (!write(row)) return false;
+    if (journal && !journal->add(row)) journalFailed = true;
+    return !journalFailed;
+  };
   StudyRunOptions options;
   options.threads = sweepThreads(settings.defaults.threads);
   options.shard = settings.shard;
+  options.first = reused;
+  SweepStatus status;
   std::unique_ptr<ProgressLine> line;
   if (progress != nullptr) {
     line = std::make_unique<ProgressLine>(*progress);
@@ -252,9 +314,12 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
           if (figure != nullptr) figure->record(c, outcome);
           return format.row(c, outcome, columns);
         },
-        write);
+        put);
     if (summary.inputFailed) return refuse(summary.message);
+    if (journalFailed) return {SweepEnd::kOutputFailed, printableText(journal->message())};
     written = !summary.outputFailed;
+    status.cases = summary.cases;
+    status.reused = reused;
   }
   if (written) written = drain();
   if (written && file) {
@@ -266,11 +331,18 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
     written = rows.good();
   }
   if (!written) return cannotWrite(outputName, file ? file->error() : outError);
+  // The rows are in place: a picture that fails or is stopped now leaves no journal to resume.
+  if (journal) {
+    journal->remove();
+    journal.reset();
+  }
   if (figure != nullptr) {
     std::string failure = figure->draw();
     if (!failure.empty()) return {SweepEnd::kOutputFailed, std::move(failure)};
   }
-  return {};
+  return status;
 }
+
+std::string sweepJournalPath(const std::string& outputPath) { return outputPath + ".journal"; }
 
 }  // namespace shipopt::detail

@@ -27,6 +27,8 @@ struct SweepSettings {
   Shard shard;
   std::string dumpDir;  // empty: no tableau dumps
   std::string outputPath;  // empty: standard output
+  // Go on from the journal beside the output file, reusing the rows it holds.
+  bool resume = false;
   SweepFormat format = SweepFormat::kCsv;
   std::string plotPath;  // empty: no figure
 

@@ -234,13 +234,16 @@ TEST(StudyFaults, ATerminatingSignalLeavesNothingBehind) {
   };
   // The gnuplot hangs, having started a child that would hang too; each writes its id.
   const std::string hung = "echo $$ >gnuplot.pid; sleep 300 & echo $! >child.pid; exec sleep 300";
+  // The rows' journal stays for --resume; the partial rows go. The journal is made after the
+  // partial file, so that its name shows both are there.
+  const std::vector<std::string> rowsStopped = {"out.csv", "out.csv.journal"};
   const std::vector<std::string> afterGnuplot = {"bin",          "bin/gnuplot", "child.pid",
                                                  "gnuplot.pid", "out.csv"};
   const Case cases[] = {
-      {"interrupt while the rows are written", endless, SIGINT, "", ".partial-", {"out.csv"}},
-      {"terminate while the rows are written", endless, SIGTERM, "", ".partial-", {"out.csv"}},
-      {"hang-up while the rows are written", endless, SIGHUP, "", ".partial-", {"out.csv"}},
-      {"broken pipe while the rows are written", endless, SIGPIPE, "", ".partial-", {"out.csv"}},
+      {"interrupt while the rows are written", endless, SIGINT, "", ".journal", rowsStopped},
+      {"terminate while the rows are written", endless, SIGTERM, "", ".journal", rowsStopped},
+      {"hang-up while the rows are written", endless, SIGHUP, "", ".journal", rowsStopped},
+      {"broken pipe while the rows are written", endless, SIGPIPE, "", ".journal", rowsStopped},
       {"interrupt while gnuplot hangs", drawn, SIGINT, hung, "child.pid", afterGnuplot},
   };
   for (const Case& c : cases) {
