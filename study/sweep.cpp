@@ -303,7 +303,7 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
   SweepStatus status;
   std::unique_ptr<ProgressLine> line;
   if (progress != nullptr) {
-    line = std::make_unique<ProgressLine>(*progress);
+    line = std::make_unique<ProgressLine>(*progress, settings.progressFd);
     options.progress = [&](std::size_t done, std::size_t total) { line->update(done, total); };
   }
   ShipFileCache ships;

@@ -31,6 +31,9 @@ struct SweepSettings {
   bool resume = false;
   SweepFormat format = SweepFormat::kCsv;
   std::string plotPath;  // empty: no figure
+  // The descriptor of the terminal that runSweep's progress stream writes to, so that a
+  // terminating signal can end its line; −1: none.
+  int progressFd = -1;
 
   std::string problemFile;  // empty: the start and settings of `defaults`
   std::string shipFile;     // empty: the ship data of `defaults`, by default the built-in ship
