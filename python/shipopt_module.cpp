@@ -40,6 +40,12 @@ constexpr std::chrono::milliseconds kSignalPoll{50};
 // of a fast sweep cost more than making the row's values.
 constexpr std::size_t kRowBatch = 64;
 
+// Rows made ahead of the values side, at most, beyond which a study thread waits for it to
+// take some: a Python consumer slower than the study (one that converts, writes, or iterates
+// at its own pace) then slows the study instead of piling up its rows. Some megabytes of rows,
+// and many batches, so that a consumer that keeps up never makes the study wait.
+constexpr std::size_t kMostRowsAhead = 64 * kRowBatch;
+
 template <class Enum, std::size_t N>
 Enum named(const std::string& option, const std::string& text, const Enum (&values)[N],
            const char* (*name)(Enum)) {
@@ -626,7 +632,10 @@ class RowQueue {
     bool full = false;
     std::vector<Row> spent;  // let go here, once the lock is
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      // The thread of the next row in order never waits here while fewer than the bound are
+      // in order, and more in order wake the values side: waiting cannot deadlock.
+      std::unique_lock<std::mutex> lock(mutex_);
+      room_.wait(lock, [&] { return row - first_ < kMostRowsAhead; });
       if (!spent_.empty()) {
         spent = std::move(spent_.back());
         spent_.pop_back();
@@ -671,6 +680,7 @@ class RowQueue {
     inOrder_ = 0;
     countInOrder();
     finished = done_ && inOrder_ == 0;
+    if (!batch.empty()) room_.notify_all();
     return batch;
   }
 
@@ -681,6 +691,7 @@ class RowQueue {
 
   std::mutex mutex_;
   std::condition_variable changed_;
+  std::condition_variable room_;          // for study threads that are too far ahead
   std::deque<std::optional<Row>> slots_;  // rows from first_ on, those not yet made empty
   std::vector<std::vector<Row>> spent_;   // batches taken and done with
   std::size_t first_ = 0;
@@ -772,20 +783,27 @@ std::string runSweep(const std::string& table, const std::string& name,
 
 // A sweep's JSON lines, handed to `take` (a Python function of a list of dicts) as they come.
 // Each line is read into tokens on the study's side, and only the dicts are made with the GIL.
-void sweep(const std::string& table, const std::string& name, std::optional<std::string> shipPath,
-           std::optional<std::string> shipToml, const std::string& shipName,
-           const std::vector<double>& design, const std::string& qp,
-           const std::optional<std::string>& metric, const std::string& objective,
-           const std::string& gradients, bool sensitivities, int maxPasses, int constraintCount,
-           double penalty, double gamma, double violationTolerance, double directionTolerance,
-           int jobs, const py::function& take) {
+// With `csvRows` its CSV rows instead, as str without their line breaks; returns the CSV
+// header, or nothing for JSON lines.
+std::string sweep(const std::string& table, const std::string& name,
+                  std::optional<std::string> shipPath, std::optional<std::string> shipToml,
+                  const std::string& shipName, const std::vector<double>& design,
+                  const std::string& qp, const std::optional<std::string>& metric,
+                  const std::string& objective, const std::string& gradients, bool sensitivities,
+                  int maxPasses, int constraintCount, double penalty, double gamma,
+                  double violationTolerance, double directionTolerance, int jobs, const py::function& take, bool csvRows) {
   const shipopt::StudyOptions options =
       studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
                 gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
                 violationTolerance, directionTolerance, jobs);
+  if (csvRows) {
+    return runSweep<std::string>(
+        table, name, options, shipopt::RowFormat::kCsv, [](std::string&& text) { return text; },
+        [&](const std::vector<std::string>& batch) { take(py::cast(batch)); });
+  }
   ThreadTables tables;
   RowValues values;
-  runSweep<RowTokens>(
+  return runSweep<RowTokens>(
       table, name, options, shipopt::RowFormat::kJsonLines,
       [&](std::string&& text) {
         RowTokens tokens;
@@ -823,7 +841,8 @@ py::tuple sweepFrame(const std::string& table, const std::string& name,
                      const std::string& qp, const std::optional<std::string>& metric,
                      const std::string& objective, const std::string& gradients, bool sensitivities,
                      int maxPasses, int constraintCount, double penalty, double gamma,
-                     double violationTolerance, double directionTolerance, int jobs) {
+                     double violationTolerance, double directionTolerance, int jobs,
+                     const std::optional<py::function>& onRows) {
   const shipopt::StudyOptions options =
       studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
                 gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
@@ -834,6 +853,7 @@ py::tuple sweepFrame(const std::string& table, const std::string& name,
       [](std::string&& text) { return RowCells::read(std::move(text)); },
       [&](std::vector<RowCells>& batch) {
         for (RowCells& row : batch) rows.push_back(std::move(row));
+        if (onRows) (*onRows)(batch.size());
       });
 
   const RowCells head = RowCells::read(std::string(header));
