@@ -32,6 +32,9 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
     error = run.validate();
   }
   if (!error && options.threads < 0) error = Error{"the thread count must not be negative"};
+  if (!error && (options.shardCount == 0 || options.shardIndex >= options.shardCount)) {
+    error = Error{"the shard must be K of N shards, 0 ≤ K < N"};
+  }
   if (error) {
     out.error = error;
     return out;
@@ -52,6 +55,7 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
   if (!out.header.empty() && out.header.back() == '\n') out.header.pop_back();
   StudyRunOptions run;
   run.threads = sweepThreads(options.threads);
+  run.shard = Shard{options.shardIndex, options.shardCount};
   ShipFileCache ships;
   const auto line = [&](const Case& c) {
     std::string text = rows.row(c, runCase(c, defaults, ships), columns);
@@ -66,7 +70,9 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
     summary = runStudyRows(
         study, run,
         [&](const Case& c) {
-          if (!refused.load() && !asReady(c.row, line(c))) refused = true;
+          // The row's place among the shard's rows.
+          const std::size_t n = (c.row - run.shard.index) / run.shard.count;
+          if (!refused.load() && !asReady(n, line(c))) refused = true;
           return std::string();
         },
         [&](const std::string&) { return !refused.load(); });

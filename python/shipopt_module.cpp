@@ -784,18 +784,22 @@ std::string runSweep(const std::string& table, const std::string& name,
 // A sweep's JSON lines, handed to `take` (a Python function of a list of dicts) as they come.
 // Each line is read into tokens on the study's side, and only the dicts are made with the GIL.
 // With `csvRows` its CSV rows instead, as str without their line breaks; returns the CSV
-// header, or nothing for JSON lines.
+// header, or nothing for JSON lines. Only the shard's rows are run (shardIndex of shardCount).
 std::string sweep(const std::string& table, const std::string& name,
                   std::optional<std::string> shipPath, std::optional<std::string> shipToml,
                   const std::string& shipName, const std::vector<double>& design,
                   const std::string& qp, const std::optional<std::string>& metric,
                   const std::string& objective, const std::string& gradients, bool sensitivities,
                   int maxPasses, int constraintCount, double penalty, double gamma,
-                  double violationTolerance, double directionTolerance, int jobs, const py::function& take, bool csvRows) {
-  const shipopt::StudyOptions options =
+                  double violationTolerance, double directionTolerance, int jobs,
+                  const py::function& take, bool csvRows, std::size_t shardIndex,
+                  std::size_t shardCount) {
+  shipopt::StudyOptions options =
       studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
                 gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
                 violationTolerance, directionTolerance, jobs);
+  options.shardIndex = shardIndex;
+  options.shardCount = shardCount;
   if (csvRows) {
     return runSweep<std::string>(
         table, name, options, shipopt::RowFormat::kCsv, [](std::string&& text) { return text; },
@@ -842,11 +846,14 @@ py::tuple sweepFrame(const std::string& table, const std::string& name,
                      const std::string& objective, const std::string& gradients, bool sensitivities,
                      int maxPasses, int constraintCount, double penalty, double gamma,
                      double violationTolerance, double directionTolerance, int jobs,
-                     const std::optional<py::function>& onRows) {
-  const shipopt::StudyOptions options =
+                     const std::optional<py::function>& onRows, std::size_t shardIndex,
+                     std::size_t shardCount) {
+  shipopt::StudyOptions options =
       studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
                 gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
                 violationTolerance, directionTolerance, jobs);
+  options.shardIndex = shardIndex;
+  options.shardCount = shardCount;
   std::vector<RowCells> rows;
   const std::string header = runSweep<RowCells>(
       table, name, options, shipopt::RowFormat::kCsv,

@@ -28,6 +28,10 @@ struct StudyOptions {
   int maxPasses = 0;       // 0: the sweep's default, 10000 passes
   std::string caseFolder;  // a case's relative ship file is found from here; empty: "."
   int threads = 1;         // from 1; 0 takes one per core
+  // The part of the study to run, as `shipopt sweep --shard=K/N`: the rows r with
+  // r mod shardCount = shardIndex, 0 ≤ shardIndex < shardCount; the whole study by default.
+  std::size_t shardIndex = 0;
+  std::size_t shardCount = 1;
 };
 
 enum class RowFormat {
@@ -52,10 +56,11 @@ StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
                         const std::function<bool(std::string&& row)>& sink = {});
 
 // The same, but each row goes to `sink` on the thread that ran its case as soon as it is made,
-// with its number in row order (from 0): rows come in any order, and calls come at once from
-// several threads. For a caller that does more with a row than keep it (reads it, converts it)
-// and would do that on the study's threads, in parallel. A sink that returns false cancels the
-// study: no further case is started, though rows of cases already running may still come.
+// with its number in row order among the shard's rows (from 0): rows come in any order, and calls
+// come at once from several threads. For a caller that does more with a row than keep it (reads it,
+// converts it) and would do that on the study's threads, in parallel. A sink that returns false
+// cancels the study: no further case is started, though rows of cases already running may still
+// come.
 StudyRows runStudyTableAsReady(
     std::string_view casesCsv, const std::string& name, const StudyOptions& options,
     RowFormat format, const std::function<bool(std::size_t row, std::string&& text)>& sink);

@@ -190,7 +190,7 @@ def _cases_table(cases):
     return table.getvalue()
 
 
-def _sweep_arguments(table, ship, start, qp, metric, objective, gradients, sensitivities,
+def _sweep_arguments(table, *, ship, start, qp, metric, objective, gradients, sensitivities,
                      max_passes, penalty, gamma, violation_tolerance, direction_tolerance,
                      constraint_count, jobs):
     """The native sweep's arguments before its row handler: the table and the options."""
@@ -199,6 +199,13 @@ def _sweep_arguments(table, ship, start, qp, metric, objective, gradients, sensi
             objective, gradients, bool(sensitivities),
             *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
                        direction_tolerance), _count("jobs", jobs))
+
+
+# What a sweep's cases take for what their columns do not set, as sweep()'s keywords give it.
+_SWEEP_DEFAULTS = dict(jobs=None, ship=None, start=_REFERENCE_START, qp="exact", metric=None,
+                       objective="ratio", gradients="central", sensitivities=False,
+                       max_passes=None, penalty=1.0, gamma=0.5, violation_tolerance=1e-3,
+                       direction_tolerance=1e-3, constraint_count=14)
 
 
 def _progress_bar(progress, cases):
@@ -229,35 +236,48 @@ def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", me
             import pandas
             return pandas.DataFrame()
         return []
-    arguments = _sweep_arguments(table, ship, start, qp, metric, objective, gradients,
-                                 sensitivities, max_passes, penalty, gamma, violation_tolerance,
-                                 direction_tolerance, constraint_count, jobs)
+    options = dict(jobs=jobs, ship=ship, start=start, qp=qp, metric=metric, objective=objective,
+                   gradients=gradients, sensitivities=sensitivities, max_passes=max_passes,
+                   penalty=penalty, gamma=gamma, violation_tolerance=violation_tolerance,
+                   direction_tolerance=direction_tolerance, constraint_count=constraint_count)
     bar = _progress_bar(progress, cases)
     try:
-        if frame:
-            return _frame(_call(_shipopt.sweep_frame, *arguments,
-                                bar.update if bar is not None else None))
-        rows = []
-
-        def take(batch):
-            rows.extend(batch)
-            if bar is not None:
-                bar.update(len(batch))
-
-        # The rows are trees of dicts and lists without cycles, a great many of them: the
-        # cyclic collector, run again and again as they are made, would cost more than reading
-        # them.
-        collecting = gc.isenabled()
-        gc.disable()
-        try:
-            _call(_shipopt.sweep, *arguments, take, False)
-        finally:
-            if collecting:
-                gc.enable()
-        return rows
+        return _sweep_table(table, frame, (0, 1), options, bar)
     finally:
         if bar is not None:
             bar.close()
+
+
+def _sweep_table(table, frame, shard, options, bar=None):
+    """The rows of shard (K, N) of a cases table, a DataFrame's or a list of dicts."""
+    if (not isinstance(shard, tuple) or len(shard) != 2
+            or not all(isinstance(v, int) and not isinstance(v, bool) for v in shard)
+            or not 0 <= shard[0] < shard[1]):
+        raise BadInput("a shard must be (K, N) with 0 <= K < N, not " + repr(shard))
+    unknown = sorted(set(options) - set(_SWEEP_DEFAULTS))
+    if unknown:
+        raise BadInput("sweep takes no option " + repr(unknown[0]))
+    arguments = _sweep_arguments(table, **{**_SWEEP_DEFAULTS, **options})
+    if frame:
+        return _frame(_call(_shipopt.sweep_frame, *arguments,
+                            bar.update if bar is not None else None, *shard))
+    rows = []
+
+    def take(batch):
+        rows.extend(batch)
+        if bar is not None:
+            bar.update(len(batch))
+
+    # The rows are trees of dicts and lists without cycles, a great many of them: the cyclic
+    # collector, run again and again as they are made, would cost more than reading them.
+    collecting = gc.isenabled()
+    gc.disable()
+    try:
+        _call(_shipopt.sweep, *arguments, take, False, *shard)
+    finally:
+        if collecting:
+            gc.enable()
+    return rows
 
 
 class _Stopped(Exception):
@@ -289,9 +309,11 @@ def iter_sweep(cases, *, chunk_size=None, progress=False, jobs=None, ship=None,
     table = _cases_table(cases)
     if table is None:
         return
-    arguments = _sweep_arguments(table, ship, start, qp, metric, objective, gradients,
-                                 sensitivities, max_passes, penalty, gamma, violation_tolerance,
-                                 direction_tolerance, constraint_count, jobs)
+    arguments = _sweep_arguments(
+        table, ship=ship, start=start, qp=qp, metric=metric, objective=objective,
+        gradients=gradients, sensitivities=sensitivities, max_passes=max_passes, penalty=penalty,
+        gamma=gamma, violation_tolerance=violation_tolerance,
+        direction_tolerance=direction_tolerance, constraint_count=constraint_count, jobs=jobs)
     csv_rows = chunk_size is not None
     header = None
     if chunk_size is not None:
@@ -299,7 +321,8 @@ def iter_sweep(cases, *, chunk_size=None, progress=False, jobs=None, ship=None,
         first = next(csv.reader(io.StringIO(table)))
         only = io.StringIO()
         csv.writer(only, lineterminator="\n").writerow(first)
-        header = _call(_shipopt.sweep, only.getvalue(), *arguments[1:], lambda batch: None, True)
+        header = _call(_shipopt.sweep, only.getvalue(), *arguments[1:], lambda batch: None, True,
+                       0, 1)
 
     batches = queue.Queue(maxsize=_BATCHES_AHEAD)
     gone = threading.Event()
@@ -316,7 +339,7 @@ def iter_sweep(cases, *, chunk_size=None, progress=False, jobs=None, ship=None,
 
     def run():
         try:
-            _call(_shipopt.sweep, *arguments, take, csv_rows)
+            _call(_shipopt.sweep, *arguments, take, csv_rows, 0, 1)
             outcome = ("end", None)
         except _Stopped:
             outcome = ("end", None)
