@@ -1,10 +1,12 @@
 #include "shipopt/study.h"
 
 #include <atomic>
+#include <sstream>
 
 #include "report/sweep_rows.h"
 #include "shipopt/shipopt.h"
 #include "study/study_runner.h"
+#include "study/sweep.h"
 #include "study/sweep_case.h"
 
 namespace shipopt {
@@ -13,12 +15,8 @@ using namespace detail;  // the façade is written in the library's own terms
 
 namespace {
 
-// Both ways of handing rows out: in row order from the study's writing turn (`inOrder`, or
-// into StudyRows::rows when neither is given), or as each is made, on its case's thread.
-StudyRows runTable(std::string_view casesCsv, const std::string& name, const StudyOptions& options,
-                   RowFormat format, const std::function<bool(std::string&& row)>& inOrder,
-                   const std::function<bool(std::size_t row, std::string&& text)>& asReady) {
-  StudyRows out;
+// Why the options cannot run a study, or nothing.
+std::optional<Error> optionsProblem(const StudyOptions& options) {
   std::optional<Error> error = validateShipData(options.ship);
   if (!error) error = options.start.validate();
   if (!error) {
@@ -35,7 +33,16 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
   if (!error && (options.shardCount == 0 || options.shardIndex >= options.shardCount)) {
     error = Error{"the shard must be K of N shards, 0 ≤ K < N"};
   }
-  if (error) {
+  return error;
+}
+
+// Both ways of handing rows out: in row order from the study's writing turn (`inOrder`, or
+// into StudyRows::rows when neither is given), or as each is made, on its case's thread.
+StudyRows runTable(std::string_view casesCsv, const std::string& name, const StudyOptions& options,
+                   RowFormat format, const std::function<bool(std::string&& row)>& inOrder,
+                   const std::function<bool(std::size_t row, std::string&& text)>& asReady) {
+  StudyRows out;
+  if (std::optional<Error> error = optionsProblem(options)) {
     out.error = error;
     return out;
   }
@@ -92,6 +99,36 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
 }
 
 }  // namespace
+
+StudyFileRun runStudyToFile(std::string_view casesCsv, const std::string& name,
+                            const StudyOptions& options, RowFormat format,
+                            const std::string& outputPath, bool resume,
+                            const std::atomic<bool>* stop) {
+  StudyFileRun run;
+  run.error = optionsProblem(options);
+  if (run.error) return run;
+  SweepSettings settings;
+  settings.casesText = casesCsv;
+  settings.casesName = name;
+  settings.defaults = options;
+  settings.shard = Shard{options.shardIndex, options.shardCount};
+  settings.format = format == RowFormat::kCsv ? SweepFormat::kCsv : SweepFormat::kJsonLines;
+  settings.outputPath = outputPath;
+  settings.resume = resume;
+  settings.stop = stop;
+  const SweepRows rows(settings.format, options.sensitivities);
+  std::ostringstream unused;  // the rows go to the file
+  const SweepStatus status = runSweep(settings, rows, nullptr, unused, nullptr);
+  if (status.end == SweepEnd::kStopped) {
+    run.stopped = true;
+  } else if (status.end != SweepEnd::kFinished) {
+    run.error = Error{status.message};
+    run.outputFailed = status.end == SweepEnd::kOutputFailed;
+  }
+  run.cases = status.cases;
+  run.reused = status.reused;
+  return run;
+}
 
 StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
                         const StudyOptions& options, RowFormat format,

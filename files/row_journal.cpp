@@ -1,6 +1,8 @@
 #include "files/row_journal.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -258,7 +260,16 @@ bool RowJournal::handBatch() {
   } else {
     pending_ = std::string();
   }
-  if (!writer_.joinable()) writer_ = std::thread([this] { writeBatches(); });
+  if (!writer_.joinable()) {
+    // The journal's thread takes no signals: a terminating one is for the threads that clean
+    // up after it, and a second one landing here while they do would end the program first.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    writer_ = std::thread([this] { writeBatches(); });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
   changed_.notify_all();
   return true;
 }
@@ -314,6 +325,11 @@ void RowJournal::stopWriting(bool drop) {
   }
   changed_.notify_all();
   if (writer_.joinable()) writer_.join();
+}
+
+void RowJournal::keep() {
+  if (fd_ >= 0 && pendingRows_ > 0) handBatch();
+  stopWriting(false);
 }
 
 void RowJournal::remove() {

@@ -72,6 +72,8 @@ class RowJournal {
   bool add(const std::string& row);
   // Deletes the journal, whose study has ended.
   void remove();
+  // Writes the rows not yet in a batch and leaves the journal for a resume: the study stopped.
+  void keep();
   const std::string& message() const { return message_; }
 
  private:

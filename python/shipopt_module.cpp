@@ -822,6 +822,56 @@ std::string sweep(const std::string& table, const std::string& name,
       });
 }
 
+// A sweep written to `output` with its journal, resumed from it when `resume`, on a thread of
+// its own while this one, the GIL released, watches for a Ctrl-C, which stops the study between
+// rows with its journal kept and raises KeyboardInterrupt. Returns (cases, rows reused).
+py::tuple sweepFile(const std::string& table, const std::string& name,
+                    std::optional<std::string> shipPath, std::optional<std::string> shipToml,
+                    const std::string& shipName, const std::vector<double>& design,
+                    const std::string& qp, const std::optional<std::string>& metric,
+                    const std::string& objective, const std::string& gradients, bool sensitivities,
+                    int maxPasses, int constraintCount, double penalty, double gamma,
+                    double violationTolerance, double directionTolerance, int jobs, bool csvRows,
+                    const std::string& output, bool resume) {
+  const shipopt::StudyOptions options =
+      studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
+                gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
+                violationTolerance, directionTolerance, jobs);
+  std::atomic<bool> stop{false};
+  std::atomic<bool> ended{false};
+  shipopt::StudyFileRun run;
+  std::exception_ptr failure;
+  bool interrupted = false;
+  {
+    py::gil_scoped_release released;
+    std::thread runner([&] {
+      try {
+        run = shipopt::runStudyToFile(
+            table, name, options,
+            csvRows ? shipopt::RowFormat::kCsv : shipopt::RowFormat::kJsonLines, output, resume,
+            &stop);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      ended = true;
+    });
+    while (!ended) {
+      std::this_thread::sleep_for(kSignalPoll);
+      py::gil_scoped_acquire gil;
+      if (!interrupted && PyErr_CheckSignals() != 0) {
+        interrupted = true;
+        stop = true;
+      }
+    }
+    runner.join();
+  }
+  if (interrupted) throw py::error_already_set();
+  if (failure) std::rethrow_exception(failure);
+  if (run.error && run.outputFailed) throw std::runtime_error(run.error->message);
+  if (run.error) throw std::invalid_argument(run.error->message);
+  return py::make_tuple(run.cases, run.reused);
+}
+
 // The text between the quotes of a header cell.
 std::string unquoted(std::string_view cell) {
   if (cell.empty() || cell.front() != '"') return std::string(cell);
@@ -933,4 +983,5 @@ PYBIND11_MODULE(_shipopt, m) {
   m.def("optimize", &optimize);
   m.def("sweep", &sweep);
   m.def("sweep_frame", &sweepFrame);
+  m.def("sweep_file", &sweepFile);
 }

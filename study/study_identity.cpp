@@ -1,9 +1,11 @@
 #include "study/study_identity.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "files/checksum.h"
 #include "files/input_file.h"
+#include "shipopt/ship_data.h"
 #include "shipopt/version.h"
 
 namespace shipopt::detail {
@@ -32,6 +34,24 @@ std::string fileIdentity(const std::string& path, std::string& why) {
   return file ? fileIdentity(*file, why) : std::string();
 }
 
+// The start and settings, every number to its last bit.
+std::string startText(const Start& start) {
+  std::string text;
+  const auto put = [&](const char* name, double value) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%.17g", value);
+    text += (text.empty() ? "" : ", ") + std::string(name) + " " + number;
+  };
+  const char* names[] = {"length", "breadth", "depth", "block coefficient"};
+  for (std::size_t i = 0; i < start.design.size(); ++i) put(names[i], start.design[i]);
+  put("constraints", start.constraintCount);
+  put("penalty", start.penalty);
+  put("gamma", start.gamma);
+  put("violation tolerance", start.violationTolerance);
+  put("direction tolerance", start.directionTolerance);
+  return text;
+}
+
 }  // namespace
 
 std::vector<JournalEntry> studyIdentity(const SweepSettings& settings, const Study& study,
@@ -40,14 +60,22 @@ std::vector<JournalEntry> studyIdentity(const SweepSettings& settings, const Stu
   std::string cases;
   if (study.file() != nullptr) {
     cases = fileIdentity(*study.file(), why);
+  } else if (!settings.casesName.empty()) {
+    Checksum checksum;
+    checksum.add(settings.casesText.data(), settings.casesText.size());
+    cases = settings.casesName + ", " + std::to_string(settings.casesText.size()) +
+            " bytes, checksum " + checksum.text();
   } else {
     for (const std::string& axis : settings.grid) cases += (cases.empty() ? "" : " ") + axis;
     cases = "--grid " + (cases.empty() ? std::string("(none)") : cases);
   }
-  const std::string ship =
-      settings.shipFile.empty() ? "built-in" : fileIdentity(settings.shipFile, why);
+  // Without a file, the ship data and the start a library caller gave, as their own texts.
+  Checksum shipData;
+  shipData.add(shipDataTemplate(d.ship));
+  const std::string ship = settings.shipFile.empty() ? d.shipName + ", checksum " + shipData.text()
+                                                     : fileIdentity(settings.shipFile, why);
   const std::string problem =
-      settings.problemFile.empty() ? "none" : fileIdentity(settings.problemFile, why);
+      settings.problemFile.empty() ? startText(d.start) : fileIdentity(settings.problemFile, why);
   if (!why.empty()) return {};
   return {
       {"version", kVersion},
@@ -64,7 +92,7 @@ std::vector<JournalEntry> studyIdentity(const SweepSettings& settings, const Stu
       {"sensitivities", d.sensitivities ? "yes" : "no"},
       {"max-passes", d.maxPasses > 0 ? std::to_string(d.maxPasses) : "default"},
       {"ship", ship},
-      {"problem", problem},
+      {"start", problem},
   };
 }
 

@@ -60,6 +60,9 @@ StudyBuild buildStudy(const SweepSettings& settings) {
   if (!settings.casesFile.empty()) {
     return studyFromCsvFile(settings.casesFile, spread);
   }
+  if (!settings.casesName.empty()) {
+    return studyFromCsvText(settings.casesText, settings.casesName, spread);
+  }
   std::vector<GridAxis> axes;
   for (const std::string& text : settings.grid) {
     GridAxisParse parse = parseGridAxis(text);
@@ -95,8 +98,10 @@ std::optional<SweepDefaults> defaultsFrom(const SweepSettings& settings, std::st
     }
     options.start = startFor(read.problem);
   }
-  SweepDefaults defaults =
-      sweepDefaults(options, settings.casesFile.empty() ? kGridStudyName : settings.casesFile);
+  const std::string& studyName = !settings.casesFile.empty()   ? settings.casesFile
+                                 : !settings.casesName.empty() ? settings.casesName
+                                                               : std::string(kGridStudyName);
+  SweepDefaults defaults = sweepDefaults(options, studyName);
   defaults.dumpDir = settings.dumpDir;
   return defaults;
 }
@@ -291,7 +296,12 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
     }
   }
   bool journalFailed = false;
+  bool stopped = false;
   const auto put = [&](const std::string& row) {
+    if (settings.stop != nullptr && settings.stop->load()) {
+      stopped = true;
+      return false;
+    }
     if (!write(row)) return false;
     if (journal && !journal->add(row)) journalFailed = true;
     return !journalFailed;
@@ -317,6 +327,12 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
         put);
     if (summary.inputFailed) return refuse(summary.message);
     if (journalFailed) return {SweepEnd::kOutputFailed, printableText(journal->message())};
+    if (stopped) {
+      // As a signal leaves it: the rows handed in so far are in the journal, the file not.
+      if (journal) journal->keep();
+      journal.reset();
+      return {SweepEnd::kStopped, "stopped"};
+    }
     written = !summary.outputFailed;
     status.cases = summary.cases;
     status.reused = reused;

@@ -43,6 +43,7 @@ enum class SweepEnd {
   kFinished,      // every case of the shard has its row, whatever the case's own end
   kRefused,       // bad usage or input, found before anything was written
   kOutputFailed,  // the rows or the picture could not be written
+  kStopped,       // SweepSettings::stop was set: the output is not written, its journal kept
 };
 
 // How a sweep ended, and for a refused or failed one the sentence that says why, naming the

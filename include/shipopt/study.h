@@ -1,6 +1,7 @@
 #ifndef SHIPOPT_STUDY_H_
 #define SHIPOPT_STUDY_H_
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -64,6 +65,25 @@ StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
 StudyRows runStudyTableAsReady(
     std::string_view casesCsv, const std::string& name, const StudyOptions& options,
     RowFormat format, const std::function<bool(std::size_t row, std::string&& text)>& sink);
+
+// How a study written to a file ended.
+struct StudyFileRun {
+  std::optional<Error> error;  // why the study was refused or its rows not written
+  bool outputFailed = false;   // the error is the file's, not the input's
+  bool stopped = false;        // `stop` was set: the rows so far are in the journal
+  std::size_t cases = 0;       // of the shard, when it finished
+  std::size_t reused = 0;      // of them, rows taken from the journal rather than run
+};
+
+// The same study with its rows written to `outputPath` as `shipopt sweep --output` writes them:
+// the file appears only whole, and a journal beside it (PATH.journal) keeps the rows done so
+// far until the study ends. With `resume` a study that was stopped (a signal, a crash) goes on
+// from its journal, running only the rows it lacks; a journal of another study is refused.
+// Setting `stop` (from another thread) stops the study between rows as a signal would.
+StudyFileRun runStudyToFile(std::string_view casesCsv, const std::string& name,
+                            const StudyOptions& options, RowFormat format,
+                            const std::string& outputPath, bool resume = false,
+                            const std::atomic<bool>* stop = nullptr);
 
 }  // namespace shipopt
 

@@ -220,7 +220,7 @@ def _progress_bar(progress, cases):
 def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", metric=None,
           objective="ratio", gradients="central", sensitivities=False, max_passes=None,
           penalty=1.0, gamma=0.5, violation_tolerance=1e-3, direction_tolerance=1e-3,
-          constraint_count=14, progress=False):
+          constraint_count=14, progress=False, output=None, resume=False):
     """Every case of a study, as ``shipopt sweep`` runs it.
 
     ``cases`` is an iterable of dicts keyed by the sweep's column names (``case``, ``length``,
@@ -228,7 +228,15 @@ def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", me
     A pandas DataFrame in gives a DataFrame of the CSV row's columns out. The keywords are the
     sweep's options, the defaults of every case; ``progress=True`` shows a progress bar (tqdm's,
     a widget in a notebook). Ctrl-C stops the sweep between cases.
+
+    With ``output=PATH`` the rows are also written to PATH as ``shipopt sweep --output`` writes
+    them (CSV rows for a DataFrame, JSON lines for dicts), with the journal beside it that
+    keeps the rows done so far; after an interruption (Ctrl-C, a kill, a crash)
+    ``resume=True`` goes on from that journal, running only the rows it lacks. The rows given
+    back are read from the file.
     """
+    if resume and output is None:
+        raise BadInput("resume=True goes on with an output=PATH")
     frame = hasattr(cases, "itertuples") and hasattr(cases, "columns")
     table = _cases_table(cases)
     if table is None:
@@ -240,12 +248,25 @@ def sweep(cases, *, jobs=None, ship=None, start=_REFERENCE_START, qp="exact", me
                    gradients=gradients, sensitivities=sensitivities, max_passes=max_passes,
                    penalty=penalty, gamma=gamma, violation_tolerance=violation_tolerance,
                    direction_tolerance=direction_tolerance, constraint_count=constraint_count)
+    if output is not None:
+        return _sweep_to_file(table, frame, options, os.fspath(output), bool(resume))
     bar = _progress_bar(progress, cases)
     try:
         return _sweep_table(table, frame, (0, 1), options, bar)
     finally:
         if bar is not None:
             bar.close()
+
+
+def _sweep_to_file(table, frame, options, path, resume):
+    """A sweep written to ``path`` with its journal, and its rows read back from the file."""
+    _call(_shipopt.sweep_file, *_sweep_arguments(table, **options), frame, path, resume)
+    if frame:
+        import pandas
+        # A row of one empty cell is a blank line there, and still a row.
+        return pandas.read_csv(path, float_precision="round_trip", skip_blank_lines=False)
+    with open(path, encoding="utf-8") as lines:
+        return [json.loads(line) for line in lines]
 
 
 def _sweep_table(table, frame, shard, options, bar=None):
