@@ -24,6 +24,31 @@ def _shard(table, k, n, frame, options):
     return shipopt._sweep_table(table, frame, (k, n), options)
 
 
+def _interleaved(parts, shards):
+    """One DataFrame of the shards' frames in row order: row r is shard r mod N's (r div N)th.
+
+    Where every shard read a column as the same type, the column is laid out at once by
+    strides; otherwise pandas joins the frames and sorts them by row, making of a column read
+    two ways what it would make of the whole.
+    """
+    import numpy
+    import pandas
+    present = [part for part in parts if len(part) > 0]
+    if len({tuple(part.columns) for part in present}) != 1 or any(
+            len({part[name].dtype for part in present}) != 1 for name in present[0].columns):
+        whole = pandas.concat(parts, ignore_index=True)
+        return whole.sort_values("row", kind="stable").reset_index(drop=True)
+    total = sum(len(part) for part in parts)
+    columns = {}
+    for name in present[0].columns:
+        column = numpy.empty(total, dtype=present[0][name].dtype)
+        for k, part in enumerate(parts):
+            if len(part) > 0:
+                column[k::shards] = part[name].to_numpy()
+        columns[name] = column
+    return pandas.DataFrame(columns)
+
+
 def sweep(cases, client, *, shards=None, **options):
     """The rows of ``shipopt.sweep(cases, **options)``, made by shards on ``client``'s cluster.
 
@@ -50,10 +75,7 @@ def sweep(cases, client, *, shards=None, **options):
              for k in range(shards)]
     parts = client.gather(tasks)
     if frame:
-        import pandas
-        whole = pandas.concat(parts, ignore_index=True)
-        # Row r is in shard r mod N: sorting by the row number restores the study's order.
-        return whole.sort_values("row", kind="stable").reset_index(drop=True)
+        return _interleaved(parts, shards)
     rows = [None] * sum(len(part) for part in parts)
     for k, part in enumerate(parts):
         rows[k::shards] = part
