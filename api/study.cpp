@@ -1,11 +1,12 @@
 #include "shipopt/study.h"
 
 #include <atomic>
+#include <sstream>
 
 #include "report/sweep_rows.h"
 #include "shipopt/shipopt.h"
-#include "study/csv_reader.h"
 #include "study/study_runner.h"
+#include "study/sweep.h"
 #include "study/sweep_case.h"
 
 namespace shipopt {
@@ -14,12 +15,8 @@ using namespace detail;  // the façade is written in the library's own terms
 
 namespace {
 
-// Both ways of handing rows out: in row order from the study's writing turn (`inOrder`, or
-// into StudyRows::rows when neither is given), or as each is made, on its case's thread.
-StudyRows runTable(std::string_view casesCsv, const std::string& name, const StudyOptions& options,
-                   RowFormat format, const std::function<bool(std::string&& row)>& inOrder,
-                   const std::function<bool(std::size_t row, std::string&& text)>& asReady) {
-  StudyRows out;
+// Why the options cannot run a study, or nothing.
+std::optional<Error> optionsProblem(const StudyOptions& options) {
   std::optional<Error> error = validateShipData(options.ship);
   if (!error) error = options.start.validate();
   if (!error) {
@@ -34,14 +31,26 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
     error = run.validate();
   }
   if (!error && options.threads < 0) error = Error{"the thread count must not be negative"};
-  if (error) {
+  if (!error && (options.shardCount == 0 || options.shardIndex >= options.shardCount)) {
+    error = Error{"the shard must be K of N shards, 0 ≤ K < N"};
+  }
+  return error;
+}
+
+// Both ways of handing rows out: in row order from the study's writing turn (`inOrder`, or
+// into StudyRows::rows when neither is given), or as each is made, on its case's thread.
+StudyRows runTable(std::string_view casesCsv, const std::string& name, const StudyOptions& options,
+                   RowFormat format, const std::function<bool(std::string&& row)>& inOrder,
+                   const std::function<bool(std::size_t row, std::string&& text)>& asReady) {
+  StudyRows out;
+  if (std::optional<Error> error = optionsProblem(options)) {
     out.error = error;
     return out;
   }
 
   const SweepDefaults defaults = sweepDefaults(options, name);
 
-  const StudyBuild build = studyFromTable(caseTableFrom(parseCsv(casesCsv, name), name));
+  const StudyBuild build = studyFromCsvText(casesCsv, name);
   if (!build.ok) {
     out.error = Error{build.message};
     return out;
@@ -54,6 +63,7 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
   if (!out.header.empty() && out.header.back() == '\n') out.header.pop_back();
   StudyRunOptions run;
   run.threads = sweepThreads(options.threads);
+  run.shard = Shard{options.shardIndex, options.shardCount};
   ShipFileCache ships;
   const auto line = [&](const Case& c) {
     std::string text = rows.row(c, runCase(c, defaults, ships), columns);
@@ -68,7 +78,9 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
     summary = runStudyRows(
         study, run,
         [&](const Case& c) {
-          if (!refused.load() && !asReady(c.row, line(c))) refused = true;
+          // The row's place among the shard's rows.
+          const std::size_t n = (c.row - run.shard.index) / run.shard.count;
+          if (!refused.load() && !asReady(n, line(c))) refused = true;
           return std::string();
         },
         [&](const std::string&) { return !refused.load(); });
@@ -88,6 +100,36 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
 }
 
 }  // namespace
+
+StudyFileRun runStudyToFile(std::string_view casesCsv, const std::string& name,
+                            const StudyOptions& options, RowFormat format,
+                            const std::string& outputPath, bool resume,
+                            const std::atomic<bool>* stop) {
+  StudyFileRun run;
+  run.error = optionsProblem(options);
+  if (run.error) return run;
+  SweepSettings settings;
+  settings.casesText = casesCsv;
+  settings.casesName = name;
+  settings.defaults = options;
+  settings.shard = Shard{options.shardIndex, options.shardCount};
+  settings.format = format == RowFormat::kCsv ? SweepFormat::kCsv : SweepFormat::kJsonLines;
+  settings.outputPath = outputPath;
+  settings.resume = resume;
+  settings.stop = stop;
+  const SweepRows rows(settings.format, options.sensitivities);
+  std::ostringstream unused;  // the rows go to the file
+  const SweepStatus status = runSweep(settings, rows, nullptr, unused, nullptr);
+  if (status.end == SweepEnd::kStopped) {
+    run.stopped = true;
+  } else if (status.end != SweepEnd::kFinished) {
+    run.error = Error{status.message};
+    run.outputFailed = status.end == SweepEnd::kOutputFailed;
+  }
+  run.cases = status.cases;
+  run.reused = status.reused;
+  return run;
+}
 
 StudyRows runStudyTable(std::string_view casesCsv, const std::string& name,
                         const StudyOptions& options, RowFormat format,

@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -34,10 +36,20 @@ int cannotWrite(std::ostream& err, const std::string& what, int error) {
 int sweepCommand(const SweepSettings& settings, std::ostream& out, std::ostream& err) {
   const SweepRows rows(settings.format, settings.defaults.sensitivities);
   SweepPictureFile picture;
-  const SweepStatus status =
-      runSweep(settings, rows, &picture, out, standardErrorIsTerminal() ? &err : nullptr);
+  const bool terminal = standardErrorIsTerminal();
+  SweepSettings sweep = settings;
+  // `err` is the program's standard error, a terminal: a signal ends the progress line there.
+  if (terminal) sweep.progressFd = STDERR_FILENO;
+  const SweepStatus status = runSweep(sweep, rows, &picture, out, terminal ? &err : nullptr);
   for (const std::string& note : status.notes) tell(err, note);
-  if (status.end == SweepEnd::kFinished) return kExitFinished;
+  if (status.end == SweepEnd::kFinished) {
+    if (settings.resume) {
+      tell(err, printableText(settings.outputPath) + ": " + std::to_string(status.reused) + " of " +
+                    std::to_string(status.cases) + " rows reused from its journal, " +
+                    std::to_string(status.cases - status.reused) + " run");
+    }
+    return kExitFinished;
+  }
   tell(err, status.message);
   return status.end == SweepEnd::kRefused ? kExitBadInput : kExitOutputFailed;
 }

@@ -21,12 +21,17 @@ std::string footer() {
          "max_passes, ship, and any ship-data key such as requirements.deadweight) override\n"
          "the options above.\n"
          "\n"
+         "While an --output file is written, FILE.journal beside it keeps the rows done so\n"
+         "far; it goes when the sweep ends, and a sweep stopped by a signal, kill -9 or a\n"
+         "crash leaves it for --resume, which runs only the rows it lacks.\n"
+         "\n"
          "Examples:\n"
          "  shipopt sweep cases.csv --output=results.csv\n"
          "  shipopt sweep --grid requirements.deadweight=100000:200000:11 \\\n"
          "                --grid requirements.service_speed=12:16:5 --plot=cost.svg\n"
          "  shipopt sweep --starts=50 --seed=7 --format=jsonl\n"
          "  shipopt sweep cases.csv --shard=3/8 --output=part-3.csv\n"
+         "  shipopt sweep cases.csv --output=results.csv --resume\n"
          "\n"
          "Exit status: 0 every case ran (each row holds the case's own status); 1 bad usage,\n"
          "an unreadable CASES.csv, problem file or ship data; 4 an output could not be\n"
@@ -83,6 +88,10 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
   app.add_option("--output", s.outputPath, "write the rows to FILE (default: standard output)")
       ->type_name("FILE")
       ->check(fileNameCheck());
+  app.add_flag("--resume", s.resume,
+               "go on with an interrupted sweep of the same study to\n"
+               "the same --output, from the journal beside it")
+      ->disable_flag_override();
   app.add_option("--format", format_, "the rows as CSV or as JSON lines")
       ->type_name("csv|jsonl")
       ->check(oneOf({"csv", "jsonl"}))

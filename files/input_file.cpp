@@ -33,28 +33,45 @@ std::string sizeText(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-InputFileRead readFile(const std::string& path, const std::string& name, std::size_t limit,
-                       std::string_view what) {
+// The file `path` open for reading, a regular file, or an invalid descriptor with `why` set.
+// `name` is what the messages call it.
+Descriptor openRegular(const std::string& path, const std::string& name, struct stat& info,
+                       InputFileRead& why) {
   // open() would read the name only up to the zero byte: another file than the one named.
   // The message shows each zero byte as \x00: as a C string it would end at the first.
   if (path.find('\0') != std::string::npos) {
     std::string shown;
     for (const char c : name) shown += c == '\0' ? std::string("\\x00") : std::string(1, c);
-    return refused("cannot open", shown, "a file name cannot hold a zero byte");
+    why = refused("cannot open", shown, "a file name cannot hold a zero byte");
+    return Descriptor();
   }
   // Without O_NONBLOCK the open of a named pipe waits for a writer, perhaps for ever.
-  const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.get() < 0) return refused("cannot open", name, std::strerror(errno));
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0) {
+    why = refused("cannot open", name, std::strerror(errno));
+  } else if (fstat(file.get(), &info) != 0) {
+    why = refused("cannot read", name, std::strerror(errno));
+  } else if (S_ISDIR(info.st_mode)) {
+    why = refused("cannot read", name, std::strerror(EISDIR));
+  } else if (!S_ISREG(info.st_mode)) {
+    why = refused("cannot read", name, "not a regular file");
+  } else {
+    return file;
+  }
+  return Descriptor();
+}
+
+InputFileRead readFile(const std::string& path, const std::string& name, std::size_t limit,
+                       std::string_view what) {
+  InputFileRead read;
   struct stat info;
-  if (fstat(file.get(), &info) != 0) return refused("cannot read", name, std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) return refused("cannot read", name, std::strerror(EISDIR));
-  if (!S_ISREG(info.st_mode)) return refused("cannot read", name, "not a regular file");
+  const Descriptor file = openRegular(path, name, info, read);
+  if (!file.open()) return read;
   const auto tooLarge = [&] {
     return refused("cannot read", name,
                    "larger than " + sizeText(limit) + ", the limit for " + std::string(what));
   };
   if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > limit) return tooLarge();
-  InputFileRead read;
   char chunk[kReadChunk];
   for (;;) {
     const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
@@ -71,6 +88,30 @@ InputFileRead readFile(const std::string& path, const std::string& name, std::si
 }
 
 }  // namespace
+
+InputFile::~InputFile() { close(fd_); }
+
+std::unique_ptr<InputFile> InputFile::open(const std::string& path, std::string& message) {
+  InputFileRead why;
+  struct stat info;
+  Descriptor file = openRegular(path, path, info, why);
+  if (!file.open()) {
+    message = why.message;
+    return nullptr;
+  }
+  return std::unique_ptr<InputFile>(new InputFile(path, file.release()));
+}
+
+std::ptrdiff_t InputFile::readAt(std::uint64_t offset, char* bytes, std::size_t size,
+                                 std::string& message) const {
+  for (;;) {
+    const ssize_t got = ::pread(fd_, bytes, size, static_cast<off_t>(offset));
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    message = refused("cannot read", path_, std::strerror(errno)).message;
+    return -1;
+  }
+}
 
 InputFileRead readRegularFile(const std::string& path) {
   return readFile(path, path, std::numeric_limits<std::size_t>::max(), "");

@@ -2,6 +2,8 @@
 #define SHIPOPT_FILES_INPUT_FILE_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,30 @@ InputFileRead readRegularFile(const std::string& path);
 // (the path, or a shortened one).
 InputFileRead readBoundedFile(const std::string& path, const std::string& name,
                               std::size_t limit, std::string_view what);
+
+// A regular file held open for reading at any offset, so that one file can be read through
+// more than once (a study surveys its cases, then runs them) without being opened again by a
+// name that may by then be another file's. Refused as readRegularFile refuses.
+class InputFile {
+ public:
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  // The file, or null with `message` set ("cannot open PATH: why", "cannot read PATH: why").
+  static std::unique_ptr<InputFile> open(const std::string& path, std::string& message);
+
+  const std::string& path() const { return path_; }
+  // Up to `size` bytes from `offset`: how many were read, 0 at the end, or −1 with `message`
+  // set ("cannot read PATH: why").
+  std::ptrdiff_t readAt(std::uint64_t offset, char* bytes, std::size_t size,
+                        std::string& message) const;
+
+ private:
+  InputFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  std::string path_;
+  int fd_;
+};
 
 }  // namespace shipopt::detail
 

@@ -22,13 +22,14 @@ constexpr int kSlots = 8;
 
 struct Slot {
   std::atomic<int> state{kFree};
-  pid_t group = 0;  // a process group to kill, or 0 for the file
+  pid_t group = 0;   // a process group to kill, or 0 for the file
+  int lineEnd = -1;  // a terminal to end the line on, or −1
   char path[PATH_MAX] = {};
 };
 
 // The only state of the program that is global, and only because a signal handler reaches
 // nothing else. The handler reads it through lock-free atomics and plain fields that each
-// slot's state orders, and calls only async-signal-safe functions (unlink, kill, raise).
+// slot's state orders, and calls only async-signal-safe functions (unlink, kill, write, raise).
 static_assert(ATOMIC_INT_LOCK_FREE == 2, "a signal handler needs lock-free atomics");
 Slot slots[kSlots];
 
@@ -44,6 +45,9 @@ extern "C" void cleanUpAndEnd(int signal) {
     if (!slot.state.compare_exchange_strong(held, kTaken)) continue;
     if (slot.group > 0) {
       ::kill(-slot.group, SIGKILL);
+    } else if (slot.lineEnd >= 0) {
+      const ssize_t ignored = ::write(slot.lineEnd, "\n", 1);  // nothing to do if it fails
+      static_cast<void>(ignored);
     } else {
       ::unlink(slot.path);
     }
@@ -84,6 +88,7 @@ void SignalCleanup::holdFile(const std::string& path) {
   if (slot_ < 0) return;
   Slot& slot = slots[slot_];
   slot.group = 0;
+  slot.lineEnd = -1;
   std::memcpy(slot.path, path.c_str(), path.size() + 1);
   slot.state = kHeld;
 }
@@ -93,6 +98,16 @@ void SignalCleanup::holdGroup(pid_t group) {
   slot_ = take();
   if (slot_ < 0) return;
   slots[slot_].group = group;
+  slots[slot_].lineEnd = -1;
+  slots[slot_].state = kHeld;
+}
+
+void SignalCleanup::holdLineEnd(int fd) {
+  release();
+  slot_ = take();
+  if (slot_ < 0) return;
+  slots[slot_].group = 0;
+  slots[slot_].lineEnd = fd;
   slots[slot_].state = kHeld;
 }
 

@@ -30,6 +30,10 @@ class SignalCleanup {
   // The process group `group` is killed: released before its leader is reaped, while the
   // group's id cannot name another program's group.
   void holdGroup(pid_t group);
+  // The line left open on the terminal `fd` (a progress line redrawn in place) is ended, so
+  // that what the shell writes next starts on a line of its own: held while such a line is
+  // drawn, released once it has its line break.
+  void holdLineEnd(int fd);
   void release();
 
  private:

@@ -7,6 +7,7 @@
 #include "descent/run_status.h"
 #include "report/designer_report.h"
 #include "ship/ship_data_file.h"
+#include "study/case_cursor.h"
 #include "study/case_table.h"
 #include "study/number_text.h"
 
@@ -60,8 +61,9 @@ std::string SweepFigure::plan(const Study& study, const std::vector<CaseColumn>&
   std::vector<std::vector<std::optional<double>>> numbers(columns.size());
   std::vector<bool> varies(columns.size(), false);
   std::vector<std::string> first;
-  for (std::size_t row = 0; row < rows; ++row) {
-    const Case c = study.caseAt(row);
+  std::size_t row = 0;
+  Case c;
+  for (CaseCursor cursor(study, Shard{}); cursor.next(row, c);) {
     if (row == 0) first = c.inputs;
     for (std::size_t k = 0; k < columns.size() && k < c.inputs.size(); ++k) {
       if (isNumericColumn(columns[k].kind)) {

@@ -50,6 +50,11 @@ std::string namesOf(const Enum (&values)[N], const char* (*name)(Enum)) {
   }
   return known;
 }
+// Rows made ahead of the values side, at most, beyond which a study thread waits for it to
+// take some: a Python consumer slower than the study (one that converts, writes, or iterates
+// at its own pace) then slows the study instead of piling up its rows. Some megabytes of rows,
+// and many batches, so that a consumer that keeps up never makes the study wait.
+constexpr std::size_t kMostRowsAhead = 64 * kRowBatch;
 
 template <class Enum, std::size_t N>
 Enum named(const std::string& option, const std::string& text, const Enum (&values)[N],
@@ -662,7 +667,10 @@ class RowQueue {
     bool full = false;
     std::vector<Row> spent;  // let go here, once the lock is
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      // The thread of the next row in order never waits here while fewer than the bound are
+      // in order, and more in order wake the values side: waiting cannot deadlock.
+      std::unique_lock<std::mutex> lock(mutex_);
+      room_.wait(lock, [&] { return row - first_ < kMostRowsAhead; });
       if (!spent_.empty()) {
         spent = std::move(spent_.back());
         spent_.pop_back();
@@ -707,6 +715,7 @@ class RowQueue {
     inOrder_ = 0;
     countInOrder();
     finished = done_ && inOrder_ == 0;
+    if (!batch.empty()) room_.notify_all();
     return batch;
   }
 
@@ -717,6 +726,7 @@ class RowQueue {
 
   std::mutex mutex_;
   std::condition_variable changed_;
+  std::condition_variable room_;          // for study threads that are too far ahead
   std::deque<std::optional<Row>> slots_;  // rows from first_ on, those not yet made empty
   std::vector<std::vector<Row>> spent_;   // batches taken and done with
   std::size_t first_ = 0;
@@ -809,20 +819,31 @@ std::string runSweep(const std::string& table, const std::string& name,
 
 // A sweep's JSON lines, handed to `take` (a Python function of a list of dicts) as they come.
 // Each line is read into tokens on the study's side, and only the dicts are made with the GIL.
-void sweep(const std::string& table, const std::string& name, std::optional<std::string> shipPath,
-           std::optional<std::string> shipToml, const std::string& shipName,
-           const std::vector<double>& design, const std::string& qp,
-           const std::optional<std::string>& metric, const std::string& objective,
-           const std::string& gradients, bool sensitivities, int maxPasses, int constraintCount,
-           double penalty, double gamma, double violationTolerance, double directionTolerance,
-           int jobs, const py::function& take) {
-  const shipopt::StudyOptions options =
+// With `csvRows` its CSV rows instead, as str without their line breaks; returns the CSV
+// header, or nothing for JSON lines. Only the shard's rows are run (shardIndex of shardCount).
+std::string sweep(const std::string& table, const std::string& name,
+                  std::optional<std::string> shipPath, std::optional<std::string> shipToml,
+                  const std::string& shipName, const std::vector<double>& design,
+                  const std::string& qp, const std::optional<std::string>& metric,
+                  const std::string& objective, const std::string& gradients, bool sensitivities,
+                  int maxPasses, int constraintCount, double penalty, double gamma,
+                  double violationTolerance, double directionTolerance, int jobs,
+                  const py::function& take, bool csvRows, std::size_t shardIndex,
+                  std::size_t shardCount) {
+  shipopt::StudyOptions options =
       studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
                 gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
                 violationTolerance, directionTolerance, jobs);
+  options.shardIndex = shardIndex;
+  options.shardCount = shardCount;
+  if (csvRows) {
+    return runSweep<std::string>(
+        table, name, options, shipopt::RowFormat::kCsv, [](std::string&& text) { return text; },
+        [&](const std::vector<std::string>& batch) { take(py::cast(batch)); });
+  }
   ThreadTables tables;
   RowValues values;
-  runSweep<RowTokens>(
+  return runSweep<RowTokens>(
       table, name, options, shipopt::RowFormat::kJsonLines,
       [&](std::string&& text) {
         RowTokens tokens;
@@ -835,6 +856,56 @@ void sweep(const std::string& table, const std::string& name, std::optional<std:
         for (std::size_t i = 0; i < batch.size(); ++i) items[i] = values.make(batch[i]);
         take(items);
       });
+}
+
+// A sweep written to `output` with its journal, resumed from it when `resume`, on a thread of
+// its own while this one, the GIL released, watches for a Ctrl-C, which stops the study between
+// rows with its journal kept and raises KeyboardInterrupt. Returns (cases, rows reused).
+py::tuple sweepFile(const std::string& table, const std::string& name,
+                    std::optional<std::string> shipPath, std::optional<std::string> shipToml,
+                    const std::string& shipName, const std::vector<double>& design,
+                    const std::string& qp, const std::optional<std::string>& metric,
+                    const std::string& objective, const std::string& gradients, bool sensitivities,
+                    int maxPasses, int constraintCount, double penalty, double gamma,
+                    double violationTolerance, double directionTolerance, int jobs, bool csvRows,
+                    const std::string& output, bool resume) {
+  const shipopt::StudyOptions options =
+      studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
+                gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
+                violationTolerance, directionTolerance, jobs);
+  std::atomic<bool> stop{false};
+  std::atomic<bool> ended{false};
+  shipopt::StudyFileRun run;
+  std::exception_ptr failure;
+  bool interrupted = false;
+  {
+    py::gil_scoped_release released;
+    std::thread runner([&] {
+      try {
+        run = shipopt::runStudyToFile(
+            table, name, options,
+            csvRows ? shipopt::RowFormat::kCsv : shipopt::RowFormat::kJsonLines, output, resume,
+            &stop);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      ended = true;
+    });
+    while (!ended) {
+      std::this_thread::sleep_for(kSignalPoll);
+      py::gil_scoped_acquire gil;
+      if (!interrupted && PyErr_CheckSignals() != 0) {
+        interrupted = true;
+        stop = true;
+      }
+    }
+    runner.join();
+  }
+  if (interrupted) throw py::error_already_set();
+  if (failure) std::rethrow_exception(failure);
+  if (run.error && run.outputFailed) throw std::runtime_error(run.error->message);
+  if (run.error) throw std::invalid_argument(run.error->message);
+  return py::make_tuple(run.cases, run.reused);
 }
 
 // The text between the quotes of a header cell.
@@ -860,17 +931,22 @@ py::tuple sweepFrame(const std::string& table, const std::string& name,
                      const std::string& qp, const std::optional<std::string>& metric,
                      const std::string& objective, const std::string& gradients, bool sensitivities,
                      int maxPasses, int constraintCount, double penalty, double gamma,
-                     double violationTolerance, double directionTolerance, int jobs) {
-  const shipopt::StudyOptions options =
+                     double violationTolerance, double directionTolerance, int jobs,
+                     const std::optional<py::function>& onRows, std::size_t shardIndex,
+                     std::size_t shardCount) {
+  shipopt::StudyOptions options =
       studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
                 gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
                 violationTolerance, directionTolerance, jobs);
+  options.shardIndex = shardIndex;
+  options.shardCount = shardCount;
   std::vector<RowCells> rows;
   const std::string header = runSweep<RowCells>(
       table, name, options, shipopt::RowFormat::kCsv,
       [](std::string&& text) { return RowCells::read(std::move(text)); },
       [&](std::vector<RowCells>& batch) {
         for (RowCells& row : batch) rows.push_back(std::move(row));
+        if (onRows) (*onRows)(batch.size());
       });
 
   const RowCells head = RowCells::read(std::string(header));
@@ -945,4 +1021,5 @@ PYBIND11_MODULE(_shipopt, m) {
   m.def("optimize", &optimize);
   m.def("sweep", &sweep);
   m.def("sweep_frame", &sweepFrame);
+  m.def("sweep_file", &sweepFile);
 }

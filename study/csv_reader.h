@@ -1,9 +1,13 @@
 #ifndef SHIPOPT_STUDY_CSV_READER_H_
 #define SHIPOPT_STUDY_CSV_READER_H_
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "files/input_file.h"
 
 namespace shipopt::detail {
 
@@ -33,6 +37,61 @@ struct CsvDocument {
 // `name` labels the messages.
 CsvDocument parseCsv(std::string_view text, const std::string& name);
 CsvDocument readCsvFile(const std::string& path);
+
+// Bytes of a cases file read at once: large enough that reads cost little beside the parse,
+// small beside the memory a study may use.
+constexpr std::size_t kCsvReadBlock = 256 * 1024;
+
+enum class CsvRead {
+  kRecord,  // a record, with as many fields as the header
+  kEnd,     // no more records
+  kFault,   // the text is no table: message() says where and why
+};
+
+// The same table read one record at a time, from a text or a file, holding no more of it than
+// the record being read and a block of the file: a table of any length costs the same memory.
+// parseCsv() is this reader run to the end, so both accept and refuse the same texts with the
+// same messages.
+class CsvReader {
+ public:
+  // `text` must outlive the reader.
+  CsvReader(std::string_view text, std::string name);
+  CsvReader(std::shared_ptr<const InputFile> file, std::string name);
+  CsvReader(const CsvReader&) = delete;
+  CsvReader& operator=(const CsvReader&) = delete;
+
+  // The header, which comes first; false, with message(), for a fault or no header at all.
+  bool readHeader(CsvRecord& header);
+  // The next record after the header.
+  CsvRead next(CsvRecord& record);
+  const std::string& message() const { return message_; }
+
+ private:
+  bool have(std::size_t count);  // whether `count` bytes from position_ are there to look at
+  bool atEnd() { return !have(1); }
+  char peek() const { return view_[position_]; }
+  void advance();
+  bool crlfAhead();
+  bool takeLineBreak();
+  std::string where(int line, int column) const;
+  bool fail(int line, int column, const std::string& why);
+  bool scanRecord(CsvRecord& record);
+  bool scanField(CsvField& field);
+  bool scanQuotedField(CsvField& field);
+  bool skipByteOrderMark();
+
+  std::shared_ptr<const InputFile> file_;  // null when reading a text
+  std::uint64_t fileOffset_ = 0;           // of the first byte not yet in storage_
+  std::string storage_;                    // the block of the file being read
+  std::string_view view_;                  // the text, or storage_
+  std::size_t position_ = 0;               // in view_
+  std::string name_;
+  int line_ = 1;
+  int column_ = 1;
+  std::size_t headerFields_ = 0;
+  bool headerRead_ = false;
+  std::string message_;
+};
 
 }  // namespace shipopt::detail
 

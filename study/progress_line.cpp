@@ -34,8 +34,13 @@ std::string progressText(std::size_t done, std::size_t total, double seconds) {
 
 bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
-ProgressLine::ProgressLine(std::ostream& terminal)
-    : terminal_(terminal), start_(Clock::now()), lastDrawn_(start_) {}
+ProgressLine::ProgressLine(std::ostream& terminal, int terminalFd)
+    : terminal_(terminal), start_(Clock::now()), lastDrawn_(start_), terminalFd_(terminalFd) {}
+
+ProgressLine::~ProgressLine() {
+  onSignal_.release();
+  if (lastWidth_ > 0) terminal_ << '\n' << std::flush;
+}
 
 void ProgressLine::update(std::size_t done, std::size_t total) {
   const Clock::time_point now = Clock::now();
@@ -46,10 +51,15 @@ void ProgressLine::update(std::size_t done, std::size_t total) {
       progressText(done, total, std::chrono::duration<double>(now - start_).count());
   // Blanks over what a longer earlier line left behind.
   const std::size_t pad = lastWidth_ > text.size() ? lastWidth_ - text.size() : 0;
+  if (lastWidth_ == 0 && terminalFd_ >= 0) onSignal_.holdLineEnd(terminalFd_);
   terminal_ << '\r' << text << std::string(pad, ' ');
-  if (last) terminal_ << '\n';
-  terminal_.flush();
   lastWidth_ = text.size();
+  if (last) {
+    terminal_ << '\n';
+    onSignal_.release();
+    lastWidth_ = 0;
+  }
+  terminal_.flush();
 }
 
 }  // namespace shipopt::detail

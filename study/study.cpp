@@ -45,6 +45,39 @@ struct StudyBuilder {
     return finish(std::move(build), spread);
   }
 
+  // The header makes the columns, and every record is read once, for the checks and the count.
+  static StudyBuild fromStream(std::shared_ptr<const InputFile> file, std::string_view text,
+                               const std::string& name, const ShipDataKeyCheck& isShipKey,
+                               const StartSpread& spread) {
+    StudyBuild build;
+    build.study.file_ = std::move(file);
+    build.study.text_ = text;
+    build.study.name_ = name;
+    const std::unique_ptr<CsvReader> reader = build.study.streamReader();
+    const auto refused = [&](std::string message) {
+      StudyBuild refusal;
+      refusal.ok = false;
+      refusal.message = std::move(message);
+      return refusal;
+    };
+    CsvDocument headed;
+    if (!reader->readHeader(headed.header)) return refused(reader->message());
+    CaseTable table = caseTableFrom(std::move(headed), name, isShipKey);
+    if (!table.ok) return refused(table.message);
+    std::size_t records = 0;
+    CsvRecord record;
+    for (CsvRead read; (read = reader->next(record)) != CsvRead::kEnd;) {
+      if (read == CsvRead::kFault) return refused(reader->message());
+      ++records;
+    }
+    Study& study = build.study;
+    for (const CaseColumn& column : table.columns) study.inputColumns_.push_back(column.name);
+    study.columns_ = std::move(table.columns);
+    study.streamed_ = true;
+    study.baseCount_ = records;
+    return finish(std::move(build), spread);
+  }
+
   static StudyBuild fromGrid(std::vector<GridAxis> axes, const StartSpread& spread) {
     StudyBuild build;
     Study& study = build.study;
@@ -77,9 +110,18 @@ struct StudyBuilder {
 
 Case Study::caseAt(std::size_t row) const {
   const std::size_t base = row / startsPerBase();
-  Case c = !grid_ ? caseFromFields(columns_, records_[base].fields, row, name_)
-                  : caseFromFields(columns_, gridPointFields(axes_, base), row, name_);
-  if (!grid_) c.line = records_[base].line;
+  if (grid_) return caseFrom(gridPointFields(axes_, base), 0, row);
+  return caseFrom(records_[base].fields, records_[base].line, row);
+}
+
+std::unique_ptr<CsvReader> Study::streamReader() const {
+  return file_ ? std::make_unique<CsvReader>(file_, name_)
+               : std::make_unique<CsvReader>(text_, name_);
+}
+
+Case Study::caseFrom(const std::vector<CsvField>& fields, int line, std::size_t row) const {
+  Case c = caseFromFields(columns_, fields, row, name_);
+  c.line = line;
   if (!starts_.empty()) {
     const std::size_t start = row % starts_.size();
     c.startIndex = static_cast<int>(start);
@@ -91,6 +133,24 @@ Case Study::caseAt(std::size_t row) const {
 
 StudyBuild studyFromTable(CaseTable table, const StartSpread& spread) {
   return StudyBuilder::fromTable(std::move(table), spread);
+}
+
+StudyBuild studyFromCsvFile(const std::string& path, const StartSpread& spread,
+                            const ShipDataKeyCheck& isShipKey) {
+  StudyBuild build;
+  std::string message;
+  std::shared_ptr<const InputFile> file = InputFile::open(path, message);
+  if (!file) {
+    build.ok = false;
+    build.message = message;
+    return build;
+  }
+  return StudyBuilder::fromStream(std::move(file), {}, path, isShipKey, spread);
+}
+
+StudyBuild studyFromCsvText(std::string_view text, const std::string& name,
+                            const StartSpread& spread, const ShipDataKeyCheck& isShipKey) {
+  return StudyBuilder::fromStream(nullptr, text, name, isShipKey, spread);
 }
 
 StudyBuild studyFromGrid(std::vector<GridAxis> axes, const StartSpread& spread) {

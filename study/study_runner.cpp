@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "study/case_cursor.h"
+
 namespace shipopt::detail {
 
 std::size_t studyThreads(int requested, std::size_t cases, unsigned cores) {
@@ -24,26 +26,34 @@ StudyRunSummary runStudyRows(const Study& study, const StudyRunOptions& options,
                              const std::function<std::string(const Case&)>& makeRow,
                              const OrderedWriter::Sink& sink) {
   StudyRunSummary summary;
-  summary.cases = options.shard.size(study.size());
+  CaseCursor cursor(study, options.shard, options.first);
+  summary.cases = cursor.size();
+  const std::size_t first = std::min(options.first, summary.cases);
   const std::size_t threads =
-      studyThreads(options.threads, summary.cases, std::thread::hardware_concurrency());
+      studyThreads(options.threads, summary.cases - first, std::thread::hardware_concurrency());
   const std::size_t window = studyWindow(options.window, threads);
 
   OrderedWriter::Progress progress;
   if (options.progress) {
-    progress = [&](std::size_t written) { options.progress(written, summary.cases); };
+    progress = [&](std::size_t written) { options.progress(first + written, summary.cases); };
   }
+  // The writer numbers the rows of this run from 0: position n is its row n − first.
   OrderedWriter writer(window, sink, progress);
-  std::atomic<std::size_t> nextCase{0};  // position within the shard
   std::mutex failureMutex;
   std::exception_ptr failure;
 
   const auto work = [&] {
+    std::size_t n = 0;
+    Case c;
+    CaseCursor::Claim claim;
     for (;;) {
-      const std::size_t n = nextCase.fetch_add(1);
-      if (n >= summary.cases || !writer.waitForTurn(n)) break;
+      if (!cursor.next(n, c, &claim)) {
+        if (cursor.failed()) writer.stop();
+        break;
+      }
+      if (!writer.waitForTurn(n - first)) break;
       try {
-        writer.put(n, makeRow(study.caseAt(options.shard.row(n))));
+        writer.put(n - first, makeRow(c));
       } catch (...) {
         {
           std::lock_guard<std::mutex> lock(failureMutex);
@@ -70,6 +80,8 @@ StudyRunSummary runStudyRows(const Study& study, const StudyRunOptions& options,
   if (failure) std::rethrow_exception(failure);
   summary.written = writer.written();
   summary.outputFailed = writer.outputFailed();
+  summary.inputFailed = cursor.failed();
+  if (summary.inputFailed) summary.message = cursor.message();
   return summary;
 }
 

@@ -31,14 +31,21 @@ struct StudyRunOptions {
   Shard shard;
   // Rows finished but not yet written, at most; 0 takes kWindowPerThread per thread.
   std::size_t window = 0;
-  // Told (written, total) after each row, on the thread that wrote it.
+  // Told (written, total) after each row, on the thread that wrote it; rows skipped by
+  // `first` count as written.
   std::function<void(std::size_t, std::size_t)> progress;
+  // Positions of the shard before this one are done already (a resumed study): the run starts
+  // at the shard's row shard.row(first).
+  std::size_t first = 0;
 };
 
 struct StudyRunSummary {
-  std::size_t cases = 0;    // in the shard
-  std::size_t written = 0;  // rows handed to the sink without failure
+  std::size_t cases = 0;    // in the shard, those before `first` included
+  std::size_t written = 0;  // rows handed to the sink without failure, from `first` on
   bool outputFailed = false;
+  // The cases file no longer read as it did when the study was made; `message` says how.
+  bool inputFailed = false;
+  std::string message;
 };
 
 // The threads a study of `cases` runs on when `requested` are asked for on a machine of

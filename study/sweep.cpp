@@ -10,12 +10,14 @@
 #include <set>
 
 #include "files/replacement_file.h"
+#include "files/row_journal.h"
 #include "files/same_file.h"
 #include "format/printable_text.h"
 #include "descent/problem_file.h"
 #include "ship/ship_data_file.h"
-#include "study/csv_reader.h"
+#include "study/case_cursor.h"
 #include "study/progress_line.h"
+#include "study/study_identity.h"
 #include "study/study_runner.h"
 
 namespace shipopt::detail {
@@ -35,6 +37,13 @@ SweepStatus cannotWrite(const std::string& what, int error) {
           {}};
 }
 
+// Whether `path` can have a journal beside it: a file that is or will be a regular one. A
+// device, a pipe or a terminal is written in place, so a row once written there stays.
+bool journals(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
 std::string folderOf(const std::string& path) {
   const std::string::size_type slash = path.rfind('/');
   if (slash == std::string::npos) return {};
@@ -50,8 +59,10 @@ bool isFolder(const std::string& path) {
 StudyBuild buildStudy(const SweepSettings& settings) {
   const StartSpread spread{settings.starts, settings.seed};
   if (!settings.casesFile.empty()) {
-    return studyFromTable(caseTableFrom(readCsvFile(settings.casesFile), settings.casesFile),
-                          spread);
+    return studyFromCsvFile(settings.casesFile, spread);
+  }
+  if (!settings.casesName.empty()) {
+    return studyFromCsvText(settings.casesText, settings.casesName, spread);
   }
   std::vector<GridAxis> axes;
   for (const std::string& text : settings.grid) {
@@ -89,8 +100,10 @@ std::optional<SweepDefaults> defaultsFrom(const SweepSettings& settings, std::st
     options.start = startFor(read.problem);
     options.shipStart = false;
   }
-  SweepDefaults defaults =
-      sweepDefaults(options, settings.casesFile.empty() ? kGridStudyName : settings.casesFile);
+  const std::string& studyName = !settings.casesFile.empty()   ? settings.casesFile
+                                 : !settings.casesName.empty() ? settings.casesName
+                                                               : std::string(kGridStudyName);
+  SweepDefaults defaults = sweepDefaults(options, studyName);
   defaults.dumpDir = settings.dumpDir;
   return defaults;
 }
@@ -122,6 +135,16 @@ std::string outputsProblem(const SweepSettings& settings) {
   if (why.empty() && output && plot && namesSameFile(settings.outputPath, settings.plotPath)) {
     why = "--output and --plot name the same file";
   }
+  if (why.empty() && output) {
+    why = overwrites("the journal of --output", sweepJournalPath(settings.outputPath), settings);
+  }
+  if (why.empty() && settings.resume && !output) why = "--resume goes on with an --output=FILE";
+  if (why.empty() && settings.resume && !journals(settings.outputPath)) {
+    why = "--resume: --output=" + settings.outputPath +
+          " is no regular file, which keeps no journal";
+  }
+  // A resumed sweep runs only some of the cases, and a picture shows them all.
+  if (why.empty() && settings.resume && plot) why = "--plot draws a whole study, not a resumed one";
   return why;
 }
 
@@ -134,9 +157,6 @@ std::string caseFilesProblem(const Study& study, const std::vector<CaseColumn>& 
   const bool caseShips = std::any_of(columns.begin(), columns.end(), [](const CaseColumn& c) {
     return c.kind == CaseColumnKind::kShipFile;
   });
-  // Without ship files of the cases or dumps there is nothing to look at case by case.
-  const std::size_t cases =
-      caseShips || !settings.dumpDir.empty() ? settings.shard.size(study.size()) : 0;
   struct Named {
     const std::string path;
     const std::string what;  // the file in a message
@@ -158,8 +178,10 @@ std::string caseFilesProblem(const Study& study, const std::vector<CaseColumn>& 
     const std::string& path;
   } outputs[] = {{"--output", settings.outputPath}, {"--plot", settings.plotPath}};
   std::set<std::string> shipFiles;
-  for (std::size_t n = 0; caseShips && n < cases; ++n) {
-    const Case c = study.caseAt(settings.shard.row(n));
+  std::size_t n = 0;
+  Case c;
+  // Without ship files of the cases or dumps there is nothing to look at case by case.
+  for (CaseCursor cursor(study, settings.shard); caseShips && cursor.next(n, c);) {
     const std::string ship = caseShipPath(c, defaults);
     if (ship.empty() || !shipFiles.insert(ship).second) continue;
     const Named named{ship, "the ship data file " + ship + " of row " + std::to_string(c.row)};
@@ -171,8 +193,7 @@ std::string caseFilesProblem(const Study& study, const std::vector<CaseColumn>& 
     others.push_back(named);
   }
   if (settings.dumpDir.empty()) return {};
-  for (std::size_t n = 0; n < cases; ++n) {
-    const Case c = study.caseAt(settings.shard.row(n));
+  for (CaseCursor cursor(study, settings.shard); cursor.next(n, c);) {
     const std::string dump = caseDumpPath(c, defaults);
     if (dump.empty()) continue;
     for (const Named& other : others) {
@@ -209,6 +230,13 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
     if (!why.empty()) return refuse(why);
   }
 
+  std::vector<JournalEntry> identity;
+  const bool journaled = !settings.outputPath.empty() && journals(settings.outputPath);
+  if (journaled) {
+    identity = studyIdentity(settings, study, why);
+    if (!why.empty()) return refuse(why);
+  }
+
   std::unique_ptr<ReplacementFile> file;
   std::vector<std::string> notes;
   const auto noted = [&notes](SweepStatus status) {
@@ -220,6 +248,27 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
     const bool opened = file->open();
     for (const std::string& note : file->leftoverNotes()) notes.push_back(printableText(note));
     if (!opened) return noted(cannotWrite(settings.outputPath, file->error()));
+  }
+  // The journal goes once the sweep has ended by any way but a signal: a study that finished
+  // needs it no more, and one that failed wrote nothing to go on from.
+  std::unique_ptr<RowJournal> journal;
+  struct JournalEnd {
+    std::unique_ptr<RowJournal>& journal;
+    ~JournalEnd() {
+      if (journal) journal->remove();
+    }
+  } journalEnd{journal};
+  std::size_t reused = 0;
+  if (journaled) {
+    auto opened = std::make_unique<RowJournal>(sweepJournalPath(settings.outputPath));
+    if (settings.resume) {
+      const JournalResume found = opened->resume(identity);
+      if (!found.ok) return refuse("--resume: " + found.message);
+      reused = found.rows;
+    } else if (!opened->start(identity)) {
+      return noted({SweepEnd::kOutputFailed, printableText(opened->message()), {}});
+    }
+    journal = std::move(opened);
   }
   std::ostream& rows = file ? file->stream() : out;
   const std::string outputName = file ? settings.outputPath : std::string("standard output");
@@ -248,12 +297,32 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
 
   const std::string header = format.header(study);
   bool written = header.empty() || write(header);
+  // The rows of the journal are the first of the shard, written as they were.
+  if (written && reused > 0) {
+    written = journal->replay(write);
+    if (!written && !journal->message().empty()) {
+      return noted({SweepEnd::kOutputFailed, printableText(journal->message()), {}});
+    }
+  }
+  bool journalFailed = false;
+  bool stopped = false;
+  const auto put = [&](const std::string& row) {
+    if (settings.stop != nullptr && settings.stop->load()) {
+      stopped = true;
+      return false;
+    }
+    if (!write(row)) return false;
+    if (journal && !journal->add(row)) journalFailed = true;
+    return !journalFailed;
+  };
   StudyRunOptions options;
   options.threads = sweepThreads(settings.defaults.threads);
   options.shard = settings.shard;
+  options.first = reused;
+  SweepStatus status;
   std::unique_ptr<ProgressLine> line;
   if (progress != nullptr) {
-    line = std::make_unique<ProgressLine>(*progress);
+    line = std::make_unique<ProgressLine>(*progress, settings.progressFd);
     options.progress = [&](std::size_t done, std::size_t total) { line->update(done, total); };
   }
   ShipFileCache ships;
@@ -264,8 +333,20 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
           if (figure != nullptr) figure->record(c, outcome);
           return format.row(c, outcome, columns);
         },
-        write);
+        put);
+    if (summary.inputFailed) return refuse(summary.message);
+    if (journalFailed) {
+      return noted({SweepEnd::kOutputFailed, printableText(journal->message()), {}});
+    }
+    if (stopped) {
+      // As a signal leaves it: the rows handed in so far are in the journal, the file not.
+      if (journal) journal->keep();
+      journal.reset();
+      return noted({SweepEnd::kStopped, "stopped", {}});
+    }
     written = !summary.outputFailed;
+    status.cases = summary.cases;
+    status.reused = reused;
   }
   if (written) written = drain();
   if (written && file) {
@@ -277,12 +358,19 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
     written = rows.good();
   }
   if (!written) return noted(cannotWrite(outputName, file ? file->error() : outError));
+  // The rows are in place: a picture that fails or is stopped now leaves no journal to resume.
+  if (journal) {
+    journal->remove();
+    journal.reset();
+  }
   if (figure != nullptr) {
     std::string failure = figure->draw();
     for (const std::string& note : figure->notes()) notes.push_back(printableText(note));
     if (!failure.empty()) return noted({SweepEnd::kOutputFailed, std::move(failure), {}});
   }
-  return noted({});
+  return noted(status);
 }
+
+std::string sweepJournalPath(const std::string& outputPath) { return outputPath + ".journal"; }
 
 }  // namespace shipopt::detail

@@ -46,6 +46,7 @@ enum class SweepEnd {
   kFinished,      // every case of the shard has its row, whatever the case's own end
   kRefused,       // bad usage or input, found before anything was written
   kOutputFailed,  // the rows or the picture could not be written
+  kStopped,       // SweepSettings::stop was set: the output is not written, its journal kept
 };
 
 // How a sweep ended, and for a refused or failed one the sentence that says why, naming the
@@ -56,6 +57,10 @@ struct SweepStatus {
   // What the sweep did beside its rows that the user should hear of, whatever its end: the
   // leftovers of killed runs it removed. Printable, each a sentence.
   std::vector<std::string> notes;
+  // Of a finished sweep: the shard's cases, and of them the rows a resumed sweep took from its
+  // journal rather than run.
+  std::size_t cases = 0;
+  std::size_t reused = 0;
 };
 
 // One sweep: reads the study and the defaults, runs every case of the shard and writes one
@@ -63,8 +68,14 @@ struct SweepStatus {
 // is one, is drawn after the last row. Everything that can refuse the sweep is checked first,
 // so that a refused sweep writes nothing. `progress`, when given, gets a progress line redrawn
 // in place (a terminal). Nothing is said anywhere else: the status tells the client.
+// An --output file keeps a journal of its rows beside it while they are written (see
+// RowJournal), which --resume goes on from; it is gone once the sweep has ended, and only a
+// sweep ended by a signal or a crash leaves it.
 SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& rows,
                      SweepPicture* picture, std::ostream& out, std::ostream* progress);
+
+// The journal of the rows going to `outputPath`: "OUTPUT.journal".
+std::string sweepJournalPath(const std::string& outputPath);
 
 }  // namespace shipopt::detail
 

@@ -1,8 +1,10 @@
 #ifndef SHIPOPT_STUDY_SWEEP_SETTINGS_H_
 #define SHIPOPT_STUDY_SWEEP_SETTINGS_H_
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shipopt/study.h"
@@ -20,15 +22,27 @@ enum class SweepFormat {
 struct SweepSettings {
   SweepSettings() { defaults.threads = 0; }
 
-  std::string casesFile;          // empty: the grid, or the one case of all defaults
+  std::string casesFile;  // empty: the text below, the grid, or the one case of all defaults
+  // A cases table given as text by a library caller, read as a cases file named casesName
+  // would be; it must outlive the sweep. Taken when casesName is not empty.
+  std::string_view casesText;
+  std::string casesName;
   std::vector<std::string> grid;  // "KEY=FIRST:LAST:COUNT", first axis slowest
   int starts = 0;                 // spread starting designs per case; 0: none
   std::uint64_t seed = 0;         // of the spread starts
   Shard shard;
   std::string dumpDir;  // empty: no tableau dumps
   std::string outputPath;  // empty: standard output
+  // Go on from the journal beside the output file, reusing the rows it holds.
+  bool resume = false;
   SweepFormat format = SweepFormat::kCsv;
   std::string plotPath;  // empty: no figure
+  // The descriptor of the terminal that runSweep's progress stream writes to, so that a
+  // terminating signal can end its line; −1: none.
+  int progressFd = -1;
+  // Set by the caller to stop the sweep between rows as a signal would, leaving the journal
+  // of its rows for a resume (a library caller's Ctrl-C); null: never.
+  const std::atomic<bool>* stop = nullptr;
 
   std::string problemFile;  // empty: the start and settings of `defaults`
   std::string shipFile;     // empty: the ship data of `defaults`, by default the built-in ship

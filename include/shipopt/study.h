@@ -1,6 +1,7 @@
 #ifndef SHIPOPT_STUDY_H_
 #define SHIPOPT_STUDY_H_
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -32,6 +33,10 @@ struct StudyOptions {
   int maxPasses = 0;       // 0: the sweep's default, 10000 passes
   std::string caseFolder;  // a case's relative ship file is found from here; empty: "."
   int threads = 1;         // from 1; 0 takes one per core
+  // The part of the study to run, as `shipopt sweep --shard=K/N`: the rows r with
+  // r mod shardCount = shardIndex, 0 ≤ shardIndex < shardCount; the whole study by default.
+  std::size_t shardIndex = 0;
+  std::size_t shardCount = 1;
 };
 
 enum class RowFormat {
@@ -56,13 +61,33 @@ SHIPOPT_API StudyRows runStudyTable(std::string_view casesCsv, const std::string
                                     const std::function<bool(std::string&& row)>& sink = {});
 
 // The same, but each row goes to `sink` on the thread that ran its case as soon as it is made,
-// with its number in row order (from 0): rows come in any order, and calls come at once from
-// several threads. For a caller that does more with a row than keep it (reads it, converts it)
-// and would do that on the study's threads, in parallel. A sink that returns false cancels the
-// study: no further case is started, though rows of cases already running may still come.
+// with its number in row order among the shard's rows (from 0): rows come in any order, and calls
+// come at once from several threads. For a caller that does more with a row than keep it (reads it,
+// converts it) and would do that on the study's threads, in parallel. A sink that returns false
+// cancels the study: no further case is started, though rows of cases already running may still
+// come.
 SHIPOPT_API StudyRows runStudyTableAsReady(
     std::string_view casesCsv, const std::string& name, const StudyOptions& options,
     RowFormat format, const std::function<bool(std::size_t row, std::string&& text)>& sink);
+
+// How a study written to a file ended.
+struct StudyFileRun {
+  std::optional<Error> error;  // why the study was refused or its rows not written
+  bool outputFailed = false;   // the error is the file's, not the input's
+  bool stopped = false;        // `stop` was set: the rows so far are in the journal
+  std::size_t cases = 0;       // of the shard, when it finished
+  std::size_t reused = 0;      // of them, rows taken from the journal rather than run
+};
+
+// The same study with its rows written to `outputPath` as `shipopt sweep --output` writes them:
+// the file appears only whole, and a journal beside it (PATH.journal) keeps the rows done so
+// far until the study ends. With `resume` a study that was stopped (a signal, a crash) goes on
+// from its journal, running only the rows it lacks; a journal of another study is refused.
+// Setting `stop` (from another thread) stops the study between rows as a signal would.
+SHIPOPT_API StudyFileRun runStudyToFile(std::string_view casesCsv, const std::string& name,
+                            const StudyOptions& options, RowFormat format,
+                            const std::string& outputPath, bool resume = false,
+                            const std::atomic<bool>* stop = nullptr);
 
 }  // namespace shipopt
 

@@ -15,12 +15,15 @@ import math
 import numbers
 import os
 import sys
+import queue
+import threading
 import tomllib
 
 from . import _shipopt
 
 __version__ = _shipopt.version
-__all__ = ["__version__", "optimize", "ship_template", "sweep", "Error", "BadInput"]
+__all__ = ["__version__", "optimize", "ship_template", "sweep", "iter_sweep", "Error",
+           "BadInput"]
 
 class Error(Exception):
     """Something shipopt could not do."""
@@ -459,17 +462,55 @@ def _no_columns():
                     "(case, length, requirements.deadweight, ...) and values")
 
 
+def _sweep_arguments(table, *, ship, start, qp, metric, objective, gradients, sensitivities,
+                     max_passes, penalty, gamma, violation_tolerance, direction_tolerance,
+                     constraint_count, jobs):
+    """The native sweep's arguments before its row handler: the table and the options."""
+    path, toml, name = _ship_arguments(ship)
+    return (table, "cases", path, toml, name, _start(start), _choice("qp", qp),
+            None if metric is None else _choice("metric", metric),
+            _choice("objective", objective), _choice("gradients", gradients),
+            bool(sensitivities),
+            *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
+                       direction_tolerance), _count("jobs", jobs, none=0))
+
+
+# What a sweep's cases take for what their columns do not set, as sweep()'s keywords give it.
+_SWEEP_DEFAULTS = dict(jobs=None, ship=None, start=None, qp="exact", metric=None,
+                       objective="ratio", gradients="central", sensitivities=False,
+                       max_passes=None, penalty=1.0, gamma=0.5, violation_tolerance=1e-3,
+                       direction_tolerance=1e-3, constraint_count=14)
+
+
+def _progress_bar(progress, cases):
+    """A tqdm bar over the cases (in a notebook, its widget), or None when not asked for."""
+    if not progress:
+        return None
+    from tqdm.auto import tqdm
+    total = len(cases) if hasattr(cases, "__len__") else None
+    return tqdm(total=total, unit="case", desc="shipopt sweep")
+
+
 def sweep(cases, *, jobs=None, ship=None, start=None, qp="exact", metric=None,
           objective="ratio", gradients="central", sensitivities=False, max_passes=None,
           penalty=1.0, gamma=0.5, violation_tolerance=1e-3, direction_tolerance=1e-3,
-          constraint_count=14):
+          constraint_count=14, progress=False, output=None, resume=False):
     """Every case of a study, as ``shipopt sweep`` runs it.
 
     ``cases`` is an iterable of dicts keyed by the sweep's column names (``case``, ``length``,
     ``requirements.deadweight``, …); the result is a list of dicts, each the case's JSON line.
     A pandas DataFrame in gives a DataFrame of the CSV row's columns out. The keywords are the
-    sweep's options, the defaults of every case. Ctrl-C stops the sweep between cases.
+    sweep's options, the defaults of every case; ``progress=True`` shows a progress bar (tqdm's,
+    a widget in a notebook). Ctrl-C stops the sweep between cases.
+
+    With ``output=PATH`` the rows are also written to PATH as ``shipopt sweep --output`` writes
+    them (CSV rows for a DataFrame, JSON lines for dicts), with the journal beside it that
+    keeps the rows done so far; after an interruption (Ctrl-C, a kill, a crash)
+    ``resume=True`` goes on from that journal, running only the rows it lacks. The rows given
+    back are read from the file.
     """
+    if resume and output is None:
+        raise BadInput("resume=True goes on with an output=PATH")
     frame = hasattr(cases, "itertuples") and hasattr(cases, "columns")
     table = _cases_table(cases)
     if table is None:
@@ -477,26 +518,175 @@ def sweep(cases, *, jobs=None, ship=None, start=None, qp="exact", metric=None,
             import pandas
             return pandas.DataFrame()
         return []
-    path, toml, name = _ship_arguments(ship)
-    arguments = (table, "cases", path, toml, name, _start(start), _choice("qp", qp),
-                 None if metric is None else _choice("metric", metric),
-                 _choice("objective", objective), _choice("gradients", gradients),
-                 bool(sensitivities),
-                 *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
-                            direction_tolerance), _count("jobs", jobs, none=0))
+    options = dict(jobs=jobs, ship=ship, start=start, qp=qp, metric=metric, objective=objective,
+                   gradients=gradients, sensitivities=sensitivities, max_passes=max_passes,
+                   penalty=penalty, gamma=gamma, violation_tolerance=violation_tolerance,
+                   direction_tolerance=direction_tolerance, constraint_count=constraint_count)
+    if output is not None:
+        return _sweep_to_file(table, frame, options, os.fspath(output), bool(resume))
+    bar = _progress_bar(progress, cases)
+    try:
+        return _sweep_table(table, frame, (0, 1), options, bar)
+    finally:
+        if bar is not None:
+            bar.close()
+
+
+def _sweep_to_file(table, frame, options, path, resume):
+    """A sweep written to ``path`` with its journal, and its rows read back from the file."""
+    _call(_shipopt.sweep_file, *_sweep_arguments(table, **options), frame, path, resume)
     if frame:
-        return _frame(_call(_shipopt.sweep_frame, *arguments))
+        import pandas
+        # A row of one empty cell is a blank line there, and still a row.
+        return pandas.read_csv(path, float_precision="round_trip", skip_blank_lines=False)
+    with open(path, encoding="utf-8") as lines:
+        return [json.loads(line) for line in lines]
+
+
+def _sweep_table(table, frame, shard, options, bar=None):
+    """The rows of shard (K, N) of a cases table, a DataFrame's or a list of dicts."""
+    if (not isinstance(shard, tuple) or len(shard) != 2
+            or not all(isinstance(v, int) and not isinstance(v, bool) for v in shard)
+            or not 0 <= shard[0] < shard[1]):
+        raise BadInput("a shard must be (K, N) with 0 <= K < N, not " + repr(shard))
+    unknown = sorted(set(options) - set(_SWEEP_DEFAULTS))
+    if unknown:
+        raise BadInput("sweep takes no option " + repr(unknown[0]))
+    arguments = _sweep_arguments(table, **{**_SWEEP_DEFAULTS, **options})
+    if frame:
+        return _frame(_call(_shipopt.sweep_frame, *arguments,
+                            bar.update if bar is not None else None, *shard))
     rows = []
+
+    def take(batch):
+        rows.extend(batch)
+        if bar is not None:
+            bar.update(len(batch))
+
     # The rows are trees of dicts and lists without cycles, a great many of them: the cyclic
     # collector, run again and again as they are made, would cost more than reading them.
     collecting = gc.isenabled()
     gc.disable()
     try:
-        _call(_shipopt.sweep, *arguments, rows.extend)
+        _call(_shipopt.sweep, *arguments, take, False, *shard)
     finally:
         if collecting:
             gc.enable()
     return rows
+
+
+class _Stopped(Exception):
+    """The consumer of iter_sweep has gone: the study stops between cases."""
+
+
+# Batches of rows (some tens each) made ahead of the consumer of iter_sweep, at most; the study
+# itself waits once it is some thousands of rows ahead.
+_BATCHES_AHEAD = 8
+_POLL_SECONDS = 0.05  # how often a study waiting for a gone consumer looks again
+
+
+def iter_sweep(cases, *, chunk_size=None, progress=False, jobs=None, ship=None,
+               start=None, qp="exact", metric=None, objective="ratio",
+               gradients="central", sensitivities=False, max_passes=None, penalty=1.0, gamma=0.5,
+               violation_tolerance=1e-3, direction_tolerance=1e-3, constraint_count=14):
+    """The rows of ``sweep(cases, …)``, yielded in row order as they are made.
+
+    Each row is the dict of its JSON line; with ``chunk_size=N`` the rows come instead as
+    DataFrames of N CSV rows each (the last may hold fewer), indexed by row number, whose
+    columns' types are pandas' reading of the chunk. Rows are made on the study's threads while
+    the caller works on earlier ones, and the study waits when the caller falls some thousands
+    of rows behind, so memory stays bounded whatever the number of cases. Leaving the loop
+    early stops the study between cases.
+    """
+    if chunk_size is not None and (isinstance(chunk_size, bool) or not isinstance(chunk_size, int)
+                                   or chunk_size < 1):
+        raise BadInput("chunk_size must be a whole number from 1 up, not " + repr(chunk_size))
+    table = _cases_table(cases)
+    if table is None:
+        return
+    arguments = _sweep_arguments(
+        table, ship=ship, start=start, qp=qp, metric=metric, objective=objective,
+        gradients=gradients, sensitivities=sensitivities, max_passes=max_passes, penalty=penalty,
+        gamma=gamma, violation_tolerance=violation_tolerance,
+        direction_tolerance=direction_tolerance, constraint_count=constraint_count, jobs=jobs)
+    csv_rows = chunk_size is not None
+    header = None
+    if chunk_size is not None:
+        # A table of the header alone has no cases and gives the rows' header at once.
+        first = next(csv.reader(io.StringIO(table)))
+        only = io.StringIO()
+        csv.writer(only, lineterminator="\n").writerow(first)
+        header = _call(_shipopt.sweep, only.getvalue(), *arguments[1:], lambda batch: None, True,
+                       0, 1)
+
+    batches = queue.Queue(maxsize=_BATCHES_AHEAD)
+    gone = threading.Event()
+
+    def take(batch):
+        while True:
+            if gone.is_set():
+                raise _Stopped()
+            try:
+                batches.put(("rows", batch), timeout=_POLL_SECONDS)
+                return
+            except queue.Full:
+                pass
+
+    def run():
+        try:
+            _call(_shipopt.sweep, *arguments, take, csv_rows, 0, 1)
+            outcome = ("end", None)
+        except _Stopped:
+            outcome = ("end", None)
+        except BaseException as error:  # handed to the consumer, who raises it
+            outcome = ("failed", error)
+        while not gone.is_set():
+            try:
+                batches.put(outcome, timeout=_POLL_SECONDS)
+                return
+            except queue.Full:
+                pass
+
+    bar = _progress_bar(progress, cases)
+    study = threading.Thread(target=run, name="shipopt sweep", daemon=True)
+    study.start()
+    pending = []
+    made = 0
+    try:
+        while True:
+            kind, payload = batches.get()
+            if kind == "failed":
+                raise payload
+            if kind == "end":
+                break
+            if bar is not None:
+                bar.update(len(payload))
+            if chunk_size is None:
+                yield from payload
+                continue
+            pending.extend(payload)
+            while len(pending) >= chunk_size:
+                yield _chunk(header, pending[:chunk_size], made)
+                del pending[:chunk_size]
+                made += chunk_size
+        if pending:
+            yield _chunk(header, pending, made)
+    finally:
+        gone.set()
+        study.join()
+        if bar is not None:
+            bar.close()
+
+
+def _chunk(header, rows, first):
+    """A DataFrame of CSV rows numbered from ``first``, as pandas reads them."""
+    import pandas
+    text = header + "\n" + "\n".join(rows) + "\n"
+    # A row of one empty cell is a blank line here, and still a row.
+    frame = pandas.read_csv(io.StringIO(text), float_precision="round_trip",
+                            skip_blank_lines=False)
+    frame.index = pandas.RangeIndex(first, first + len(frame))
+    return frame
 
 
 def _frame(parts):

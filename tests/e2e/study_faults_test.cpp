@@ -241,23 +241,26 @@ TEST(StudyFaults, ATerminatingSignalLeavesNothingBehind) {
   };
   // The gnuplot hangs, having started a child that would hang too; each writes its id.
   const std::string hung = "echo $$ >gnuplot.pid; sleep 300 & echo $! >child.pid; exec sleep 300";
+  // The rows' journal stays for --resume; the partial rows go. The journal is made after the
+  // partial file, so that its name shows both are there.
+  const std::vector<std::string> rowsStopped = {"out.csv", "out.csv.journal"};
   const std::vector<std::string> afterGnuplot = {"bin",          "bin/gnuplot", "child.pid",
                                                  "gnuplot.pid", "out.csv"};
   const Case cases[] = {
-      {"interrupt while the rows are written", endless, SIGINT, "", ".partial-", {"out.csv"}},
-      {"terminate while the rows are written", endless, SIGTERM, "", ".partial-", {"out.csv"}},
-      {"hang-up while the rows are written", endless, SIGHUP, "", ".partial-", {"out.csv"}},
-      {"broken pipe while the rows are written", endless, SIGPIPE, "", ".partial-", {"out.csv"}},
+      {"interrupt while the rows are written", endless, SIGINT, "", ".journal", rowsStopped},
+      {"terminate while the rows are written", endless, SIGTERM, "", ".journal", rowsStopped},
+      {"hang-up while the rows are written", endless, SIGHUP, "", ".journal", rowsStopped},
+      {"broken pipe while the rows are written", endless, SIGPIPE, "", ".journal", rowsStopped},
       // These left their partial file, 251 MB after a while.
-      {"quit while the rows are written", endless, SIGQUIT, "", ".partial-", {"out.csv"}},
-      {"user signal 1 while the rows are written", endless, SIGUSR1, "", ".partial-", {"out.csv"}},
-      {"user signal 2 while the rows are written", endless, SIGUSR2, "", ".partial-", {"out.csv"}},
-      {"an alarm while the rows are written", endless, SIGALRM, "", ".partial-", {"out.csv"}},
-      {"a CPU limit while the rows are written", endless, SIGXCPU, "", ".partial-", {"out.csv"}},
-      {"a virtual timer while the rows are written", endless, SIGVTALRM, "", ".partial-",
-       {"out.csv"}},
-      {"a profiling timer while the rows are written", endless, SIGPROF, "", ".partial-",
-       {"out.csv"}},
+      {"quit while the rows are written", endless, SIGQUIT, "", ".journal", rowsStopped},
+      {"user signal 1 while the rows are written", endless, SIGUSR1, "", ".journal", rowsStopped},
+      {"user signal 2 while the rows are written", endless, SIGUSR2, "", ".journal", rowsStopped},
+      {"an alarm while the rows are written", endless, SIGALRM, "", ".journal", rowsStopped},
+      {"a CPU limit while the rows are written", endless, SIGXCPU, "", ".journal", rowsStopped},
+      {"a virtual timer while the rows are written", endless, SIGVTALRM, "", ".journal",
+       rowsStopped},
+      {"a profiling timer while the rows are written", endless, SIGPROF, "", ".journal",
+       rowsStopped},
       {"quit while gnuplot hangs", drawn, SIGQUIT, hung, "child.pid", afterGnuplot},
       {"interrupt while gnuplot hangs", drawn, SIGINT, hung, "child.pid", afterGnuplot},
   };
@@ -315,7 +318,11 @@ TEST(StudyFaults, AKilledSweepsPartialFileIsRemovedByTheNextAndNoOtherIs) {
   kill(killed, SIGKILL);
   ASSERT_EQ(killed, waitpid(killed, nullptr, 0));
   ASSERT_TRUE(began);
-  const std::vector<std::string> left = filesIn(dir);
+  // Beside the partial file, the journal a --resume would go on from.
+  std::vector<std::string> left = filesIn(dir);
+  const auto journal = std::find(left.begin(), left.end(), "out.csv.journal");
+  ASSERT_NE(left.end(), journal);
+  left.erase(journal);
   ASSERT_EQ(1u, left.size());
   const std::string leftover = left.front();
   ASSERT_EQ(0u, leftover.rfind("out.csv.partial-" + std::to_string(killed) + "-", 0));

@@ -381,6 +381,45 @@ TEST(Sweep, AProgressLineOnlyOnATerminal) {
   EXPECT_EQ(4u, lines(readFileBytes(dir + "/file.csv")).size());
 }
 
+// A progress line that a sweep leaves before its last case, stopped by a signal or by a failed
+// output, still gets its line break, so that the shell's prompt or the sweep's message starts a
+// line of its own. A terminal shows a line break as CR LF.
+TEST(Sweep, AProgressLineCutShortIsEndedToo) {
+  if (std::system("script -qec true /dev/null </dev/null >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "script(1) cannot open a pseudo-terminal here";
+  }
+  // Some seconds of cases on one thread: the line is drawn a few times a second.
+  const std::string sweep = std::string("'") + SHIPOPT_BINARY +
+                            "' sweep --grid requirements.deadweight=1e5:2e5:1000000 --jobs=1 "
+                            "--output=out.csv";
+  const struct {
+    const char* name;
+    std::string command;
+    std::string after;  // what follows the line's CR LF
+  } stops[] = {
+      // One signal, as Ctrl-C sends, not timeout's second one to its process group.
+      {"interrupted", "timeout --foreground -s INT 1 " + sweep, ""},
+      // Past 20 MB the output fails (File too large) some tenths of a second in.
+      {"failed output", "ulimit -f 40000; trap \\\"\\\" XFSZ; exec " + sweep,
+       "shipopt: cannot write out.csv: File too large"},
+  };
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.name);
+    const std::string dir = makeTemporaryDirectory();
+    const std::string command = "cd '" + dir + "' && script -qefc \"bash -c '" + stop.command +
+                                "'\" typescript >/dev/null 2>&1 </dev/null";
+    std::system(command.c_str());
+    const std::string typescript = readFileBytes(dir + "/typescript");
+    const std::string::size_type last = typescript.rfind("\rshipopt: ");
+    ASSERT_NE(std::string::npos, last) << typescript;
+    const std::string::size_type end = typescript.find('\n', last);
+    ASSERT_NE(std::string::npos, end) << typescript;
+    EXPECT_EQ('\r', typescript[end - 1]) << typescript;
+    EXPECT_NE(std::string::npos, typescript.find("left", last)) << typescript;  // cut short
+    EXPECT_EQ(stop.after, typescript.substr(end + 1, stop.after.size())) << typescript;
+  }
+}
+
 // Dumps only when asked, one file per branching case, named after its row and label; a ship
 // file named in the study is found beside the study, wherever the sweep runs.
 TEST(Sweep, DumpsGoWhereAskedAndShipFilesBesideTheStudy) {

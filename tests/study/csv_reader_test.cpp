@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "../e2e/run_support.h"
+
 namespace shipopt::detail {
 namespace {
 
@@ -102,6 +104,68 @@ TEST(CsvReader, FieldsKnowWhereTheyStart) {
   EXPECT_EQ(document.header.fields[2].column, 6);
   EXPECT_EQ(document.records[1].line, 5);
   EXPECT_EQ(document.records[1].fields[2].column, 5);
+}
+
+// Everything a document holds, positions included, to compare two reads of one table.
+std::string described(const CsvDocument& document) {
+  std::string text = document.ok ? "ok\n" : "refused: " + document.message + "\n";
+  const auto record = [&](const CsvRecord& r) {
+    text += std::to_string(r.line) + ":";
+    for (const CsvField& f : r.fields) {
+      text += " [" + std::to_string(f.line) + "," + std::to_string(f.column) + "]" + f.text;
+    }
+    text += "\n";
+  };
+  record(document.header);
+  for (const CsvRecord& r : document.records) record(r);
+  return text;
+}
+
+CsvDocument readThroughFile(const std::string& text) {
+  const std::string path = makeTemporaryDirectory() + "/t.csv";
+  writeFileBytes(path, text);
+  CsvDocument document = readCsvFile(path);
+  // The file's messages name its path; the text's name t.csv.
+  const std::string::size_type at = document.message.find(path);
+  if (at != std::string::npos) document.message.replace(at, path.size(), "t.csv");
+  return document;
+}
+
+// A file is read a block at a time: whatever falls across the end of a block (a CRLF, a
+// doubled quote, a quoted line break, a byte order mark, a fault) reads as it does in the
+// whole text, and a field longer than a block is read whole.
+TEST(CsvReader, AFileReadsAsItsWholeTextWhereverItsBlocksEnd) {
+  const struct {
+    const char* name;
+    std::string tail;  // placed so that it starts a few bytes before the end of the first block
+  } pieces[] = {
+      {"CRLF", "1,2\r\n3,4\r\n"},
+      {"doubled quote", "\"a\"\"b\",2\n"},
+      {"quoted line break", "\"a\r\nb\",\"\n\"\n"},
+      {"empty lines", "\n\r\n\n1,2\n"},
+      {"short record", "1,2\n3\n"},
+      {"bare carriage return", "1,2\r3,4\n"},
+      {"quote never closes", "1,\"open\n"},
+      {"text after closing quote", "\"x\"y,2\n"},
+  };
+  const std::string header = "a,b\n";
+  for (const auto& piece : pieces) {
+    for (std::size_t before = 0; before < 6; ++before) {
+      SCOPED_TRACE(std::string(piece.name) + ", " + std::to_string(before) + " bytes before");
+      // A record of one long field and an empty one fills the block up to the piece.
+      const std::size_t pad = kCsvReadBlock - before - header.size() - 2;
+      const std::string text = header + std::string(pad, 'x') + ",\n" + piece.tail + "5,6\n";
+      EXPECT_EQ(described(readThroughFile(text)), described(parseCsv(text, "t.csv")));
+    }
+  }
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string longField = std::string(2 * kCsvReadBlock + 7, 'y');
+  const std::string texts[] = {mark + "a\n1\n", "a,b\n\"" + longField + "\",1\n2,3\n",
+                               "a\n" + longField};
+  for (const std::string& text : texts) {
+    EXPECT_EQ(described(readThroughFile(text)), described(parseCsv(text, "t.csv")));
+  }
+  EXPECT_EQ(readThroughFile(texts[1]).records[0].fields[0].text, longField);
 }
 
 TEST(CsvReader, NamesAFileThatCannotBeReadAndWhy) {
