@@ -37,6 +37,7 @@ bool CsvReader::have(std::size_t count) {
 }
 
 void CsvReader::advance() {
+  ++recordBytes_;
   if (peek() == '\n') {
     ++line_;
     column_ = 1;
@@ -78,13 +79,22 @@ bool CsvReader::skipByteOrderMark() {
   return message_.empty();
 }
 
+bool CsvReader::recordTooLong(const CsvRecord& record) {
+  if (recordBytes_ <= kCsvRecordLimit) return false;
+  fail(record.line, 1,
+       "a record longer than " + std::to_string(kCsvRecordLimit >> 20) +
+           " MB, the limit for a record of a cases file");
+  return true;
+}
+
 // A record ends at a line break outside quotes or at the end of the text.
 bool CsvReader::scanRecord(CsvRecord& record) {
   record.fields.clear();
   record.line = line_;
+  recordBytes_ = 0;
   for (;;) {
     CsvField field;
-    if (!scanField(field)) return false;
+    if (!scanField(field) || recordTooLong(record)) return false;
     record.fields.push_back(std::move(field));
     if (atEnd() || takeLineBreak()) return message_.empty();
     advance();  // the comma that scanField stopped at
@@ -104,6 +114,7 @@ bool CsvReader::scanField(CsvField& field) {
     }
     field.text += peek();
     advance();
+    if (recordBytes_ > kCsvRecordLimit) break;
   }
   return message_.empty();
 }
@@ -121,6 +132,7 @@ bool CsvReader::scanQuotedField(CsvField& field) {
     }
     field.text += peek();  // a doubled quote leaves one
     advance();
+    if (recordBytes_ > kCsvRecordLimit) return message_.empty();
   }
   if (!atEnd() && peek() != ',' && peek() != '\n' && !crlfAhead()) {
     return fail(line_, column_, "text after the closing quote of a field");

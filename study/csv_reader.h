@@ -41,6 +41,10 @@ CsvDocument readCsvFile(const std::string& path);
 // Bytes of a cases file read at once: large enough that reads cost little beside the parse,
 // small beside the memory a study may use.
 constexpr std::size_t kCsvReadBlock = 256 * 1024;
+// The longest record a table may hold, in bytes: far beyond any case's cells, and a bound on
+// what one record can take of the memory, so that a file with no line break (a sparse file, a
+// file of /proc) is refused instead of filling it.
+constexpr std::size_t kCsvRecordLimit = std::size_t{16} << 20;
 
 enum class CsvRead {
   kRecord,  // a record, with as many fields as the header
@@ -78,6 +82,7 @@ class CsvReader {
   bool scanRecord(CsvRecord& record);
   bool scanField(CsvField& field);
   bool scanQuotedField(CsvField& field);
+  bool recordTooLong(const CsvRecord& record);
   bool skipByteOrderMark();
 
   std::shared_ptr<const InputFile> file_;  // null when reading a text
@@ -88,6 +93,7 @@ class CsvReader {
   std::string name_;
   int line_ = 1;
   int column_ = 1;
+  std::size_t recordBytes_ = 0;  // of the record being read, so far
   std::size_t headerFields_ = 0;
   bool headerRead_ = false;
   std::string message_;

@@ -420,6 +420,34 @@ TEST(Faults, AShipDataFileLargerThanItsLimitIsRefusedAtOnce) {
   }
 }
 
+TEST(Faults, ACasesRecordLongerThanItsLimitIsRefusedWithItsLine) {
+  // A cases file is read as its cases run, but one record with no line break in it (a sparse
+  // file) was gathered until the sweep ended as "out of memory", status 3.
+  const struct {
+    const char* name;
+    const char* make;  // shell words that make c.csv
+    const char* line;  // of the record refused
+  } cases[] = {
+      {"50 GB, all a hole", "truncate -s 50G c.csv &&", "1"},
+      {"a case a byte past the limit",
+       "{ printf 'case\nshort\n'; head -c 16777217 /dev/zero | tr '\\0' x; } > c.csv &&", "3"},
+      {"a quoted case past the limit",
+       "{ printf 'case\n\"'; head -c 16777217 /dev/zero | tr '\\0' x; } > c.csv &&", "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = makeTemporaryDirectory();
+    const RunOutcome run = runBinary(dir, {"sweep", "c.csv", "--output=out.csv"}, {c.make, ""});
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(std::string("shipopt: c.csv:") + c.line +
+                  ":1: a record longer than 16 MB, the limit for a record of a cases file\n",
+              run.err);
+    EXPECT_EQ(std::vector<std::string>{"c.csv"}, filesIn(dir));
+    std::remove((dir + "/c.csv").c_str());
+  }
+}
+
 }  // namespace
 
 }  // namespace shipopt::detail
