@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -19,8 +18,11 @@
 
 namespace {
 
-bool sameBits(const shipopt::ShipData& a, const shipopt::ShipData& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
+// The data hold text (the currency) beside numbers, so they are compared as the file that
+// writes each figure as the shortest text that reads back to its double: the same file, the
+// same data.
+bool sameData(const shipopt::ShipData& a, const shipopt::ShipData& b) {
+  return shipopt::shipDataTemplate(a) == shipopt::shipDataTemplate(b);
 }
 
 // The depth of the deepest node below the root (a value of the root is at 1), by a walk of
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!shipopt::detail::modelRangeFault(load.data).why.empty()) std::abort();
   } else {
     if (load.message.rfind("ship.toml:", 0) != 0) std::abort();
-    if (!sameBits(load.data, shipopt::ShipData{})) std::abort();
+    if (!sameData(load.data, shipopt::ShipData{})) std::abort();
   }
   return 0;
 }
