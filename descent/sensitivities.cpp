@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "descent/objective_function.h"
 #include "descent/run_result.h"
 #include "ship/ship_data_file.h"
 #include "ship/ship_model.h"
@@ -39,9 +40,9 @@ Point evaluate(const Model& model, Objective objective, const std::string& key, 
   Point p;
   p.buildingCost = model.buildingCost(seeded);
   model.constraints(seeded, p.constraints);
-  if (objective == Objective::kBuildingCost) {
-    // The divisor is the building cost at the reference ship's own dimensions: a figure of
-    // the data too.
+  if (objective == Objective::kBuildingCost || objective == Objective::kFreightRate) {
+    // The divisor is the value at the reference ship's own dimensions: a figure of the data
+    // too.
     const ReferenceShip& ref = model.data.referenceShip;
     const DualDesign reference = {
         seededValue(ref.length, key == "reference_ship.length", kFigureSlot),
@@ -49,7 +50,9 @@ Point evaluate(const Model& model, Objective objective, const std::string& key, 
         seededValue(ref.depth, key == "reference_ship.depth", kFigureSlot),
         seededValue(ref.blockCoefficient, key == "reference_ship.block_coefficient",
                     kFigureSlot)};
-    p.objective = p.buildingCost / model.buildingCost(reference);
+    p.objective = objective == Objective::kBuildingCost
+                      ? p.buildingCost / model.buildingCost(reference)
+                      : model.freightRate(seeded) / model.freightRate(reference);
   } else {
     p.objective = model.objective(seeded);
   }
@@ -96,7 +99,7 @@ Sensitivities sensitivitiesAt(const ShipData& data, Objective objective,
   const int k = static_cast<int>(active.size());
   const int size = kDesignVariables + k;
 
-  for (const std::string& key : shipDataKeys()) {
+  for (const std::string& key : shipDataKeys(showsServiceYear(data, objective))) {
     const Model model(data, key);
     const Point at = evaluate(model, objective, key, x);
     const std::array<double, kSlots> dL = lagrangianSlots(at, u, m);

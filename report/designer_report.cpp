@@ -182,7 +182,8 @@ void writePrices(const std::vector<PriceLine>& lines, const std::string& currenc
 std::string perUnit(const std::string& key) {
   const std::string unit = shipDataUnit(key);
   if (unit.empty() || unit.rfind("per ", 0) == 0) return "per unit";
-  return "per " + (unit == "knots" ? std::string("knot") : unit);
+  const bool plural = unit == "knots" || unit == "years" || unit == "days";
+  return "per " + (plural ? unit.substr(0, unit.size() - 1) : unit);
 }
 
 }  // namespace

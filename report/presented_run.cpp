@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "descent/objective_function.h"
 #include "files/flush_error.h"
 #include "files/same_file.h"
 #include "format/formatted_stream.h"
@@ -170,7 +171,7 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
     tell(result.message);
   }
   if (settings.report && console.good()) {
-    writeRunReport(result, ship, shipName, out);
+    writeRunReport(result, ship, shipName, out, showsServiceYear(ship, settings.objective));
     out << "\n";
     writeDesignerReport(result, ship, shipName, settings.allSensitivities, out);
   }
