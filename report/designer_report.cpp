@@ -186,6 +186,26 @@ std::string perUnit(const std::string& key) {
   return "per " + (plural ? unit.substr(0, unit.size() - 1) : unit);
 }
 
+// "Required freight rate 12.7 USD/t of cargo …": the year in a paragraph.
+void writeYearInService(const DerivedQuantities& d, const std::string& currency,
+                        std::ostream& out) {
+  const ServiceYearOf<double>& y = d.year;
+  out << "Required freight rate " << threeFigures(y.freightRate) << " " << currency
+      << "/t of cargo\n"
+      << "  a year: capital " << moneyText(y.capitalCharge, currency) << ", running "
+      << moneyText(y.runningCost, currency) << ", voyages " << moneyText(y.voyageCost, currency)
+      << "\n"
+      << "  " << threeFigures(y.roundTrips) << " round trips of " << withUnit(y.seaDays, "days")
+      << " at sea and " << withUnit(y.portDays, "days") << " in port, "
+      << withUnit(y.annualCargo, "t") << " of cargo a year\n"
+      << "  fuel " << withUnit(y.dailySeaFuel, "t") << " a day at sea, "
+      << withUnit(y.annualFuel, "t") << " a year, CO₂ " << withUnit(y.annualCarbon, "t")
+      << " a year\n"
+      << "  EEDI " << withUnit(y.attainedEedi, "g/(t·nm)") << " against phase 3's "
+      << threeFigures(y.requiredEedi) << "; CII " << threeFigures(y.attainedCii)
+      << " against " << threeFigures(y.requiredCii) << ", rating " << d.ciiRating << "\n\n";
+}
+
 }  // namespace
 
 std::vector<std::string> bindingNames(const OptimizeResult& result, const ShipData& ship) {
@@ -210,7 +230,8 @@ std::vector<std::string> bindingNames(const OptimizeResult& result, const ShipDa
 }
 
 void writeDesignerReport(const OptimizeResult& result, const ShipData& ship,
-                         const std::string& shipName, bool all, std::ostream& out) {
+                         const std::string& shipName, bool all, std::ostream& out,
+                         bool serviceYear) {
   const std::string& currency = ship.economics.currency;
   std::string sentence = outcomeSentence(result);
   sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
@@ -233,6 +254,7 @@ void writeDesignerReport(const OptimizeResult& result, const ShipData& ship,
       << "  steel " << moneyText(result.cost.steel, currency) << ", outfit "
       << moneyText(result.cost.outfit, currency) << ", machinery "
       << moneyText(result.cost.machinery, currency) << "\n\n";
+  if (serviceYear) writeYearInService(d, currency, out);
   const ResultView view = resultView(result, ship);
   out << (optimum ? "Binding: " : "Holding at the end: ") << bindingWords(result, ship, view)
       << ".\n\n";

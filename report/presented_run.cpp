@@ -160,7 +160,8 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
       out << jsonDocument(detail::publicResult(record), kJsonIndent) << '\n';
     }
   } else if (designer) {
-    writeDesignerReport(result, ship, shipName, settings.allSensitivities, out);
+    writeDesignerReport(result, ship, shipName, settings.allSensitivities, out,
+                        showsServiceYear(ship, settings.objective));
   } else {
     text.writeEnd(result);
   }
@@ -173,7 +174,8 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   if (settings.report && console.good()) {
     writeRunReport(result, ship, shipName, out, showsServiceYear(ship, settings.objective));
     out << "\n";
-    writeDesignerReport(result, ship, shipName, settings.allSensitivities, out);
+    writeDesignerReport(result, ship, shipName, settings.allSensitivities, out,
+                        showsServiceYear(ship, settings.objective));
   }
   if (const int error = flushError(out, console.error())) {
     return cannotWrite("standard output", error);

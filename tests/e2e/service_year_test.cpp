@@ -64,5 +64,20 @@ TEST(ServiceYear, SweepColumnsFollowTheObjectiveAndTheGrid) {
   EXPECT_NE(std::string::npos, objective.out.find(",derived.required_freight_rate,"));
 }
 
+// The designer's report words the year after the building cost: the fixture's freight-rate
+// optimum, 12.693 USD/t (tests/fixtures/owner/owner.txt), to its three figures.
+TEST(ServiceYear, TheDesignersReportWordsTheFreightRate) {
+  const std::string dir = makeTemporaryDirectory();
+  const std::string owner = std::string(SHIPOPT_FIXTURES) + "/owner/owner.toml";
+  const RunOutcome run = runBinary(dir, {"optimize", "--objective=freight-rate", owner});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_NE(std::string::npos,
+            run.out.find("\n\nRequired freight rate 12.7 USD/t of cargo\n  a year: capital "));
+  EXPECT_NE(std::string::npos, run.out.find("rating E\n\nBinding: "));
+  const RunOutcome plain = runBinary(dir, {"optimize"});
+  ASSERT_EQ(0, plain.status) << plain.err;
+  EXPECT_EQ(std::string::npos, plain.out.find("freight rate"));
+}
+
 }  // namespace
 }  // namespace shipopt::detail

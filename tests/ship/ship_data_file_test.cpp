@@ -681,3 +681,21 @@ TEST(ShipDataFile, RefusesBadYearInServiceFiguresByName) {
 
 }  // namespace
 }  // namespace shipopt::detail
+
+namespace shipopt::detail {
+namespace {
+
+// A year that cannot be counted is refused by the figure that breaks it, as the ship's are;
+// the classic data never reach these checks.
+TEST(ShipDataFile, RefusesAYearInServiceThatIsNotFinite) {
+  const ShipDataLoad load =
+      parseShipData("[economics]\ninterest_rate = 1e-300\n", "owner.toml");
+  EXPECT_FALSE(load.ok);
+  EXPECT_EQ("owner.toml:2: economics.interest_rate 1e-300 is too small: the capital recovery "
+            "factor is not finite at the design (L, B, D, Cb) = (250, 45, 20, 0.5) within the "
+            "bounds",
+            load.message);
+}
+
+}  // namespace
+}  // namespace shipopt::detail
