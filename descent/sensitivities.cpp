@@ -99,7 +99,8 @@ Sensitivities sensitivitiesAt(const ShipData& data, Objective objective,
   const int k = static_cast<int>(active.size());
   const int size = kDesignVariables + k;
 
-  for (const std::string& key : shipDataKeys(showsServiceYear(data, objective))) {
+  out.serviceYear = showsServiceYear(data, objective);
+  for (const std::string& key : shipDataKeys(out.serviceYear)) {
     const Model model(data, key);
     const Point at = evaluate(model, objective, key, x);
     const std::array<double, kSlots> dL = lagrangianSlots(at, u, m);
@@ -145,6 +146,13 @@ Sensitivities sensitivitiesAt(const ShipData& data, Objective objective,
     for (int i = 0; i < kDesignVariables; ++i) {
       s.design[i] = move(i);
       s.buildingCost += at.buildingCost.d[i] * move(i);
+    }
+    if (out.serviceYear) {
+      DualDesign seeded;
+      for (int i = 0; i < kDesignVariables; ++i) seeded[i] = DataDual::variable(x[i], i);
+      const DataDual rate = model.freightRate(seeded);
+      s.freightRate = rate.d[kFigureSlot];
+      for (int i = 0; i < kDesignVariables; ++i) s.freightRate += rate.d[i] * move(i);
     }
     out.entries.push_back(s);
   }

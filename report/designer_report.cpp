@@ -168,13 +168,14 @@ std::size_t columns(const std::string& text) {
   return count;
 }
 
+// `per` follows each sum: "/t" for a freight rate's.
 void writePrices(const std::vector<PriceLine>& lines, const std::string& currency,
-                 std::ostream& out) {
+                 std::ostream& out, const char* per = "") {
   std::size_t width = 0;
   for (const PriceLine& line : lines) width = std::max(width, columns(line.words));
   for (const PriceLine& line : lines) {
     out << "  " << line.words << ":" << std::string(width - columns(line.words) + 1, ' ')
-        << moneyText(line.value, currency, true) << "\n";
+        << moneyText(line.value, currency, true) << per << "\n";
   }
 }
 
@@ -204,6 +205,23 @@ void writeYearInService(const DerivedQuantities& d, const std::string& currency,
       << "  EEDI " << withUnit(y.attainedEedi, "g/(t·nm)") << " against phase 3's "
       << threeFigures(y.requiredEedi) << "; CII " << threeFigures(y.attainedCii)
       << " against " << threeFigures(y.requiredCii) << ", rating " << d.ciiRating << "\n\n";
+}
+
+// The freight rate's price of each figure of the year: "per USD per t of fuel" where the
+// figure is itself a sum of money.
+void writeYearPrices(const Sensitivities& sensitivities, const std::string& currency,
+                     std::ostream& out) {
+  std::vector<PriceLine> lines;
+  for (const Sensitivity& entry : sensitivities.entries) {
+    if (!isServiceYearKey(entry.key.substr(0, entry.key.find('.')))) continue;
+    const std::string unit = shipDataUnit(entry.key);
+    const std::string per =
+        unit.rfind("per ", 0) == 0 ? "per " + currency + " " + unit : perUnit(entry.key);
+    lines.push_back({per + " of " + entry.key, entry.freightRate});
+  }
+  out << "\nWhat each figure of the year costs (the required freight rate, the binding "
+         "constraints held)\n";
+  writePrices(lines, currency, out, "/t");
 }
 
 }  // namespace
@@ -281,6 +299,7 @@ void writeDesignerReport(const OptimizeResult& result, const ShipData& ship,
       out << "  (" << others.size()
           << " other figures of the ship data: give --all-sensitivities)\n";
     }
+    if (result.sensitivities->serviceYear) writeYearPrices(*result.sensitivities, currency, out);
   }
   out << std::flush;
 }

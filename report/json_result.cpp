@@ -77,6 +77,10 @@ void sensitivitiesDocument(JsonText& out, const Sensitivities& sensitivities) {
     number(out, s.objective);
     out.key("building_cost");
     number(out, s.buildingCost);
+    if (sensitivities.serviceYear) {
+      out.key("freight_rate");
+      number(out, s.freightRate);
+    }
     out.key("design");
     design(out, s.design);
     out.endObject();

@@ -72,7 +72,7 @@ constexpr NumberKey kNumbers[] = {
      [](ShipData& d) -> double& { return d.economics.sfocAuxiliary; }},
     {kEconomicsTable, "auxiliary_fuel", "t/day, at sea and in port",
      [](ShipData& d) -> double& { return d.economics.auxiliaryFuel; }},
-    {kEconomicsTable, "interest_rate", "per year, of the capital charge",
+    {kEconomicsTable, "interest_rate", "(a year, of the capital charge)",
      [](ShipData& d) -> double& { return d.economics.interestRate; }},
     {kEconomicsTable, "ship_life", "years, of the capital charge",
      [](ShipData& d) -> double& { return d.economics.shipLife; }},

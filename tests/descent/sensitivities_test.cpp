@@ -105,8 +105,9 @@ TEST(Sensitivities, EqualDifferencesOfReoptimisedRuns) {
 // The required freight rate of tests/fixtures/owner/owner.toml, priced in every figure of the
 // year in service and a few of the ship: each against the central difference of two runs
 // re-optimised with the figure moved by a step of itself. For a figure of the year, which
-// moves the optimum little, ±1e-3 keeps the difference's truncation, (1e-3)² of the
-// curvature, and its share of the runs' 1e-10 tolerances, 1e-10 / 2e-3, below 1e-6 of it; a
+// moves the optimum little, ±5e-4 keeps the difference's truncation, (5e-4)² of the
+// curvature (the capital charge's in the ship's life the largest), and its share of the runs'
+// 1e-10 tolerances, 1e-10 / 1e-3, below 1e-6 of it; a
 // figure of the ship moves the design along its active set, and takes the step and the 1e-3
 // of the test above.
 TEST(Sensitivities, OfTheFreightRateEqualDifferencesOfReoptimisedRuns) {
@@ -129,7 +130,7 @@ TEST(Sensitivities, OfTheFreightRateEqualDifferencesOfReoptimisedRuns) {
     SCOPED_TRACE(found.key);
     ++priced;
     const bool ofTheYear = isServiceYearKey(table);
-    const double step = ofTheYear ? 1e-3 : 1e-5;
+    const double step = ofTheYear ? 5e-4 : 1e-5;
     const double tolerance = ofTheYear ? 1e-6 : 1e-3;
     const auto rerun = [&](double factor) {
       ShipData moved = ship;
@@ -147,7 +148,13 @@ TEST(Sensitivities, OfTheFreightRateEqualDifferencesOfReoptimisedRuns) {
     const double difference = (up.objective - down.objective) / span;
     EXPECT_NEAR(difference, found.objective,
                 tolerance * std::fabs(difference) + 1e-9 * std::fabs(base.objective / figure));
+    // The freight rate itself along the optimum, in the currency per tonne.
+    const double rate = (up.derived.year.freightRate - down.derived.year.freightRate) / span;
+    EXPECT_NEAR(rate, found.freightRate,
+                tolerance * std::fabs(rate) +
+                    1e-9 * std::fabs(base.derived.year.freightRate / figure));
   }
+  EXPECT_TRUE(base.sensitivities->serviceYear);
   EXPECT_EQ(21, priced);
 }
 

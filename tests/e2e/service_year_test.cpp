@@ -74,6 +74,11 @@ TEST(ServiceYear, TheDesignersReportWordsTheFreightRate) {
   EXPECT_NE(std::string::npos,
             run.out.find("\n\nRequired freight rate 12.7 USD/t of cargo\n  a year: capital "));
   EXPECT_NE(std::string::npos, run.out.find("rating E\n\nBinding: "));
+  // Fuel at 450 USD/t: each USD more a tonne of fuel adds the year's fuel bought over its
+  // cargo, 1.05 · 19 963 t / 1 397 340 t = 0.0150 USD a tonne of cargo.
+  EXPECT_NE(std::string::npos,
+            run.out.find("\n  per USD per t of fuel of economics.fuel_price: "));
+  EXPECT_NE(std::string::npos, run.out.find(" +0.015 USD/t\n  per g/kWh of economics.sfoc_main"));
   const RunOutcome plain = runBinary(dir, {"optimize"});
   ASSERT_EQ(0, plain.status) << plain.err;
   EXPECT_EQ(std::string::npos, plain.out.find("freight rate"));

@@ -24,6 +24,7 @@ import shipopt
 BINARY = os.path.abspath(os.environ["SHIPOPT_BINARY"])
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 CHANGED_SHIP = ROOT / "tests" / "fixtures" / "changed-ship" / "ship.toml"
+OWNER_SHIP = ROOT / "tests" / "fixtures" / "owner" / "owner.toml"
 STUDY = ROOT / "examples" / "study.csv"
 REFERENCE = [264, 45, 23.2, 0.8214]
 
@@ -49,7 +50,11 @@ def test_version_is_what_the_program_prints(tmp_path):
      ["--qp=exact", "--metric=bfgs", "--penalty=2", "--gamma=0.25",
       "--violation-tolerance=0.0001"]),
     ({"ship": str(CHANGED_SHIP)}, ["--qp=exact", "--metric=bfgs", "--ship=" + str(CHANGED_SHIP)]),
-], ids=["exact bfgs", "building cost", "exact gradients", "branching", "settings", "ship file"])
+    ({"ship": str(OWNER_SHIP), "objective": "freight-rate", "sensitivities": True},
+     ["--qp=exact", "--metric=bfgs", "--ship=" + str(OWNER_SHIP), "--objective=freight-rate",
+      "--sensitivities"]),
+], ids=["exact bfgs", "building cost", "exact gradients", "branching", "settings", "ship file",
+        "freight rate"])
 def test_optimize_gives_the_programs_json_document(tmp_path, keywords, options):
     status, out = program(*options, "--format=json", "--start=264,45,23.2,0.8214", cwd=tmp_path)
     document = json.loads(out)
