@@ -58,7 +58,7 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
   const Study& study = build.study;
   const std::vector<CaseColumn> columns = sweepInputColumns(study);
   const SweepRows rows(format == RowFormat::kCsv ? SweepFormat::kCsv : SweepFormat::kJsonLines,
-                       options.sensitivities);
+                       options.sensitivities, options.objective == Objective::kFreightRate);
   out.header = rows.header(study);
   if (!out.header.empty() && out.header.back() == '\n') out.header.pop_back();
   StudyRunOptions run;

@@ -129,8 +129,9 @@ struct Declarations {
         ->capture_default_str();
     app.add_option("--objective", objective,
                    "what is minimised: ratio, the building cost over\n"
-                   "the steel cost plus one (classic), or building-cost,\n"
-                   "scaled by the reference ship's building cost")
+                   "the steel cost plus one (classic), building-cost,\n"
+                   "scaled by the reference ship's building cost, or\n"
+                   "freight-rate, the required freight rate so scaled")
         ->type_name("KIND")
         ->check(oneOf(objectiveNames()))
         ->capture_default_str();

@@ -42,8 +42,9 @@ OptimizeDeclarations::OptimizeDeclarations(CLI::App& parent, RunSettings& settin
       ->type_name("SHIP.toml")
       ->check(fileNameCheck());
   app.add_option("--objective", objective_,
-                 "what is minimised: building-cost, or ratio, the\n"
-                 "building cost over the steel cost plus one")
+                 "what is minimised: building-cost, freight-rate (the\n"
+                 "cost a tonne of cargo over the ship's year), or\n"
+                 "ratio, the building cost over the steel cost plus one")
       ->type_name("KIND")
       ->check(oneOf(objectiveNames()))
       ->capture_default_str();

@@ -34,7 +34,8 @@ int cannotWrite(std::ostream& err, const std::string& what, int error) {
 // A sweep's rows in the format asked for and its picture, its status made an exit status and
 // a message.
 int sweepCommand(const SweepSettings& settings, std::ostream& out, std::ostream& err) {
-  const SweepRows rows(settings.format, settings.defaults.sensitivities);
+  const SweepRows rows(settings.format, settings.defaults.sensitivities,
+                       settings.defaults.objective == Objective::kFreightRate);
   SweepPictureFile picture;
   const bool terminal = standardErrorIsTerminal();
   SweepSettings sweep = settings;

@@ -7,7 +7,8 @@ namespace {
 // Every value of each choice; their words come from the names the results print.
 constexpr SubproblemMethod kMethods[] = {SubproblemMethod::kBranching, SubproblemMethod::kExact};
 constexpr Metric kMetrics[] = {Metric::kIdentity, Metric::kBfgs};
-constexpr Objective kObjectives[] = {Objective::kCostRatio, Objective::kBuildingCost};
+constexpr Objective kObjectives[] = {Objective::kCostRatio, Objective::kBuildingCost,
+                                     Objective::kFreightRate};
 constexpr GradientMethod kGradientMethods[] = {GradientMethod::kCentral, GradientMethod::kExact};
 
 template <class Value, std::size_t N>

@@ -10,7 +10,8 @@ namespace shipopt::detail {
 //   kCostRatio     (outfit + machinery) / steel + 1, the model's own objective;
 //   kBuildingCost  building cost / building cost of the reference ship (the model at the
 //                  reference ship's L, B, D, Cb, at the design draught), so that f ≈ 1 and the
-//                  penalty, γ and the tolerances mean for it what they mean for the ratio.
+//                  penalty, γ and the tolerances mean for it what they mean for the ratio;
+//   kFreightRate   required freight rate / that of the reference ship, the same way.
 struct ObjectiveFunction {
   ObjectiveFunction(const ShipModel& model, Objective kind);
 
@@ -18,13 +19,19 @@ struct ObjectiveFunction {
   template <class T = double>
   T operator()(const ShipModel::DesignOf<T>& x) const {
     if (kind == Objective::kBuildingCost) return model->buildingCost(x) / referenceCost;
+    if (kind == Objective::kFreightRate) return model->freightRate(x) / referenceFreightRate;
     return model->objective(x);
   }
 
   const ShipModel* model;
   Objective kind;
-  double referenceCost;  // the divisor of kBuildingCost
+  double referenceCost;         // the divisor of kBuildingCost
+  double referenceFreightRate;  // the divisor of kFreightRate
 };
+
+// Whether a run's results show the design's year in service: when its data asks for it or
+// its objective is priced by it.
+bool showsServiceYear(const ShipData& data, Objective objective);
 
 }  // namespace shipopt::detail
 

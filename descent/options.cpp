@@ -22,6 +22,8 @@ const char* objectiveName(Objective objective) {
       return "ratio";
     case Objective::kBuildingCost:
       return "building-cost";
+    case Objective::kFreightRate:
+      return "freight-rate";
   }
   return "unknown";
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "descent/constants.h"
+#include "descent/objective_function.h"
 #include "descent/run_result.h"
 #include "ship/ship_data_file.h"
 #include "ship/ship_model.h"
@@ -37,9 +38,9 @@ Point evaluate(const Model& model, Objective objective, const std::string& key, 
   Point p;
   p.buildingCost = model.buildingCost(seeded);
   model.constraints(seeded, p.constraints);
-  if (objective == Objective::kBuildingCost) {
-    // The divisor is the building cost at the reference ship's own dimensions: a figure of
-    // the data too.
+  if (objective == Objective::kBuildingCost || objective == Objective::kFreightRate) {
+    // The divisor is the value at the reference ship's own dimensions: a figure of the data
+    // too.
     const ReferenceShip& ref = model.data.referenceShip;
     const DualDesign reference = {
         seededValue(ref.length, key == "reference_ship.length", kFigureSlot),
@@ -47,7 +48,9 @@ Point evaluate(const Model& model, Objective objective, const std::string& key, 
         seededValue(ref.depth, key == "reference_ship.depth", kFigureSlot),
         seededValue(ref.blockCoefficient, key == "reference_ship.block_coefficient",
                     kFigureSlot)};
-    p.objective = p.buildingCost / model.buildingCost(reference);
+    p.objective = objective == Objective::kBuildingCost
+                      ? p.buildingCost / model.buildingCost(reference)
+                      : model.freightRate(seeded) / model.freightRate(reference);
   } else {
     p.objective = model.objective(seeded);
   }
@@ -129,7 +132,8 @@ Sensitivities sensitivitiesAt(const ShipData& data, Objective objective,
   const int k = static_cast<int>(active.size());
   const int size = kDesignVariables + k;
 
-  for (const std::string& key : shipDataKeys()) {
+  out.serviceYear = showsServiceYear(data, objective);
+  for (const std::string& key : shipDataKeys(out.serviceYear)) {
     const Model model(data, key);
     const Point at = evaluate(model, objective, key, x);
     const std::array<double, kSlots> dL = lagrangianSlots(at, u, m);
@@ -175,6 +179,13 @@ Sensitivities sensitivitiesAt(const ShipData& data, Objective objective,
     for (int i = 0; i < kDesignVariables; ++i) {
       s.design[i] = move(i);
       s.buildingCost += at.buildingCost.d[i] * move(i);
+    }
+    if (out.serviceYear) {
+      DualDesign seeded;
+      for (int i = 0; i < kDesignVariables; ++i) seeded[i] = DataDual::variable(x[i], i);
+      const DataDual rate = model.freightRate(seeded);
+      s.freightRate = rate.d[kFigureSlot];
+      for (int i = 0; i < kDesignVariables; ++i) s.freightRate += rate.d[i] * move(i);
     }
     out.entries.push_back(s);
   }

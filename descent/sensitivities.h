@@ -17,6 +17,9 @@ struct Sensitivity {
   std::string key;            // the dotted ship-data key of p
   double objective = 0.0;     // d f* / dp = ∂L/∂p at (x*, u*), L = f + Σ u_j g_j
   double buildingCost = 0.0;  // d C(x*(p); p) / dp, the building cost along the optimum
+  // d R(x*(p); p) / dp, the required freight rate along the optimum: only where the run
+  // shows the year in service (Sensitivities::serviceYear).
+  double freightRate = 0.0;
   Design design{};            // d x* / dp
 };
 
@@ -32,6 +35,7 @@ struct Sensitivities {
   // differ from these, which hold the set fixed.
   bool degenerate = false;
   std::string why;
+  bool serviceYear = false;  // the entries price the year's figures and the freight rate too
   bool ok() const { return why.empty(); }
 };
 

@@ -70,7 +70,8 @@ const shipopt::SubproblemMethod kMethods[] = {shipopt::SubproblemMethod::kBranch
                                               shipopt::SubproblemMethod::kExact};
 const shipopt::Metric kMetrics[] = {shipopt::Metric::kIdentity, shipopt::Metric::kBfgs};
 const shipopt::Objective kObjectives[] = {shipopt::Objective::kCostRatio,
-                                          shipopt::Objective::kBuildingCost};
+                                          shipopt::Objective::kBuildingCost,
+                                          shipopt::Objective::kFreightRate};
 const shipopt::GradientMethod kGradients[] = {shipopt::GradientMethod::kCentral,
                                               shipopt::GradientMethod::kExact};
 

@@ -168,13 +168,14 @@ std::size_t columns(const std::string& text) {
   return count;
 }
 
+// `per` follows each sum: "/t" for a freight rate's.
 void writePrices(const std::vector<PriceLine>& lines, const std::string& currency,
-                 std::ostream& out) {
+                 std::ostream& out, const char* per = "") {
   std::size_t width = 0;
   for (const PriceLine& line : lines) width = std::max(width, columns(line.words));
   for (const PriceLine& line : lines) {
     out << "  " << line.words << ":" << std::string(width - columns(line.words) + 1, ' ')
-        << moneyText(line.value, currency, true) << "\n";
+        << moneyText(line.value, currency, true) << per << "\n";
   }
 }
 
@@ -182,7 +183,45 @@ void writePrices(const std::vector<PriceLine>& lines, const std::string& currenc
 std::string perUnit(const std::string& key) {
   const std::string unit = shipDataUnit(key);
   if (unit.empty() || unit.rfind("per ", 0) == 0) return "per unit";
-  return "per " + (unit == "knots" ? std::string("knot") : unit);
+  const bool plural = unit == "knots" || unit == "years" || unit == "days";
+  return "per " + (plural ? unit.substr(0, unit.size() - 1) : unit);
+}
+
+// "Required freight rate 12.7 USD/t of cargo …": the year in a paragraph.
+void writeYearInService(const DerivedQuantities& d, const std::string& currency,
+                        std::ostream& out) {
+  const ServiceYearOf<double>& y = d.year;
+  out << "Required freight rate " << threeFigures(y.freightRate) << " " << currency
+      << "/t of cargo\n"
+      << "  a year: capital " << moneyText(y.capitalCharge, currency) << ", running "
+      << moneyText(y.runningCost, currency) << ", voyages " << moneyText(y.voyageCost, currency)
+      << "\n"
+      << "  " << threeFigures(y.roundTrips) << " round trips of " << withUnit(y.seaDays, "days")
+      << " at sea and " << withUnit(y.portDays, "days") << " in port, "
+      << withUnit(y.annualCargo, "t") << " of cargo a year\n"
+      << "  fuel " << withUnit(y.dailySeaFuel, "t") << " a day at sea, "
+      << withUnit(y.annualFuel, "t") << " a year, CO₂ " << withUnit(y.annualCarbon, "t")
+      << " a year\n"
+      << "  EEDI " << withUnit(y.attainedEedi, "g/(t·nm)") << " against phase 3's "
+      << threeFigures(y.requiredEedi) << "; CII " << threeFigures(y.attainedCii)
+      << " against " << threeFigures(y.requiredCii) << ", rating " << d.ciiRating << "\n\n";
+}
+
+// The freight rate's price of each figure of the year: "per USD per t of fuel" where the
+// figure is itself a sum of money.
+void writeYearPrices(const Sensitivities& sensitivities, const std::string& currency,
+                     std::ostream& out) {
+  std::vector<PriceLine> lines;
+  for (const Sensitivity& entry : sensitivities.entries) {
+    if (!isServiceYearKey(entry.key.substr(0, entry.key.find('.')))) continue;
+    const std::string unit = shipDataUnit(entry.key);
+    const std::string per =
+        unit.rfind("per ", 0) == 0 ? "per " + currency + " " + unit : perUnit(entry.key);
+    lines.push_back({per + " of " + entry.key, entry.freightRate});
+  }
+  out << "\nWhat each figure of the year costs (the required freight rate, the binding "
+         "constraints held)\n";
+  writePrices(lines, currency, out, "/t");
 }
 
 }  // namespace
@@ -209,7 +248,8 @@ std::vector<std::string> bindingNames(const OptimizeResult& result, const ShipDa
 }
 
 void writeDesignerReport(const OptimizeResult& result, const ShipData& ship,
-                         const std::string& shipName, bool all, std::ostream& out) {
+                         const std::string& shipName, bool all, std::ostream& out,
+                         bool serviceYear) {
   const std::string& currency = ship.economics.currency;
   std::string sentence = outcomeSentence(result);
   sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
@@ -232,6 +272,7 @@ void writeDesignerReport(const OptimizeResult& result, const ShipData& ship,
       << "  steel " << moneyText(result.cost.steel, currency) << ", outfit "
       << moneyText(result.cost.outfit, currency) << ", machinery "
       << moneyText(result.cost.machinery, currency) << "\n\n";
+  if (serviceYear) writeYearInService(d, currency, out);
   const ResultView view = resultView(result, ship);
   out << (optimum ? "Binding: " : "Holding at the end: ") << bindingWords(result, ship, view)
       << ".\n\n";
@@ -258,6 +299,7 @@ void writeDesignerReport(const OptimizeResult& result, const ShipData& ship,
       out << "  (" << others.size()
           << " other figures of the ship data: give --all-sensitivities)\n";
     }
+    if (result.sensitivities->serviceYear) writeYearPrices(*result.sensitivities, currency, out);
   }
   out << std::flush;
 }

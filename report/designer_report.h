@@ -14,8 +14,11 @@ namespace shipopt::detail {
 // constraints in words; then what each requirement and each binding bound costs,
 //   ΔC ≈ dC/dp · Δp   for one unit Δp of the figure p (a hundredth for a ratio),
 // from the sensitivities (the active set held). `all` lists every other figure's price too.
+// With `serviceYear`, the building cost is followed by the design's year in service: the
+// required freight rate and its costs a year, the fuel and CO₂, and the emissions indices.
 void writeDesignerReport(const OptimizeResult& result, const ShipData& ship,
-                         const std::string& shipName, bool all, std::ostream& out);
+                         const std::string& shipName, bool all, std::ostream& out,
+                         bool serviceYear = false);
 
 // The binding constraints of a result in a few words each, in the constraint table's order,
 // for a study's picture: "weights" (their balance), "freeboard", "Cb limit", "L upper", "B fixed", …

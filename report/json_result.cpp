@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "descent/infeasibility.h"
+#include "descent/objective_function.h"
 #include "report/json_text.h"
 #include "report/result_view.h"
 #include "ship/constraint_table.h"
@@ -76,6 +77,10 @@ void sensitivitiesDocument(JsonText& out, const Sensitivities& sensitivities) {
     number(out, s.objective);
     out.key("building_cost");
     number(out, s.buildingCost);
+    if (sensitivities.serviceYear) {
+      out.key("freight_rate");
+      number(out, s.freightRate);
+    }
     out.key("design");
     design(out, s.design);
     out.key("degenerate");
@@ -85,11 +90,19 @@ void sensitivitiesDocument(JsonText& out, const Sensitivities& sensitivities) {
   out.endObject();
 }
 
-void derivedDocument(JsonText& out, const DerivedQuantities& derived) {
+void derivedDocument(JsonText& out, const DerivedQuantities& derived, bool serviceYear) {
   out.beginObject();
   for (const DerivedQuantityName& quantity : kDerivedQuantityNames) {
     out.key(quantity.name);
     number(out, derived.*quantity.field);
+  }
+  if (serviceYear) {
+    for (const ServiceYearName& quantity : kServiceYearNames) {
+      out.key(quantity.name);
+      number(out, derived.year.*quantity.field);
+    }
+    out.key(kCiiRatingName);
+    out.plainValue(std::string(1, derived.ciiRating));
   }
   out.endObject();
 }
@@ -200,7 +213,7 @@ void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInp
   number(out, result.cost.machinery);
   out.endObject();
   out.key("derived");
-  derivedDocument(out, result.derived);
+  derivedDocument(out, result.derived, showsServiceYear(inputs.ship, o.objective));
   const ResultView view = resultView(result, inputs.ship);
   out.key("max_violation");
   number(out, view.largestViolation);

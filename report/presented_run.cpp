@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "descent/objective_function.h"
 #include "files/flush_error.h"
 #include "files/same_file.h"
 #include "format/formatted_stream.h"
@@ -162,7 +163,8 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
       if (!out.good()) documentError = errno;
     }
   } else if (designer) {
-    writeDesignerReport(result, ship, shipName, settings.allSensitivities, out);
+    writeDesignerReport(result, ship, shipName, settings.allSensitivities, out,
+                        showsServiceYear(ship, settings.objective));
   } else {
     text.writeEnd(result);
   }
@@ -173,9 +175,10 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
     tell(result.message);
   }
   if (settings.report && console.good()) {
-    writeRunReport(result, ship, shipName, out);
+    writeRunReport(result, ship, shipName, out, showsServiceYear(ship, settings.objective));
     out << "\n";
-    writeDesignerReport(result, ship, shipName, settings.allSensitivities, out);
+    writeDesignerReport(result, ship, shipName, settings.allSensitivities, out,
+                        showsServiceYear(ship, settings.objective));
   }
   if (const int error =
           flushError(out, console.error() != 0 ? console.error() : documentError)) {

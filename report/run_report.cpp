@@ -48,16 +48,35 @@ void writeSensitivities(const Sensitivities& sensitivities, std::ostream& out) {
     // "per t of …", "per knot of …"; a rate ("per t") or a ratio is counted in units.
     const std::string unit = shipDataUnit(s.key);
     const bool units = unit.empty() || unit.rfind("per ", 0) == 0;
-    const std::string per = units ? "unit" : unit == "knots" ? "knot" : unit;
+    const bool plural = unit == "knots" || unit == "years" || unit == "days";
+    const std::string per = units ? "unit" : plural ? unit.substr(0, unit.size() - 1) : unit;
     out << "    building cost per " << per << " of " << s.key << ": "
         << printed("%.6e", s.buildingCost) << "\n";
   }
 }
 
+// A cost a year in the currency, the freight rate in the currency per tonne of cargo.
+void writeServiceYear(const DerivedQuantities& derived, const std::string& currency,
+                      std::ostream& out) {
+  for (const ServiceYearName& quantity : kServiceYearNames) {
+    std::string unit = quantity.unit;
+    if (unit == kCurrencyUnit) {
+      unit = quantity.field == &ServiceYearOf<double>::freightRate ? currency + "/t"
+                                                                   : currency + " a year";
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "    %-22s %s %s\n", quantity.name,
+                  printed("%.4f", derived.year.*quantity.field).c_str(), unit.c_str());
+    out << line;
+  }
+  out << "    " << kCiiRatingName << std::string(23 - std::string(kCiiRatingName).size(), ' ')
+      << derived.ciiRating << "\n";
+}
+
 }  // namespace
 
 void writeRunReport(const OptimizeResult& result, const ShipData& ship,
-                    const std::string& shipName, std::ostream& out) {
+                    const std::string& shipName, std::ostream& out, bool serviceYear) {
   const Design& x = result.design;
   out << "\nRun report\n"
       << "  end:           " << runEndText(result.end) << ": " << result.message << "\n"
@@ -85,6 +104,7 @@ void writeRunReport(const OptimizeResult& result, const ShipData& ship,
                   ratio ? "" : " ", quantity.unit);
     out << line;
   }
+  if (serviceYear) writeServiceYear(result.derived, ship.economics.currency, out);
   out << "  constraints (g <= 0 holds; active within " << printed("%g", kActiveTolerance)
       << " of 0;\n    u: the multiplier of the last subproblem, the shadow price):\n";
   const ResultView view = resultView(result, ship);

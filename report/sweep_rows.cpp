@@ -14,6 +14,8 @@
 #include "report/json_text.h"
 #include "ship/constraint_table.h"
 #include "ship/ship_data_file.h"
+#include "ship/ship_data_keys.h"
+#include "ship/ship_model.h"
 #include "study/case_table.h"
 #include "study/csv_writer.h"
 #include "study/number_text.h"
@@ -90,17 +92,35 @@ class CsvRow {
   bool started_ = false;
 };
 
+// A column that sets a figure of the year in service: such a study shows that year.
+bool namesServiceYearFigure(std::string_view column) {
+  const std::size_t dot = column.find('.');
+  return dot != std::string_view::npos && isServiceYearKey(column.substr(0, dot));
+}
+
 }  // namespace
 
 namespace {
 
-void appendResultColumnNames(std::vector<std::string>& names, bool sensitivities) {
+// The year in service's columns, as the JSON document's "derived" names them.
+constexpr const char* kPowerColumn = "derived.power";
+constexpr std::size_t kServiceYearColumns = 2 + std::size(kServiceYearNames);  // power, rating
+
+void appendResultColumnNames(std::vector<std::string>& names, bool sensitivities,
+                             bool serviceYear) {
   names.insert(names.end(), std::begin(kResultColumns), std::end(kResultColumns));
   for (const char* quantity : {"g.", "u."}) {
     for (int j = 0; j < kConstraintCount; ++j) names.push_back(quantity + std::string(constraintId(j)));
   }
+  if (serviceYear) {
+    names.emplace_back(kPowerColumn);
+    for (const ServiceYearName& quantity : kServiceYearNames) {
+      names.push_back(std::string("derived.") + quantity.name);
+    }
+    names.push_back(std::string("derived.") + kCiiRatingName);
+  }
   if (sensitivities) {
-    const std::vector<std::string> keys = shipDataKeys();
+    const std::vector<std::string> keys = shipDataKeys(serviceYear);
     for (const std::string& key : keys) names.push_back("d_objective." + key);
     for (const std::string& key : keys) names.push_back("d_building_cost." + key);
   }
@@ -124,8 +144,8 @@ void appendChanges(const OptimizeResult* r, CsvRow& row) {
 }
 
 // A run's sensitivity fields, as many as the header names, empty where it has none.
-void appendSensitivities(const OptimizeResult* r, CsvRow& row) {
-  const std::size_t count = shipDataKeys().size();
+void appendSensitivities(const OptimizeResult* r, bool serviceYear, CsvRow& row) {
+  const std::size_t count = shipDataKeys(serviceYear).size();
   if (r == nullptr || !r->sensitivities || !r->sensitivities->ok() ||
       r->sensitivities->entries.size() != count) {
     row.empty(2 * count);
@@ -137,14 +157,15 @@ void appendSensitivities(const OptimizeResult* r, CsvRow& row) {
 
 // The result fields of a run (`r`), or of one refused before it ran (none).
 void appendResultFields(const OptimizeResult* r, int status, const std::string& message,
-                        bool sensitivities, CsvRow& row) {
+                        bool sensitivities, bool serviceYear, CsvRow& row) {
   row.whole(status);
   if (r == nullptr) {
     row.text(kRefusedEnd);
     row.text(kRefusedEnd);
     row.text(message);
     row.empty(kAllResultColumns - kRefusalColumns);
-    if (sensitivities) appendSensitivities(nullptr, row);
+    if (serviceYear) row.empty(kServiceYearColumns);
+    if (sensitivities) appendSensitivities(nullptr, serviceYear, row);
     appendChanges(nullptr, row);
     return;
   }
@@ -181,40 +202,49 @@ void appendResultFields(const OptimizeResult* r, int status, const std::string& 
       row.empty(1);
     }
   }
-  if (sensitivities) appendSensitivities(r, row);
+  if (serviceYear) {
+    row.number(run.derived.power);
+    for (const ServiceYearName& quantity : kServiceYearNames) {
+      row.number(run.derived.year.*quantity.field);
+    }
+    row.text(std::string_view(&run.derived.ciiRating, 1));
+  }
+  if (sensitivities) appendSensitivities(r, serviceYear, row);
   appendChanges(r, row);
 }
 
 }  // namespace
 
-std::string sweepCsvHeader(const std::vector<std::string>& inputColumns, bool sensitivities) {
+std::string sweepCsvHeader(const std::vector<std::string>& inputColumns, bool sensitivities,
+                           bool serviceYear) {
   std::vector<std::string> names{"row"};
   for (const std::string& input : inputColumns) names.push_back(kInputPrefix + input);
-  appendResultColumnNames(names, sensitivities);
+  appendResultColumnNames(names, sensitivities, serviceYear);
   return csvLine(names);
 }
 
-std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome, bool sensitivities) {
+std::string sweepCsvRow(const Case& c, const CaseOutcome& outcome, bool sensitivities,
+                        bool serviceYear) {
   CsvRow row;
   row.whole(c.row);
   for (const std::string& input : c.inputs) row.text(input);
   appendResultFields(outcome.setup.ok ? &outcome.result : nullptr, outcome.status,
-                     outcome.message, sensitivities, row);
+                     outcome.message, sensitivities, serviceYear, row);
   return row.finish();
 }
 
-std::string resultCsvHeader(bool sensitivities) {
+std::string resultCsvHeader(bool sensitivities, bool serviceYear) {
   std::vector<std::string> names;
-  appendResultColumnNames(names, sensitivities);
+  appendResultColumnNames(names, sensitivities, serviceYear);
   std::string line = csvLine(names);
   line.pop_back();
   return line;
 }
 
 std::string resultCsvRow(const OptimizeResult* result, int status, const std::string& message,
-                         bool sensitivities) {
+                         bool sensitivities, bool serviceYear) {
   CsvRow row;
-  appendResultFields(result, status, message, sensitivities, row);
+  appendResultFields(result, status, message, sensitivities, serviceYear, row);
   std::string line = row.finish();
   line.pop_back();
   return line;
@@ -271,13 +301,21 @@ std::string sweepJsonLine(const Case& c, const CaseOutcome& outcome,
 
 std::string SweepRows::header(const Study& study) const {
   if (format_ != SweepFormat::kCsv) return {};
-  return sweepCsvHeader(study.inputColumns(), sensitivities_);
+  bool serviceYear = serviceYear_;
+  for (const std::string& column : study.inputColumns()) {
+    serviceYear = serviceYear || namesServiceYearFigure(column);
+  }
+  return sweepCsvHeader(study.inputColumns(), sensitivities_, serviceYear);
 }
 
 std::string SweepRows::row(const Case& c, const CaseOutcome& outcome,
                            const std::vector<CaseColumn>& columns) const {
-  return format_ == SweepFormat::kCsv ? sweepCsvRow(c, outcome, sensitivities_)
-                                      : sweepJsonLine(c, outcome, columns);
+  if (format_ != SweepFormat::kCsv) return sweepJsonLine(c, outcome, columns);
+  bool serviceYear = serviceYear_;
+  for (const CaseColumn& column : columns) {
+    serviceYear = serviceYear || namesServiceYearFigure(column.name);
+  }
+  return sweepCsvRow(c, outcome, sensitivities_, serviceYear);
 }
 
 }  // namespace shipopt::detail

@@ -142,6 +142,28 @@ Dual<N> atan(const Dual<N>& x) {
   return r;
 }
 
+template <int N>
+Dual<N> exp(const Dual<N>& x) {
+  Dual<N> r(std::exp(x.value));
+  for (int i = 0; i < N; ++i) r.d[i] = r.value * x.d[i];
+  return r;
+}
+
+template <int N>
+Dual<N> log(const Dual<N>& x) {
+  Dual<N> r(std::log(x.value));
+  for (int i = 0; i < N; ++i) r.d[i] = x.d[i] / x.value;
+  return r;
+}
+
+// The value alone, for the choices a law makes by the size of a quantity: the branch taken
+// is the one the value is in, and its derivatives are that branch's.
+inline double valueOf(double x) { return x; }
+template <int N>
+double valueOf(const Dual<N>& x) {
+  return x.value;
+}
+
 }  // namespace shipopt::detail
 
 #endif  // SHIPOPT_SHIP_DUAL_H_

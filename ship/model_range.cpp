@@ -49,6 +49,20 @@ const Quantity kQuantities[] = {
      [](const ShipModel& m, const Design& x) { return m.blockCoefficientConstraint(x); }},
 };
 
+// Checked only for data that ask for the year in service, so that the classic data are refused
+// as they always were. A year whose cargo is not positive is finite and still no answer; that
+// is left to the figures the owner gives.
+const Quantity kYearQuantities[] = {
+    {"the capital recovery factor",
+     [](const ShipModel& m, const Design&) { return m.capitalRecovery; }},
+    {"the required freight rate",
+     [](const ShipModel& m, const Design& x) { return m.freightRate(x); }},
+    {"the attained EEDI",
+     [](const ShipModel& m, const Design& x) { return m.serviceYear(x).attainedEedi; }},
+    {"the attained CII",
+     [](const ShipModel& m, const Design& x) { return m.serviceYear(x).attainedCii; }},
+};
+
 Design corner(const DesignBounds& b, int k) {
   const Bound* bounds[kDesignVariables] = {&b.length, &b.breadth, &b.depth, &b.blockCoefficient};
   Design x{};
@@ -71,15 +85,22 @@ bool finiteAtEveryCorner(const ShipData& data, const Quantity& quantity) {
   return true;
 }
 
-NotFinite firstNotFinite(const ShipData& data) {
-  const ShipModel model(data);
-  for (const Quantity& quantity : kQuantities) {
+template <std::size_t N>
+NotFinite firstNotFiniteOf(const ShipModel& model, const Quantity (&quantities)[N]) {
+  for (const Quantity& quantity : quantities) {
     for (int k = 0; k < kCorners; ++k) {
-      const Design x = corner(data.bounds, k);
+      const Design x = corner(model.data.bounds, k);
       if (!std::isfinite(quantity.value(model, x))) return {&quantity, x};
     }
   }
   return {};
+}
+
+NotFinite firstNotFinite(const ShipData& data) {
+  const ShipModel model(data);
+  const NotFinite fault = firstNotFiniteOf(model, kQuantities);
+  if (fault.quantity != nullptr || !data.serviceYear) return fault;
+  return firstNotFiniteOf(model, kYearQuantities);
 }
 
 // Every figure by its dotted key, pointing into `data`.

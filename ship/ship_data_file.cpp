@@ -89,6 +89,9 @@ class Reader {
       } else if (name == kEconomicsTable) {
         readTexts(name, *node.as_table());
       } else {
+        // An [operation] or [regulation] table asks for the year in service even when it
+        // leaves every figure at its built-in value.
+        if (name == kOperationTable || name == kRegulationTable) data_.serviceYear = true;
         readNumbers(name, *node.as_table());
       }
     }
@@ -119,22 +122,25 @@ class Reader {
   }
 
   void readNumbers(std::string_view table, const toml::table& entries) {
-    for (const auto& [key, node] : entries) {
-      const NumberKey* number = findNumberKey(table, key.str());
-      const std::string name = dotted(table, key.str());
-      if (number == nullptr) {
-        refuseUnknown(key, node, name);
-        continue;
-      }
-      double value = 0.0;
-      if (!numberOf(node, value)) {
-        refuse(node.source(), name + " must be a number, not " + kindOf(node));
-        continue;
-      }
-      if (!checkValue(node, name, value)) continue;
-      number->field(data_) = value;
-      places_[name] = node.source().begin;
+    for (const auto& [key, node] : entries) readNumber(table, key, node);
+  }
+
+  void readNumber(std::string_view table, const toml::key& key, const toml::node& node) {
+    const NumberKey* number = findNumberKey(table, key.str());
+    const std::string name = dotted(table, key.str());
+    if (number == nullptr) {
+      refuseUnknown(key, node, name);
+      return;
     }
+    double value = 0.0;
+    if (!numberOf(node, value)) {
+      refuse(node.source(), name + " must be a number, not " + kindOf(node));
+      return;
+    }
+    if (!checkValue(node, name, value)) return;
+    number->field(data_) = value;
+    if (isServiceYearKey(table)) data_.serviceYear = true;
+    places_[name] = node.source().begin;
   }
 
   void readBounds(const toml::table& entries) {
@@ -190,6 +196,10 @@ class Reader {
     for (const auto& [key, node] : entries) {
       const TextKey* text = findTextKey(table, key.str());
       const std::string name = dotted(table, key.str());
+      if (text == nullptr && findNumberKey(table, key.str()) != nullptr) {
+        readNumber(table, key, node);
+        continue;
+      }
       if (text == nullptr) {
         refuseUnknown(key, node, name);
         continue;
@@ -386,9 +396,13 @@ std::string shipDataTemplate(const ShipData& data) {
 
 namespace shipopt::detail {
 
-std::vector<std::string> shipDataKeys() {
+std::vector<std::string> shipDataKeys(bool serviceYear) {
   std::vector<std::string> keys;
-  for (const NumberKey& number : numberKeys()) keys.push_back(dotted(number.table, number.name));
+  for (const NumberKey& number : numberKeys()) {
+    if (serviceYear || !isServiceYearKey(number.table)) {
+      keys.push_back(dotted(number.table, number.name));
+    }
+  }
   for (const BoundKey& bound : boundKeys()) {
     const std::string name = dotted(kBoundsTable, bound.name);
     keys.push_back(dotted(name, kLowerSuffix));
@@ -400,6 +414,7 @@ std::vector<std::string> shipDataKeys() {
 bool setShipDataValue(ShipData& data, std::string_view key, double value, std::string& why) {
   if (double* figure = figureAt(data, key)) {
     *figure = value;
+    if (isServiceYearKey(key.substr(0, key.find('.')))) data.serviceYear = true;
     return true;
   }
   why = "unknown ship data key '" + echoedItem(key) + "'";
@@ -418,7 +433,9 @@ std::string shipDataUnit(std::string_view key) {
              table == kBoundsTable && end != std::string_view::npos) {
     if (const BoundKey* bound = findBoundKey(rest.substr(0, end))) comment = bound->comment;
   }
-  // A comment may go on after the unit: "m, the design draught".
+  // A comment may go on after the unit: "m, the design draught"; a dimensionless figure's
+  // says what it is in parentheses: "(fuel bought over fuel burnt)".
+  if (!comment.empty() && comment.front() == '(') return {};
   return std::string(comment.substr(0, comment.find(',')));
 }
 

@@ -15,8 +15,9 @@ namespace shipopt::detail {
 ShipDataLoad parseShipDataFigures(std::string_view text, const std::string& name);
 
 // Dotted keys: "requirements.deadweight", "reference_ship.steel_cost_rate",
-// "bounds.length.lower", "bounds.length.upper", … in the template's order.
-std::vector<std::string> shipDataKeys();
+// "bounds.length.lower", "bounds.length.upper", … in the template's order; without the
+// figures of the year in service (isServiceYearKey) unless `serviceYear`.
+std::vector<std::string> shipDataKeys(bool serviceYear = true);
 // Sets the value of one dotted key. False, with the reason in `why`, for an unknown key.
 bool setShipDataValue(ShipData& data, std::string_view key, double value, std::string& why);
 // The unit of a dotted key ("t", "m", "knots", …), empty for a dimensionless figure or an

@@ -12,7 +12,9 @@ constexpr TableKey kTables[] = {
     {kRequirementsTable, "what the owner asks of the new ship"},
     {kBoundsTable, "[lower, upper] of each design variable"},
     {kModelTable, "the laws that scale the reference ship to the design"},
-    {kEconomicsTable, "what the costs are counted in"},
+    {kEconomicsTable, "what the costs are counted in, and the prices of a year in service"},
+    {kOperationTable, "how the ship is worked: one round trip, out and home"},
+    {kRegulationTable, "what the emissions figures are counted by"},
 };
 
 constexpr NumberKey kNumbers[] = {
@@ -62,6 +64,43 @@ constexpr NumberKey kNumbers[] = {
      [](ShipData& d) -> double& { return d.requirements.draught; }},
     {kRequirementsTable, "water_density", "t/m³, the water the design floats in",
      [](ShipData& d) -> double& { return d.requirements.waterDensity; }},
+    {kEconomicsTable, "fuel_price", "per t of fuel",
+     [](ShipData& d) -> double& { return d.economics.fuelPrice; }},
+    {kEconomicsTable, "sfoc_main", "g/kWh, the main engine's fuel consumption",
+     [](ShipData& d) -> double& { return d.economics.sfocMain; }},
+    {kEconomicsTable, "sfoc_auxiliary", "g/kWh, the auxiliary engines'",
+     [](ShipData& d) -> double& { return d.economics.sfocAuxiliary; }},
+    {kEconomicsTable, "auxiliary_fuel", "t/day, at sea and in port",
+     [](ShipData& d) -> double& { return d.economics.auxiliaryFuel; }},
+    {kEconomicsTable, "interest_rate", "(a year, of the capital charge)",
+     [](ShipData& d) -> double& { return d.economics.interestRate; }},
+    {kEconomicsTable, "ship_life", "years, of the capital charge",
+     [](ShipData& d) -> double& { return d.economics.shipLife; }},
+    {kEconomicsTable, "running_cost_coefficient",
+     "per year per t^0.3 of deadweight, for crew, repairs and insurance",
+     [](ShipData& d) -> double& { return d.economics.runningCostCoefficient; }},
+    {kEconomicsTable, "port_cost_coefficient", "per round trip per t^0.8 of deadweight",
+     [](ShipData& d) -> double& { return d.economics.portCostCoefficient; }},
+    {kEconomicsTable, "fuel_margin", "(fuel bought over fuel burnt)",
+     [](ShipData& d) -> double& { return d.economics.fuelMargin; }},
+    {kOperationTable, "round_trip", "nm, at sea per round trip",
+     [](ShipData& d) -> double& { return d.operation.roundTrip; }},
+    {kOperationTable, "operating_days", "days, a year",
+     [](ShipData& d) -> double& { return d.operation.operatingDays; }},
+    {kOperationTable, "handling_rate", "t/day, loading and discharging each",
+     [](ShipData& d) -> double& { return d.operation.handlingRate; }},
+    {kOperationTable, "port_days", "days, in port per round trip besides cargo handling",
+     [](ShipData& d) -> double& { return d.operation.portDays; }},
+    {kOperationTable, "reserve_days", "days, of fuel carried beyond the sea days",
+     [](ShipData& d) -> double& { return d.operation.reserveDays; }},
+    {kOperationTable, "stores_coefficient", "t per √t of deadweight, of crew, stores and water",
+     [](ShipData& d) -> double& { return d.operation.storesCoefficient; }},
+    {kOperationTable, "service_load", "(the share of the installed power used at sea)",
+     [](ShipData& d) -> double& { return d.operation.serviceLoad; }},
+    {kRegulationTable, "carbon_factor", "t CO₂ per t of fuel",
+     [](ShipData& d) -> double& { return d.regulation.carbonFactor; }},
+    {kRegulationTable, "cii_reduction", "%, the required CII's reduction in the year rated",
+     [](ShipData& d) -> double& { return d.regulation.ciiReduction; }},
 };
 
 constexpr BoundKey kBounds[] = {
@@ -77,12 +116,13 @@ constexpr KeyList<Key> listOf(const Key (&keys)[N]) {
 }
 
 // In the order of MachineryLaw and FroudeLength.
-constexpr std::string_view kMachineryWords[] = {"constant", "admiralty"};
+constexpr std::string_view kMachineryWords[] = {"constant", "admiralty", "admiralty-fitted"};
 constexpr std::string_view kFroudeLengthWords[] = {"reference", "design"};
 
 constexpr ChoiceKey kChoices[] = {
     {kModelTable, "machinery",
-     "\"constant\" or \"admiralty\" (power ∝ displacement^(2/3) · speed³)",
+     "\"constant\", \"admiralty\" (power ∝ displacement^(2/3) · speed³) or "
+     "\"admiralty-fitted\" (that over a + b Fn, fitted to Cb)",
      listOf(kMachineryWords),
      [](const ShipData& d) { return static_cast<int>(d.model.machinery); },
      [](ShipData& d, int i) { d.model.machinery = static_cast<MachineryLaw>(i); }},
@@ -183,6 +223,10 @@ double* figureAt(ShipData& data, std::string_view key) {
   if (which == kLowerSuffix) return &bound->field(data).lower;
   if (which == kUpperSuffix) return &bound->field(data).upper;
   return nullptr;
+}
+
+bool isServiceYearKey(std::string_view table) {
+  return table == kOperationTable || table == kRegulationTable || table == kEconomicsTable;
 }
 
 bool isShipDataTable(std::string_view name) {

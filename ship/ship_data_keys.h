@@ -37,6 +37,8 @@ inline constexpr std::string_view kRequirementsTable = "requirements";
 inline constexpr std::string_view kBoundsTable = "bounds";
 inline constexpr std::string_view kModelTable = "model";
 inline constexpr std::string_view kEconomicsTable = "economics";
+inline constexpr std::string_view kOperationTable = "operation";
+inline constexpr std::string_view kRegulationTable = "regulation";
 inline constexpr std::string_view kLowerSuffix = "lower";
 inline constexpr std::string_view kUpperSuffix = "upper";
 
@@ -90,6 +92,10 @@ int choiceIndex(const ChoiceKey& key, std::string_view word);
 // "\"constant\" or \"admiralty\"": the words a value may be, for messages.
 std::string choiceWords(const ChoiceKey& key);
 bool isShipDataTable(std::string_view name);
+// Whether a figure of `table` prices or counts the ship's year in service, so that setting it
+// asks for those figures (ShipData::serviceYear). The currency of [economics] is a text, no
+// figure: it names the costs of every run.
+bool isServiceYearKey(std::string_view table);
 // The figure of `data` that a dotted key ("requirements.deadweight", "bounds.length.upper")
 // names, or nullptr for a key that names none.
 double* figureAt(ShipData& data, std::string_view key);

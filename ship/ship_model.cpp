@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ship/constants.h"
 #include "ship/ship_data_keys.h"
 
 namespace shipopt::detail {
@@ -24,6 +25,8 @@ constexpr double kWatsonWidth = 4.0;
 // The functions of the design are written for double and Dual alike: the unqualified pow,
 // sqrt and atan find std's for a double and dual.h's for a Dual.
 using std::atan;
+using std::exp;
+using std::log;
 using std::pow;
 using std::sqrt;
 
@@ -37,6 +40,15 @@ T watsonGilfillan(const T& froudeNumber) {
   return atan((kWatsonCentre - kWatsonFroudeScale * froudeNumber) / kWatsonWidth) *
              kWatsonSlope +
          kWatsonBase;
+}
+
+// a + b Fn of the fitted admiralty law, Fn at the length `length` (m) and `speed` (knots).
+template <class A, class B, class C>
+auto fittedTerm(const A& blockCoefficient, const B& speed, const C& length) {
+  const auto froude = (speed * kKnotInMetresPerSecond) / sqrt(kFittedGravity * length);
+  const auto a = (kFittedA2 * blockCoefficient + kFittedA1) * blockCoefficient + kFittedA0;
+  const auto b = (kFittedB2 * blockCoefficient + kFittedB1) * blockCoefficient + kFittedB0;
+  return a + b * froude;
 }
 
 // A figure of the data as a coefficient of type S: in a DataDual, the seeded figure is the
@@ -99,6 +111,38 @@ BasicShipModel<S>::BasicShipModel(const ShipData& shipData, std::string_view see
   referenceDisplacement = refDeadweight + refLightship;
   speedPowerFactor = pow(serviceSpeed / in(ref.serviceSpeed), kSpeedExponent);
   speedCubed = pow(serviceSpeed, kSpeedExponent);
+  fittedReferenceTerm =
+      fittedTerm(in(ref.blockCoefficient), in(ref.serviceSpeed), refLength);
+
+  const Operation& op = data.operation;
+  const Economics& money = data.economics;
+  const Regulation& rules = data.regulation;
+  roundTrip = in(op.roundTrip);
+  seaDays = roundTrip / (serviceSpeed * kHoursPerDay);
+  auxiliaryFuel = in(money.auxiliaryFuel);
+  sfocMain = in(money.sfocMain);
+  sfocAuxiliary = in(money.sfocAuxiliary);
+  fuelPerPower = ((sfocMain * in(op.serviceLoad)) * kHoursPerDay) / kGramsPerTonne;
+  reserveDays = in(op.reserveDays);
+  stores = in(op.storesCoefficient) * sqrt(requiredDeadweight);
+  handlingRate = in(op.handlingRate);
+  portDays = in(op.portDays);
+  operatingDays = in(op.operatingDays);
+  const S rate = in(money.interestRate);
+  const S growth = exp(in(money.shipLife) * log(1 + rate));  // (1 + i)ⁿ
+  capitalRecovery = (rate * growth) / (growth - 1);
+  runningCost = in(money.runningCostCoefficient) * pow(requiredDeadweight, kRunningCostExponent);
+  portCost = in(money.portCostCoefficient) * pow(requiredDeadweight, kPortCostExponent);
+  fuelMargin = in(money.fuelMargin);
+  fuelPrice = in(money.fuelPrice);
+  carbonFactor = in(rules.carbonFactor);
+  eediSpeed = serviceSpeed * std::cbrt(kEediMainLoad);
+  requiredEedi = (kEediLineFactor * pow(requiredDeadweight, kEediLineExponent)) *
+                 (1 - kEediPhaseReductions[kReportedEediPhase]);
+  const S ciiDeadweight =
+      valueOf(requiredDeadweight) < kCiiDeadweightCap ? requiredDeadweight : S(kCiiDeadweightCap);
+  requiredCii = (kCiiLineFactor * pow(ciiDeadweight, kCiiLineExponent)) *
+                (1 - in(rules.ciiReduction) / kPercent);
   const DesignBounds& b = data.bounds;
   const Bound* bounds[] = {&b.length, &b.breadth, &b.depth, &b.blockCoefficient};
   for (int i = 0; i < kDesignVariables; ++i) {
@@ -144,8 +188,48 @@ template <class S>
 template <class T>
 T BasicShipModel<S>::power(const DesignOf<T>& x) const {
   if (data.model.machinery == MachineryLaw::kConstant) return T(referencePower);
-  return referencePower *
-         (pow(displacement(x) / referenceDisplacement, kDisplacementExponent) * speedPowerFactor);
+  const T admiralty =
+      referencePower *
+      (pow(displacement(x) / referenceDisplacement, kDisplacementExponent) * speedPowerFactor);
+  if (data.model.machinery == MachineryLaw::kAdmiralty) return admiralty;
+  return admiralty * (fittedReferenceTerm / fittedTerm(x[3], serviceSpeed, x[0]));
+}
+
+template <class S>
+template <class T>
+ServiceYearOf<T> BasicShipModel<S>::serviceYear(const DesignOf<T>& x) const {
+  ServiceYearOf<T> y;
+  const T p = power(x);
+  y.power = p;
+  y.dailySeaFuel = fuelPerPower * p + auxiliaryFuel;
+  y.seaDays = T(seaDays);
+  y.cargo = (requiredDeadweight - y.dailySeaFuel * (seaDays + reserveDays)) - stores;
+  y.portDays = (kHandlingsPerTrip * y.cargo) / handlingRate + portDays;
+  y.roundTrips = operatingDays / (seaDays + y.portDays);
+  y.annualCargo = y.cargo * y.roundTrips;
+  const T tripFuel = y.dailySeaFuel * seaDays + auxiliaryFuel * y.portDays;
+  y.annualFuel = y.roundTrips * tripFuel;
+  y.annualCarbon = carbonFactor * y.annualFuel;
+  y.capitalCharge = capitalRecovery * buildingCost(x);
+  y.runningCost = T(runningCost);
+  y.voyageCost = ((fuelMargin * tripFuel) * fuelPrice + portCost) * y.roundTrips;
+  y.freightRate = ((y.capitalCharge + y.runningCost) + y.voyageCost) / y.annualCargo;
+  const T auxiliaryPower = valueOf(p) >= kAuxiliaryPowerThreshold
+                               ? kAuxiliaryShareLarge * p + kAuxiliaryBaseLarge
+                               : kAuxiliaryShareSmall * p;
+  y.attainedEedi = (carbonFactor * (sfocMain * (kEediMainLoad * p) + sfocAuxiliary * auxiliaryPower)) /
+                   (requiredDeadweight * eediSpeed);
+  y.requiredEedi = T(requiredEedi);
+  y.attainedCii = ((carbonFactor * kGramsPerTonne) * y.annualFuel) /
+                  ((requiredDeadweight * y.roundTrips) * roundTrip);
+  y.requiredCii = T(requiredCii);
+  return y;
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::freightRate(const DesignOf<T>& x) const {
+  return serviceYear(x).freightRate;
 }
 
 template <class S>
@@ -194,6 +278,8 @@ DerivedQuantities BasicShipModel<double>::derived(const Design& x) const {
   d.lengthBreadthRatio = length / breadth;
   d.breadthDepthRatio = breadth / depth;
   d.breadthDraughtRatio = breadth / draught;
+  d.year = serviceYear(x);
+  d.ciiRating = ciiRating(d.year.attainedCii, d.year.requiredCii);
   return d;
 }
 
@@ -334,7 +420,9 @@ void BasicShipModel<S>::constraints(const DesignOf<T>& x,
   template T BasicShipModel<S>::capacityConstraint(const DesignOf<T>&) const;                 \
   template T BasicShipModel<S>::freeboardConstraint(const DesignOf<T>&) const;                \
   template T BasicShipModel<S>::fullnessConstraint(const DesignOf<T>&) const;                 \
-  template T BasicShipModel<S>::blockCoefficientConstraint(const DesignOf<T>&) const;
+  template T BasicShipModel<S>::blockCoefficientConstraint(const DesignOf<T>&) const;          \
+  template ServiceYearOf<T> BasicShipModel<S>::serviceYear(const DesignOf<T>&) const;         \
+  template T BasicShipModel<S>::freightRate(const DesignOf<T>&) const;
 
 template BasicShipModel<double>::BasicShipModel(const ShipData&, std::string_view);
 template double BasicShipModel<double>::machineryCost() const;

@@ -6,6 +6,7 @@
 
 #include "ship/constraint_table.h"
 #include "ship/dual.h"
+#include "ship/service_year.h"
 #include "ship/ship_data.h"
 
 namespace shipopt::detail {
@@ -33,6 +34,9 @@ struct DerivedQuantities {
   double lengthBreadthRatio = 0.0;
   double breadthDepthRatio = 0.0;
   double breadthDraughtRatio = 0.0;
+  // The year in service (service_year.h); the results show it when the data asks for it.
+  ServiceYearOf<double> year{};
+  char ciiRating = 'E';
 };
 
 // Each derived quantity under the name and unit the reports give it, in their order.
@@ -57,6 +61,34 @@ inline constexpr DerivedQuantityName kDerivedQuantityNames[] = {
     {"breadth_draught_ratio", "", &DerivedQuantities::breadthDraughtRatio},
 };
 
+// The year in service under the names and units the reports give it, in their order, after
+// the quantities above; the CII rating, a letter, follows them. A unit "currency" is the data's.
+struct ServiceYearName {
+  const char* name;
+  const char* unit;
+  double ServiceYearOf<double>::*field;
+};
+inline constexpr const char* kCurrencyUnit = "currency";
+inline constexpr ServiceYearName kServiceYearNames[] = {
+    {"daily_sea_fuel", "t/day", &ServiceYearOf<double>::dailySeaFuel},
+    {"sea_days", "days", &ServiceYearOf<double>::seaDays},
+    {"port_days", "days", &ServiceYearOf<double>::portDays},
+    {"cargo_per_trip", "t", &ServiceYearOf<double>::cargo},
+    {"round_trips", "a year", &ServiceYearOf<double>::roundTrips},
+    {"annual_cargo", "t", &ServiceYearOf<double>::annualCargo},
+    {"annual_fuel", "t", &ServiceYearOf<double>::annualFuel},
+    {"annual_co2", "t", &ServiceYearOf<double>::annualCarbon},
+    {"attained_eedi", "g/(t·nm)", &ServiceYearOf<double>::attainedEedi},
+    {"required_eedi", "g/(t·nm)", &ServiceYearOf<double>::requiredEedi},
+    {"attained_cii", "g/(t·nm)", &ServiceYearOf<double>::attainedCii},
+    {"required_cii", "g/(t·nm)", &ServiceYearOf<double>::requiredCii},
+    {"capital_charge", kCurrencyUnit, &ServiceYearOf<double>::capitalCharge},
+    {"running_cost", kCurrencyUnit, &ServiceYearOf<double>::runningCost},
+    {"voyage_cost", kCurrencyUnit, &ServiceYearOf<double>::voyageCost},
+    {"required_freight_rate", kCurrencyUnit, &ServiceYearOf<double>::freightRate},
+};
+inline constexpr const char* kCiiRatingName = "cii_rating";
+
 // The design problem of a bulk carrier scaled from one reference ship (ShipData):
 //   design x = (L, B, D, Cb): length, breadth, depth (m), block coefficient
 //   objective f(x) = building cost / steel cost
@@ -66,7 +98,8 @@ inline constexpr DerivedQuantityName kDerivedQuantityNames[] = {
 // Under the built-in laws (ModelLaws{}) the machinery coefficient is taken from the design
 // itself, so the machinery is the reference ship's at every design, and the block-coefficient
 // limit's Froude number is the reference length's. MachineryLaw::kAdmiralty scales the power
-// with the design's displacement and the required speed instead, and FroudeLength::kDesign
+// with the design's displacement and the required speed instead, MachineryLaw::kAdmiraltyFitted
+// also with the admiralty coefficient that its fullness and Froude number give, and FroudeLength::kDesign
 // takes the Froude number at the design's length.
 // A value: built once from the data, never changed by an evaluation, so any number of runs
 // may share one or own a copy.
@@ -118,6 +151,11 @@ struct BasicShipModel {
   template <class T = double>
   T blockCoefficientLimit(const DesignOf<T>& x) const;
   DerivedQuantities derived(const Design& x) const;
+  // The year in service at the design (service_year.h), and its required freight rate.
+  template <class T = double>
+  ServiceYearOf<T> serviceYear(const DesignOf<T>& x) const;
+  template <class T = double>
+  T freightRate(const DesignOf<T>& x) const;
   // Machinery weight per (L B T Cb)^(2/3) V^3 at the design.
   template <class T = double>
   T machineryWeightCoefficient(const DesignOf<T>& x) const;
@@ -155,6 +193,29 @@ struct BasicShipModel {
   S speedPowerFactor;       // (V / V_ref)^3, the admiralty law's speed term
   S speedCubed;             // V^3, of the constant law's machinery coefficient
   S referencePower;  // the reference ship's
+  S fittedReferenceTerm;    // a + b Fn of the fitted admiralty law at the reference ship
+  // The year in service: the figures as service_year.h names them, and what of it is one
+  // number for every design.
+  S seaDays;
+  S auxiliaryFuel;
+  S fuelPerPower;  // t/day per kW at sea: sfoc_main · load · 24 / 10⁶
+  S reserveDays;
+  S stores;  // k_s √DWT
+  S handlingRate;
+  S portDays;
+  S operatingDays;
+  S capitalRecovery;  // CRF
+  S runningCost;
+  S portCost;  // k_p DWT^0.8 a round trip
+  S fuelMargin;
+  S fuelPrice;
+  S carbonFactor;
+  S sfocMain;
+  S sfocAuxiliary;
+  S eediSpeed;  // knots, V · 0.75^(1/3)
+  S requiredEedi;
+  S requiredCii;
+  S roundTrip;
   // The bounds' values as the bound constraints read them: lower, upper of L, B, D, Cb.
   std::array<S, 2 * kDesignVariables> boundValues;
 };

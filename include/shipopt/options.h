@@ -26,6 +26,7 @@ enum class Metric {
 enum class Objective {
   kCostRatio,     // building cost / steel cost
   kBuildingCost,  // building cost / the reference ship's building cost
+  kFreightRate,   // required freight rate / the reference ship's required freight rate
 };
 
 // How the derivatives of the objective and the constraints are taken.

@@ -56,6 +56,9 @@ struct DesignBounds {
 enum class MachineryLaw {
   kConstant,   // the reference ship's machinery weight and cost at every design
   kAdmiralty,  // power = P_ref (Δ / Δ_ref)^(2/3) (V / V_ref)^3, weight = weight per power × P
+  // power = P_ref F(x) / F(x_ref), F = Δ^(2/3) V^3 / (a(Cb) + b(Cb) Fn): the admiralty
+  // coefficient fitted to the hull's fullness and Froude number; weight as kAdmiralty
+  kAdmiraltyFitted,
 };
 
 // Which length the Froude number of the block-coefficient limit is taken at.
@@ -71,9 +74,37 @@ struct ModelLaws {
 };
 
 // What the costs are counted in: the reference ship's cost rates, and so every cost a run
-// reports, are in this currency. The model never reads it; the reports name it.
+// reports, are in this currency. The model never reads `currency`; the reports name it. The
+// figures price the ship's year in service: its capital charge, running and voyage costs.
 struct Economics {
   std::string currency = "USD";
+  double fuelPrice = 600.0;                  // per t of fuel
+  double sfocMain = 190.0;                   // g/kWh, the main engine's fuel consumption
+  double sfocAuxiliary = 215.0;              // g/kWh, the auxiliary engines'
+  double auxiliaryFuel = 0.2;                // t/day, at sea and in port
+  double interestRate = 0.08;                // a year
+  double shipLife = 20.0;                    // years
+  double runningCostCoefficient = 40000.0;   // a year per t^0.3 of deadweight
+  double portCostCoefficient = 6.3;          // per round trip per t^0.8 of deadweight
+  double fuelMargin = 1.05;                  // fuel bought over fuel burnt
+};
+
+// How the ship is worked: one round trip is the sea passage both ways and the cargo handled
+// at each end.
+struct Operation {
+  double roundTrip = 7200.0;       // nm at sea per round trip
+  double operatingDays = 350.0;    // days a year
+  double handlingRate = 40000.0;   // t/day, loading and discharging each
+  double portDays = 1.0;           // days in port per round trip besides cargo handling
+  double reserveDays = 5.0;        // days of fuel carried beyond the sea days
+  double storesCoefficient = 2.0;  // t of crew, stores and water per √t of deadweight
+  double serviceLoad = 1.0;        // share of the installed power used at sea
+};
+
+// What the emissions figures are counted by.
+struct Regulation {
+  double carbonFactor = 3.114;  // t CO₂ per t of fuel
+  double ciiReduction = 11.0;   // %, the reduction of the required CII in the year rated
 };
 
 // Everything the ship problem is built from; the defaults are the built-in ship.
@@ -83,6 +114,12 @@ struct ShipData {
   DesignBounds bounds;
   ModelLaws model;
   Economics economics;
+  Operation operation;
+  Regulation regulation;
+  // The results add the ship's year in service (fuel, cargo, emissions, costs a year and the
+  // required freight rate). A file sets it by holding [operation], [regulation] or an
+  // [economics] figure, a dotted key by naming one; a caller that fills those in sets it.
+  bool serviceYear = false;
 };
 
 // The outcome of reading ship data. A refused file leaves `data` at the built-in values and
@@ -93,8 +130,8 @@ struct ShipDataLoad {
   std::string message;
 };
 
-// A TOML file of the tables [reference_ship], [requirements], [bounds], [model] and
-// [economics]; every key optional.
+// A TOML file of the tables [reference_ship], [requirements], [bounds], [model],
+// [economics], [operation] and [regulation]; every key optional.
 SHIPOPT_API ShipDataLoad loadShipDataFile(const std::string& path);
 // The same from text in memory; `name` labels the messages.
 SHIPOPT_API ShipDataLoad parseShipData(std::string_view text, const std::string& name);

@@ -175,12 +175,19 @@ TEST(Facade, MisuseIsARefusedResultNeverACrash) {
       "bounds.block_coefficient");
 
   // Enum values a caller cast from an int: they ran as another choice with status 0 and
-  // "unknown" in the document, or read past the template's words.
-  for (const int value : {2, -1, 1000}) {
+  // "unknown" in the document, or read past the template's words. The first value past each
+  // enum's last, one below its first, and one far beyond.
+  for (const int value : {3, -1, 1000}) {
     add(
         "an unknown machinery law",
         [value](Case& c) { c.ship.model.machinery = MachineryLaw(value); },
-        "model.machinery must be \"constant\" or \"admiralty\", not the value ");
+        "model.machinery must be \"constant\", \"admiralty\" or \"admiralty-fitted\", not the "
+        "value ");
+    add(
+        "an unknown objective", [value](Case& c) { c.options.objective = Objective(value); },
+        "the objective must be 'ratio', 'building-cost' or 'freight-rate', not the value ");
+  }
+  for (const int value : {2, -1, 1000}) {
     add(
         "an unknown Froude length",
         [value](Case& c) { c.ship.model.froudeLength = FroudeLength(value); },
@@ -192,9 +199,6 @@ TEST(Facade, MisuseIsARefusedResultNeverACrash) {
     add(
         "an unknown metric", [value](Case& c) { c.options.metric = Metric(value); },
         "the metric must be 'identity' or 'bfgs', not the value ");
-    add(
-        "an unknown objective", [value](Case& c) { c.options.objective = Objective(value); },
-        "the objective must be 'ratio' or 'building-cost', not the value ");
     add(
         "an unknown gradient method",
         [value](Case& c) { c.options.gradients = GradientMethod(value); },
@@ -471,13 +475,14 @@ TEST(FacadeStudy, BadTablesAndOptionsAreRefusedWithoutRows) {
        "the metric must be 'identity' or 'bfgs', not the value -1"},
       {"an unknown objective", "case\nx\n", 14,
        [](StudyOptions& o) { o.objective = Objective(7); },
-       "the objective must be 'ratio' or 'building-cost', not the value 7"},
+       "the objective must be 'ratio', 'building-cost' or 'freight-rate', not the value 7"},
       {"an unknown gradient method", "case\nx\n", 14,
        [](StudyOptions& o) { o.gradients = GradientMethod(9); },
        "the gradient method must be 'central' or 'exact', not the value 9"},
       {"an unknown machinery law", "case\nx\n", 14,
-       [](StudyOptions& o) { o.ship.model.machinery = MachineryLaw(2); },
-       "model.machinery must be \"constant\" or \"admiralty\", not the value 2"},
+       [](StudyOptions& o) { o.ship.model.machinery = MachineryLaw(3); },
+       "model.machinery must be \"constant\", \"admiralty\" or \"admiralty-fitted\", not the "
+       "value 3"},
       {"exact gradients with branching", "case\nx\n", 14,
        [](StudyOptions& o) {
          o.method = SubproblemMethod::kBranching;
@@ -512,10 +517,13 @@ TEST(Facade, ATemplateOfAnUnknownLawWritesItsNumberWhichReadsBackRefused) {
     const char* line;     // the template's line for the law, up to its comment
     const char* refusal;  // what reading the template back says
   } cases[] = {
-      {"machinery 2", [](ShipData& d) { d.model.machinery = MachineryLaw(2); }, "machinery = 2 ",
-       "model.machinery must be \"constant\" or \"admiralty\", not a number"},
+      {"machinery 3", [](ShipData& d) { d.model.machinery = MachineryLaw(3); }, "machinery = 3 ",
+       "model.machinery must be \"constant\", \"admiralty\" or \"admiralty-fitted\", not a "
+       "number"},
       {"machinery -1", [](ShipData& d) { d.model.machinery = MachineryLaw(-1); },
-       "machinery = -1 ", "model.machinery must be \"constant\" or \"admiralty\", not a number"},
+       "machinery = -1 ",
+       "model.machinery must be \"constant\", \"admiralty\" or \"admiralty-fitted\", not a "
+       "number"},
       {"Froude length 5", [](ShipData& d) { d.model.froudeLength = FroudeLength(5); },
        "froude_length = 5 ",
        "model.froude_length must be \"reference\" or \"design\", not a number"},

@@ -46,6 +46,7 @@ with tempfile.TemporaryDirectory() as folder:
     write("gives-up.txt", "4 14\n274 45 24 0.7\n1 0.5 0.001 0.001\n")
     write("few.txt", "4 6\n264 45 23.2 0.8214\n1 0.5 0.001 0.001\n")
     write("heavy.toml", "[requirements]\ndeadweight = 200000.0\n")
+    write("owner.toml", "[model]\nmachinery = \"admiralty-fitted\"\n[operation]\n")
     write("cases.csv", "case,requirements.deadweight,qp,length\nplain,,,\nheavy,190000,,\n"
                        "refused,-5,,\nclassic,,branching,\nbad start,,,long\n")
     runs = [
@@ -60,6 +61,9 @@ with tempfile.TemporaryDirectory() as folder:
           "--sensitivities"], 0),
         (["--problem=reference.txt", "--qp=exact", "--max-passes=2", "--sensitivities"], 3),
         (["--problem=reference.txt", "--qp=exact", "--metric=bfgs", "--ship=heavy.toml"], 5),
+        (["--problem=reference.txt", "--qp=exact", "--metric=bfgs", "--objective=freight-rate",
+          "--gradients=exact", "--sensitivities"], 0),
+        (["--problem=reference.txt", "--qp=exact", "--metric=bfgs", "--ship=owner.toml"], 0),
     ]
     for args, status in runs:
         check(" ".join(args), json.loads(run(folder, args + ["--format=json", "--no-dump"], status)))

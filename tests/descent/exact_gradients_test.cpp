@@ -87,10 +87,12 @@ TEST(ExactGradients, EqualTheHandDerivatives) {
 TEST(ExactGradients, AgreeWithCentralDifferences) {
   const Design designs[] = {{264, 45, 23.2, 0.8214}, {250, 45, 20, 0.5}, {284, 45, 26, 0.9},
                             {225, 40.2, 25.9, 0.84}};
-  for (MachineryLaw machinery : {MachineryLaw::kConstant, MachineryLaw::kAdmiralty}) {
+  for (MachineryLaw machinery : {MachineryLaw::kConstant, MachineryLaw::kAdmiralty,
+                                 MachineryLaw::kAdmiraltyFitted}) {
     for (FroudeLength froude : {FroudeLength::kReference, FroudeLength::kDesign}) {
       const ShipModel model(withLaws(machinery, froude));
-      for (Objective kind : {Objective::kCostRatio, Objective::kBuildingCost}) {
+      for (Objective kind :
+           {Objective::kCostRatio, Objective::kBuildingCost, Objective::kFreightRate}) {
         const ObjectiveFunction f(model, kind);
         for (const Design& x : designs) {
           SCOPED_TRACE(std::to_string(static_cast<int>(machinery)) + " " +
@@ -99,7 +101,11 @@ TEST(ExactGradients, AgreeWithCentralDifferences) {
           const Gradients exact = exactGradients(f, x);
           const Gradients central = centralDifferences(f, x);
           for (int i = 0; i < kDesignVariables; ++i) {
-            const double relative = 3 * (0.001 / x[i]) * (0.001 / x[i]);
+            // The fitted law divides by a + b Fn, quadratics in Cb whose sum changes by its
+            // own size over some 0.4 of Cb: that is the scale of its third derivative.
+            const double scale =
+                machinery == MachineryLaw::kAdmiraltyFitted && i == 3 ? 0.4 : x[i];
+            const double relative = 3 * (0.001 / scale) * (0.001 / scale);
             const auto tolerance = [&](double v) { return relative * std::fabs(v) + 1e-9; };
             EXPECT_NEAR(central.objective[i], exact.objective[i], tolerance(exact.objective[i]));
             for (int j = 0; j < kConstraintCount; ++j) {

@@ -110,5 +110,41 @@ TEST(ModelLaws, FreshWaterAsksAFullerHullForTheSameDisplacement) {
   }
 }
 
+// The required freight rate's optimum of tests/fixtures/owner/owner.toml (the fitted power
+// law on a longer route), found by SciPy's and NLopt's SLSQP from twelve starts on the model
+// and its year in service written apart: tests/fixtures/owner/owner.py and owner.txt (their
+// spread 1e-12). The length takes its upper bound and the freeboard sets the depth; the block
+// coefficient trades the hull's cost against the power the fitted law gives it.
+TEST(ModelLaws, FreightRateOptimumIsThatOfAGeneralSolver) {
+  const ShipDataLoad load =
+      loadShipDataFile(std::string(SHIPOPT_FIXTURES) + "/owner/owner.toml");
+  ASSERT_TRUE(load.ok) << load.message;
+  const Design optimum{283.999999999715, 45.0, 24.626018267095, 0.800826592064};
+  constexpr double kObjective = 1.015751805801874;
+  constexpr double kFreightRate = 12.693479306229;
+  constexpr double kRelativeToSolver = 1e-7;
+  const Design starts[] = {{250, 45, 20, 0.5}, {284, 45, 26, 0.9}, {264, 45, 23.2, 0.8214},
+                           {260, 45, 25, 0.6}};
+  for (const Design& start : starts) {
+    SCOPED_TRACE("from L " + std::to_string(start[0]) + ", Cb " + std::to_string(start[3]));
+    Problem problem;
+    problem.start = start;
+    problem.settings = {1.0, 0.5, 1e-10, 1e-10};
+    OptimizeOptions options;
+    options.method = SubproblemMethod::kExact;
+    options.metric = Metric::kBfgs;
+    options.gradients = GradientMethod::kExact;
+    options.objective = Objective::kFreightRate;
+    options.maxPasses = 1000;
+    const OptimizeResult r = optimize(load.data, problem, options);
+    ASSERT_EQ(RunEnd::kConverged, r.end) << r.message;
+    for (int i = 0; i < kDesignVariables; ++i) {
+      EXPECT_NEAR(optimum[i], r.design[i], kRelativeToSolver * optimum[i]) << i;
+    }
+    EXPECT_NEAR(kObjective, r.objective, kRelativeToSolver * kObjective);
+    EXPECT_NEAR(kFreightRate, r.derived.year.freightRate, kRelativeToSolver * kFreightRate);
+  }
+}
+
 }  // namespace
 }  // namespace shipopt::detail

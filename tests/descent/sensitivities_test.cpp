@@ -143,5 +143,61 @@ TEST(Sensitivities, TheReferencePowerCancelsSoItsSensitivitiesAreZero) {
   }
 }
 
+// The required freight rate of tests/fixtures/owner/owner.toml, priced in every figure of the
+// year in service and a few of the ship: each against the central difference of two runs
+// re-optimised with the figure moved by a step of itself. For a figure of the year, which
+// moves the optimum little, ±5e-4 keeps the difference's truncation, (5e-4)² of the
+// curvature (the capital charge's in the ship's life the largest), and its share of the runs'
+// 1e-10 tolerances, 1e-10 / 1e-3, below 1e-6 of it; a
+// figure of the ship moves the design along its active set, and takes the step and the 1e-3
+// of the test above.
+TEST(Sensitivities, OfTheFreightRateEqualDifferencesOfReoptimisedRuns) {
+  const ShipData ship = fixtureShip("owner/owner.toml");
+  const Design start{264, 45, 23.2, 0.8214};
+  OptimizeOptions options = exactBfgs(Objective::kFreightRate);
+  options.sensitivities = true;
+  const OptimizeResult base = optimize(ship, problemAt(start), options);
+  ASSERT_EQ(RunEnd::kConverged, base.end);
+  ASSERT_TRUE(base.sensitivities.has_value());
+  ASSERT_TRUE(base.sensitivities->ok()) << base.sensitivities->why;
+  EXPECT_EQ(shipDataKeys(true).size(), base.sensitivities->entries.size());
+  int priced = 0;
+  for (const Sensitivity& found : base.sensitivities->entries) {
+    const std::string table = found.key.substr(0, found.key.find('.'));
+    if (!isServiceYearKey(table) && found.key != "requirements.deadweight" &&
+        found.key != "requirements.service_speed" && found.key != "bounds.length.upper") {
+      continue;
+    }
+    SCOPED_TRACE(found.key);
+    ++priced;
+    const bool ofTheYear = isServiceYearKey(table);
+    const double step = ofTheYear ? 5e-4 : 1e-5;
+    const double tolerance = ofTheYear ? 1e-6 : 1e-3;
+    const auto rerun = [&](double factor) {
+      ShipData moved = ship;
+      double* figure = figureAt(moved, found.key);
+      *figure = *figure * factor;
+      return optimize(moved, problemAt(base.design), exactBfgs(Objective::kFreightRate));
+    };
+    ShipData copy = ship;
+    const double figure = *figureAt(copy, found.key);
+    const OptimizeResult up = rerun(1 + step);
+    const OptimizeResult down = rerun(1 - step);
+    ASSERT_EQ(RunEnd::kConverged, up.end) << up.message;
+    ASSERT_EQ(RunEnd::kConverged, down.end) << down.message;
+    const double span = 2 * step * figure;
+    const double difference = (up.objective - down.objective) / span;
+    EXPECT_NEAR(difference, found.objective,
+                tolerance * std::fabs(difference) + 1e-9 * std::fabs(base.objective / figure));
+    // The freight rate itself along the optimum, in the currency per tonne.
+    const double rate = (up.derived.year.freightRate - down.derived.year.freightRate) / span;
+    EXPECT_NEAR(rate, found.freightRate,
+                tolerance * std::fabs(rate) +
+                    1e-9 * std::fabs(base.derived.year.freightRate / figure));
+  }
+  EXPECT_TRUE(base.sensitivities->serviceYear);
+  EXPECT_EQ(21, priced);
+}
+
 }  // namespace
 }  // namespace shipopt::detail

@@ -276,8 +276,8 @@ TEST(Faults, HostileShipDataAndStudiesAreRefusedAsDocumented) {
        {"s.toml"}, {}},
       {"ship data with a machinery law of ten megabytes",
        {{"s.toml", "[model]\nmachinery = \"" + floodWord + "\"\n"}}, {}, {"--ship=s.toml"}, 1,
-       "shipopt: s.toml:2: model.machinery must be \"constant\" or \"admiralty\", not \"" +
-           floodWord.substr(0, 200) + cut + "\"\n",
+       "shipopt: s.toml:2: model.machinery must be \"constant\", \"admiralty\" or "
+       "\"admiralty-fitted\", not \"" + floodWord.substr(0, 200) + cut + "\"\n",
        {"s.toml"}, {}},
       // C1 controls and bidirectional overrides are escaped as the C0 bytes are.
       {"ship data with a CSI and a right-to-left override in a key",

@@ -391,7 +391,8 @@ TEST(Sensitivities, FollowTheHandDerivationAndAreNoneWithoutConvergence) {
   ASSERT_EQ(0, run.status) << run.err;
   const nlohmann::json d = nlohmann::json::parse(run.out);
   const nlohmann::json& s = d["sensitivities"];
-  ASSERT_EQ(shipDataKeys().size(), s.size());
+  // The built-in ship asks for no year in service: its figures have no sensitivities here.
+  ASSERT_EQ(shipDataKeys(false).size(), s.size());
   EXPECT_NEAR(1281.0, s["reference_ship.machinery_cost_rate"]["building_cost"].get<double>(),
               1e-6);
   EXPECT_NEAR(17889.414, s["reference_ship.steel_cost_rate"]["building_cost"].get<double>(),

@@ -165,7 +165,7 @@ def passes_answering(answer):
     (lambda: shipopt.optimize(REFERENCE, qp=None),
      "qp must be 'branching' or 'exact', not NoneType"),
     (lambda: shipopt.optimize(REFERENCE, objective=3),
-     "objective must be 'ratio' or 'building-cost', not int"),
+     "objective must be 'ratio', 'building-cost' or 'freight-rate', not int"),
     (lambda: shipopt.optimize(REFERENCE, metric=None),
      "metric must be 'identity' or 'bfgs', not NoneType"),
     (lambda: shipopt.sweep(ONE, metric=3), "metric must be 'identity' or 'bfgs', not int"),

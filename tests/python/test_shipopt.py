@@ -24,6 +24,7 @@ import shipopt
 BINARY = os.path.abspath(os.environ["SHIPOPT_BINARY"])
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 CHANGED_SHIP = ROOT / "tests" / "fixtures" / "changed-ship" / "ship.toml"
+OWNER_SHIP = ROOT / "tests" / "fixtures" / "owner" / "owner.toml"
 STUDY = ROOT / "examples" / "study.csv"
 IMPOSSIBLE_SHIP = ROOT / "tests" / "fixtures" / "verdicts" / "f095.toml"
 REFERENCE = [264, 45, 23.2, 0.8214]
@@ -52,8 +53,11 @@ def test_version_is_what_the_program_prints(tmp_path):
     ({"ship": str(CHANGED_SHIP)}, ["--qp=exact", "--metric=bfgs", "--ship=" + str(CHANGED_SHIP)]),
     ({"ship": str(IMPOSSIBLE_SHIP)},
      ["--qp=exact", "--metric=bfgs", "--ship=" + str(IMPOSSIBLE_SHIP)]),
+    ({"ship": str(OWNER_SHIP), "objective": "freight-rate", "sensitivities": True},
+     ["--qp=exact", "--metric=bfgs", "--ship=" + str(OWNER_SHIP), "--objective=freight-rate",
+      "--sensitivities"]),
 ], ids=["exact bfgs", "building cost", "exact gradients", "branching", "settings", "ship file",
-        "impossible ship"])
+        "impossible ship", "freight rate"])
 def test_optimize_gives_the_programs_json_document(tmp_path, keywords, options):
     status, out = program(*options, "--format=json", "--start=264,45,23.2,0.8214", cwd=tmp_path)
     document = json.loads(out)

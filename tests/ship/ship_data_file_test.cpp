@@ -26,6 +26,8 @@ std::vector<double> figuresOf(const ShipData& d) {
   const ReferenceShip& r = d.referenceShip;
   const Requirements& q = d.requirements;
   const DesignBounds& b = d.bounds;
+  const Economics& e = d.economics;
+  const Operation& o = d.operation;
   return {r.length,
           r.breadth,
           r.depth,
@@ -49,6 +51,24 @@ std::vector<double> figuresOf(const ShipData& d) {
           q.serviceSpeed,
           q.draught,
           q.waterDensity,
+          e.fuelPrice,
+          e.sfocMain,
+          e.sfocAuxiliary,
+          e.auxiliaryFuel,
+          e.interestRate,
+          e.shipLife,
+          e.runningCostCoefficient,
+          e.portCostCoefficient,
+          e.fuelMargin,
+          o.roundTrip,
+          o.operatingDays,
+          o.handlingRate,
+          o.portDays,
+          o.reserveDays,
+          o.storesCoefficient,
+          o.serviceLoad,
+          d.regulation.carbonFactor,
+          d.regulation.ciiReduction,
           b.length.lower,
           b.length.upper,
           b.breadth.lower,
@@ -84,6 +104,24 @@ const std::vector<std::string> kKeys = {
     "requirements.service_speed",
     "requirements.draught",
     "requirements.water_density",
+    "economics.fuel_price",
+    "economics.sfoc_main",
+    "economics.sfoc_auxiliary",
+    "economics.auxiliary_fuel",
+    "economics.interest_rate",
+    "economics.ship_life",
+    "economics.running_cost_coefficient",
+    "economics.port_cost_coefficient",
+    "economics.fuel_margin",
+    "operation.round_trip",
+    "operation.operating_days",
+    "operation.handling_rate",
+    "operation.port_days",
+    "operation.reserve_days",
+    "operation.stores_coefficient",
+    "operation.service_load",
+    "regulation.carbon_factor",
+    "regulation.cii_reduction",
     "bounds.length.lower",
     "bounds.length.upper",
     "bounds.breadth.lower",
@@ -148,11 +186,33 @@ depth = [20.0, 26.0]            # m
 block_coefficient = [0.5, 0.9]
 
 [model]                         # the laws that scale the reference ship to the design
-machinery = "constant"          # "constant" or "admiralty" (power ∝ displacement^(2/3) · speed³)
+machinery = "constant"          # "constant", "admiralty" (power ∝ displacement^(2/3) · speed³) or "admiralty-fitted" (that over a + b Fn, fitted to Cb)
 froude_length = "reference"     # "reference" or "design": the length of the Cb limit's Froude number
 
-[economics]                     # what the costs are counted in
+[economics]                     # what the costs are counted in, and the prices of a year in service
+fuel_price = 600.0              # per t of fuel
+sfoc_main = 190.0               # g/kWh, the main engine's fuel consumption
+sfoc_auxiliary = 215.0          # g/kWh, the auxiliary engines'
+auxiliary_fuel = 0.2            # t/day, at sea and in port
+interest_rate = 0.08            # (a year, of the capital charge)
+ship_life = 20.0                # years, of the capital charge
+running_cost_coefficient = 40000.0  # per year per t^0.3 of deadweight, for crew, repairs and insurance
+port_cost_coefficient = 6.3     # per round trip per t^0.8 of deadweight
+fuel_margin = 1.05              # (fuel bought over fuel burnt)
 currency = "USD"                # the reference ship's cost rates' currency, and every cost's
+
+[operation]                     # how the ship is worked: one round trip, out and home
+round_trip = 7200.0             # nm, at sea per round trip
+operating_days = 350.0          # days, a year
+handling_rate = 40000.0         # t/day, loading and discharging each
+port_days = 1.0                 # days, in port per round trip besides cargo handling
+reserve_days = 5.0              # days, of fuel carried beyond the sea days
+stores_coefficient = 2.0        # t per √t of deadweight, of crew, stores and water
+service_load = 1.0              # (the share of the installed power used at sea)
+
+[regulation]                    # what the emissions figures are counted by
+carbon_factor = 3.114           # t CO₂ per t of fuel
+cii_reduction = 11.0            # %, the required CII's reduction in the year rated
 )";
 
 TEST(ShipDataTemplate, BuiltInShipReadsAsItsDocumentedForm) {
@@ -330,11 +390,11 @@ TEST(ShipDataFile, RefusesBadDataNamingFileLineAndKey) {
       {"first fault in the file", "[requirements]\ndeadweight = 0.0\n[bounds]\nlength = 1.0\n",
        "my.toml:2: requirements.deadweight must be positive, not 0"},
       {"unknown law", "[model]\nmachinery = \"cubic\"\n",
-       "my.toml:2: model.machinery must be \"constant\" or \"admiralty\", not \"cubic\""},
+       "my.toml:2: model.machinery must be \"constant\", \"admiralty\" or \"admiralty-fitted\", not \"cubic\""},
       {"law in another case", "[model]\nfroude_length = \"Design\"\n",
        "my.toml:2: model.froude_length must be \"reference\" or \"design\", not \"Design\""},
       {"law as a number", "[model]\nmachinery = 1\n",
-       "my.toml:2: model.machinery must be \"constant\" or \"admiralty\", not a number"},
+       "my.toml:2: model.machinery must be \"constant\", \"admiralty\" or \"admiralty-fitted\", not a number"},
       {"unknown model key", "[model]\nhull = \"round\"\n", "my.toml:2: unknown key model.hull"},
       {"model as a string", "model = \"admiralty\"\n",
        "my.toml:1: model must be a table, not a string"},
@@ -375,6 +435,8 @@ TEST(ShipDataFile, ModelLawsReadAndWriteBack) {
       {"[model]\nmachinery = \"admiralty\"\n", MachineryLaw::kAdmiralty,
        FroudeLength::kReference},
       {"[model]\nfroude_length = \"design\"\n", MachineryLaw::kConstant, FroudeLength::kDesign},
+      {"[model]\nmachinery = \"admiralty-fitted\"\n", MachineryLaw::kAdmiraltyFitted,
+       FroudeLength::kReference},
       {"model.machinery = \"admiralty\"\nmodel.froude_length = \"design\"\n",
        MachineryLaw::kAdmiralty, FroudeLength::kDesign},
       {"[model]\nmachinery = \"constant\"\nfroude_length = \"reference\"\n",
@@ -547,6 +609,9 @@ TEST(ShipDataKeys, UnitsAreThoseTheTemplateWrites) {
       {"reference_ship.block_coefficient", ""},
       {"bounds.depth.upper", "m"},
       {"bounds.block_coefficient.lower", ""},
+      {"operation.round_trip", "nm"},
+      {"economics.ship_life", "years"},
+      {"economics.fuel_margin", ""},  // a ratio, whose comment says what it is in parentheses
       {"bounds.depth", ""},
       {"requirements.deadwieght", ""},
       {"gamma", ""},
@@ -557,4 +622,80 @@ TEST(ShipDataKeys, UnitsAreThoseTheTemplateWrites) {
   }
 }
 
+}  // namespace shipopt::detail
+
+namespace shipopt::detail {
+namespace {
+
+// A file asks for the year in service by holding [operation] or [regulation], even empty, or
+// a figure of [economics]; the currency alone names every run's costs and asks for nothing.
+TEST(ShipDataFile, YearInServiceIsAskedByItsTablesAndFigures) {
+  const struct {
+    const char* text;
+    bool serviceYear;
+  } cases[] = {
+      {"", false},
+      {"[economics]\ncurrency = \"EUR\"\n", false},
+      {"[model]\nmachinery = \"admiralty-fitted\"\n", false},
+      {"[operation]\n", true},
+      {"[regulation]\n", true},
+      {"[economics]\nfuel_price = 450.0\ncurrency = \"EUR\"\n", true},
+      {"operation.round_trip = 9000\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ShipDataLoad load = parseShipData(c.text, "year.toml");
+    ASSERT_TRUE(load.ok) << load.message;
+    EXPECT_EQ(c.serviceYear, load.data.serviceYear);
+  }
+  ShipData data;
+  std::string why;
+  ASSERT_TRUE(setShipDataValue(data, "requirements.deadweight", 150000.0, why));
+  EXPECT_FALSE(data.serviceYear);
+  ASSERT_TRUE(setShipDataValue(data, "economics.fuel_price", 800.0, why));
+  EXPECT_TRUE(data.serviceYear);
+  EXPECT_EQ(800.0, data.economics.fuelPrice);
+}
+
+TEST(ShipDataFile, RefusesBadYearInServiceFiguresByName) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"[operation]\nround_trip = -7200.0\n",
+       "owner.toml:2: operation.round_trip must be positive, not -7200"},
+      {"[economics]\ncurrency = \"EUR\"\nfuel_price = \"cheap\"\n",
+       "owner.toml:3: economics.fuel_price must be a number, not a string"},
+      {"[economics]\nfuel_prise = 600.0\n",
+       "owner.toml:2: unknown key economics.fuel_prise; did you mean economics.fuel_price?"},
+      {"[regulation]\ncarbon_factor = 0\n",
+       "owner.toml:2: regulation.carbon_factor must be positive, not 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ShipDataLoad load = parseShipData(c.text, "owner.toml");
+    EXPECT_FALSE(load.ok);
+    EXPECT_EQ(c.message, load.message);
+  }
+}
+
+}  // namespace
+}  // namespace shipopt::detail
+
+namespace shipopt::detail {
+namespace {
+
+// A year that cannot be counted is refused by the figure that breaks it, as the ship's are;
+// the classic data never reach these checks.
+TEST(ShipDataFile, RefusesAYearInServiceThatIsNotFinite) {
+  const ShipDataLoad load =
+      parseShipData("[economics]\ninterest_rate = 1e-300\n", "owner.toml");
+  EXPECT_FALSE(load.ok);
+  EXPECT_EQ("owner.toml:2: economics.interest_rate 1e-300 is too small: the capital recovery "
+            "factor is not finite at the design (L, B, D, Cb) = (250, 45, 20, 0.5) within the "
+            "bounds",
+            load.message);
+}
+
+}  // namespace
 }  // namespace shipopt::detail
