@@ -23,11 +23,11 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
   std::optional<Error> error = validateShipData(options.ship);
   if (!error) error = options.start.validate();
   if (!error) {
-    // Every case's options as one run's, for the rules a run holds them to: a metric left to
-    // the method is the method's own, which always serves it.
+    // Every case's options as one run's, for the rules a run holds them to: a metric or
+    // gradients left to the method are the method's own, which always serve it.
     Options run;
     run.method = options.method;
-    run.metric = options.metric.value_or(Metric::kIdentity);
+    run.metric = options.metric;
     run.objective = options.objective;
     run.gradients = options.gradients;
     run.maxPasses = options.maxPasses;
