@@ -93,12 +93,16 @@ std::optional<Error> unknownValue(const char* what, Value value,
 
 std::optional<Error> Options::validate() const {
   if (auto error = unknownValue("subproblem method", method, subproblemMethodNames)) return error;
-  if (auto error = unknownValue("metric", metric, metricNames)) return error;
+  if (auto error = unknownValue("metric", metricInUse(), metricNames)) return error;
   if (auto error = unknownValue("objective", objective, objectiveNames)) return error;
-  if (auto error = unknownValue("gradient method", gradients, gradientMethodNames)) return error;
+  if (auto error = unknownValue("gradient method", gradientsInUse(), gradientMethodNames)) {
+    return error;
+  }
   const bool exact = method == SubproblemMethod::kExact;
-  if (metric == Metric::kBfgs && !exact) return Error{"the bfgs metric needs the exact method"};
-  if (gradients == GradientMethod::kExact && !exact) {
+  if (metricInUse() == Metric::kBfgs && !exact) {
+    return Error{"the bfgs metric needs the exact method"};
+  }
+  if (gradientsInUse() == GradientMethod::kExact && !exact) {
     return Error{"exact gradients need the exact method"};
   }
   if (maxPasses < 0) {
@@ -134,9 +138,9 @@ Result optimize(const ShipData& ship, const Start& start, const Options& options
   inputs.problem = problemFor(start);
   OptimizeOptions& run = inputs.options;
   run.method = options.method;
-  run.metric = options.metric;
+  run.metric = options.metricInUse();
   run.objective = options.objective;
-  run.gradients = options.gradients;
+  run.gradients = options.gradientsInUse();
   run.sensitivities = options.sensitivities;
   run.maxPasses = passLimitFor(options.method, options.maxPasses);
   std::unique_ptr<PassRelay> relay;

@@ -20,11 +20,11 @@ std::optional<Error> optionsProblem(const StudyOptions& options) {
   std::optional<Error> error = validateShipData(options.ship);
   if (!error) error = options.start.validate();
   if (!error) {
-    // Every case's options as one run's, for the rules a run holds them to: a metric left to
-    // the method is the method's own, which always serves it.
+    // Every case's options as one run's, for the rules a run holds them to: a metric or
+    // gradients left to the method are the method's own, which always serve it.
     Options run;
     run.method = options.method;
-    run.metric = options.metric.value_or(Metric::kIdentity);
+    run.metric = options.metric;
     run.objective = options.objective;
     run.gradients = options.gradients;
     run.maxPasses = options.maxPasses;

@@ -95,8 +95,8 @@ std::string OptimizeDeclarations::finish() const {
   RunSettings& s = *settings_;
   const std::vector<std::string> extras = command_->remaining();
   if (!extras.empty()) return unknownArgument(extras.front(), *command_);
-  s.method = SubproblemMethod::kExact;
-  s.metric = Metric::kBfgs;
+  s.method = kDefaultMethod;
+  s.metric = defaultMetric(kDefaultMethod);
   s.objective = *objectiveNamed(objective_);
   s.gradients = *gradientMethodNamed(gradients_);
   s.sensitivities = true;

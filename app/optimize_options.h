@@ -6,6 +6,7 @@
 #include <string>
 
 #include "report/run_settings.h"
+#include "shipopt/options.h"
 
 namespace shipopt::detail {
 
@@ -28,8 +29,8 @@ class OptimizeDeclarations {
  private:
   CLI::App* command_;
   RunSettings* settings_;
-  std::string objective_ = "building-cost";
-  std::string gradients_ = "exact";
+  std::string objective_ = objectiveName(kDefaultObjective);
+  std::string gradients_ = gradientMethodName(defaultGradients(kDefaultMethod));
   std::string format_ = "text";
   std::string start_;
   std::string maxPasses_;

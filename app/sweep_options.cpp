@@ -121,10 +121,11 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
       ->type_name("OBJECTIVE")
       ->check(oneOf(objectiveNames()))
       ->capture_default_str();
-  app.add_option("--gradients", gradients_, "how every case takes its derivatives")
+  app.add_option("--gradients", gradients_,
+                 "how every case takes its derivatives (default: exact\n"
+                 "for exact cases, central for branching ones)")
       ->type_name("METHOD")
-      ->check(oneOf(gradientMethodNames()))
-      ->capture_default_str();
+      ->check(oneOf(gradientMethodNames()));
   app.add_flag("--sensitivities", s.defaults.sensitivities,
                "give every converged case's derivatives of the optimum\n"
                "with respect to the ship data")
@@ -151,7 +152,7 @@ std::string SweepDeclarations::finish() const {
   s.defaults.method = *subproblemMethodNamed(qp_);
   if (!metric_.empty()) s.defaults.metric = *metricNamed(metric_);
   s.defaults.objective = *objectiveNamed(objective_);
-  s.defaults.gradients = *gradientMethodNamed(gradients_);
+  if (!gradients_.empty()) s.defaults.gradients = *gradientMethodNamed(gradients_);
   s.format = format_ == "jsonl" ? SweepFormat::kJsonLines : SweepFormat::kCsv;
   if (!maxPasses_.empty()) s.defaults.maxPasses = positiveCount(maxPasses_);
   if (!jobs_.empty()) s.defaults.threads = positiveCount(jobs_);

@@ -28,10 +28,10 @@ class SweepDeclarations {
  private:
   CLI::App* command_;
   SweepSettings* settings_;
-  std::string qp_ = "exact";
+  std::string qp_ = subproblemMethodName(kDefaultMethod);
   std::string metric_;  // empty: by each case's method
-  std::string objective_ = "ratio";
-  std::string gradients_ = "central";
+  std::string objective_ = objectiveName(kDefaultObjective);
+  std::string gradients_;  // empty: by each case's method
   std::string format_ = "csv";
   std::string shard_ = "0/1";
   std::string jobs_;

@@ -22,7 +22,8 @@ namespace {
 // The studies of the benchmark: a deadweight × speed grid of 100 points, each from `starts`
 // spread starts (10: the 1000-case study; 100: a 10 000-case one, long enough that starting
 // the threads is a small part of it), with the quasi-Newton metric (exact subproblems, the
-// sweep's default).
+// sweep's default), the cost ratio and central differences unless a benchmark says otherwise:
+// the workload the benchmarks have always measured, whatever the sweep's defaults become.
 constexpr const char* kDeadweight = "requirements.deadweight=140000:180000:25";
 constexpr const char* kSpeed = "requirements.service_speed=12:16:4";
 constexpr int kGridPoints = 100;
@@ -34,6 +35,8 @@ SweepSettings study(int starts, int jobs) {
   settings.seed = 1;
   settings.defaults.threads = jobs;
   settings.defaults.metric = Metric::kBfgs;
+  settings.defaults.objective = Objective::kCostRatio;
+  settings.defaults.gradients = GradientMethod::kCentral;
   return settings;
 }
 
@@ -67,6 +70,7 @@ double casesOnlySeconds(const SweepSettings& settings, benchmark::State& state) 
   if (!build.ok) state.SkipWithError(build.message.c_str());
   SweepDefaults defaults;
   defaults.metric = settings.defaults.metric;
+  defaults.objective = settings.defaults.objective;
   defaults.gradients = settings.defaults.gradients;
   ShipFileCache ships;
   StudyRunOptions options;

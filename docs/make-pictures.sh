@@ -30,20 +30,20 @@ if [[ $help != *--grid* || $help != *--plot* ]]; then
   echo "this shipopt has no 'sweep --plot': study pictures not drawn" >&2
   exit 0
 fi
-# The studies minimise the building cost with the quasi-Newton metric, whose runs settle to
-# within round-off, so that what the pictures show is the ship and not the stopping rule.
-study=(--metric=bfgs --objective=building-cost)
+# The studies take the sweep's defaults: the building cost by the quasi-Newton metric and exact
+# derivatives, whose runs settle to within round-off, so that what the pictures show is the ship
+# and not the stopping rule.
 # One parameter: the owner's deadweight; above 170 000 t no design meets it (status 5).
-"$shipopt" sweep "${study[@]}" --grid requirements.deadweight=120000:180000:13 \
+"$shipopt" sweep --grid requirements.deadweight=120000:180000:13 \
   --plot=sweep-one.png >/dev/null
 keep sweep-one
 # Two parameters: deadweight × service speed, under the admiralty machinery law, which makes
 # speed cost power; the block coefficient's limit falls with the speed too, so the optimal
 # length grows with both.
 printf '[model]\nmachinery = "admiralty"\n' >admiralty.toml
-"$shipopt" sweep "${study[@]}" --ship=admiralty.toml --grid requirements.deadweight=120000:170000:11 \
+"$shipopt" sweep --ship=admiralty.toml --grid requirements.deadweight=120000:170000:11 \
   --grid requirements.service_speed=12:16:9 --plot=sweep-two.png >/dev/null
 keep sweep-two
 # Several starts of the reference ship.
-"$shipopt" sweep --metric=bfgs --starts=24 --seed=1 --plot=sweep-starts.png >/dev/null
+"$shipopt" sweep --starts=24 --seed=1 --plot=sweep-starts.png >/dev/null
 keep sweep-starts

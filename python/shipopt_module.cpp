@@ -86,6 +86,15 @@ py::dict choiceNames() {
   return names;
 }
 
+// The designer's defaults that the package's keywords take; a metric or gradients left as None
+// follow the method.
+py::dict defaultNames() {
+  py::dict names;
+  names["qp"] = shipopt::subproblemMethodName(shipopt::kDefaultMethod);
+  names["objective"] = shipopt::objectiveName(shipopt::kDefaultObjective);
+  return names;
+}
+
 // Ship data: none (the built-in ship), a file, or TOML text that the package wrote from a dict.
 shipopt::ShipData shipFrom(const std::optional<std::string>& path,
                            const std::optional<std::string>& toml) {
@@ -125,16 +134,17 @@ struct Methods {
   shipopt::SubproblemMethod method;
   std::optional<shipopt::Metric> metric;
   shipopt::Objective objective;
-  shipopt::GradientMethod gradients;
+  std::optional<shipopt::GradientMethod> gradients;
 };
 
+// A metric or gradients of None are left to the method.
 Methods methodsFrom(const std::string& qp, const std::optional<std::string>& metric,
-                    const std::string& objective, const std::string& gradients) {
+                    const std::string& objective, const std::optional<std::string>& gradients) {
   using namespace shipopt;
   Methods m{named("qp", qp, kMethods, subproblemMethodName), std::nullopt,
-            named("objective", objective, kObjectives, objectiveName),
-            named("gradients", gradients, kGradients, gradientMethodName)};
+            named("objective", objective, kObjectives, objectiveName), std::nullopt};
   if (metric) m.metric = named("metric", *metric, kMetrics, metricName);
+  if (gradients) m.gradients = named("gradients", *gradients, kGradients, gradientMethodName);
   return m;
 }
 
@@ -187,8 +197,8 @@ class PythonObserver : public shipopt::Observer {
 
 std::string optimizeText(const std::vector<double>& design, std::optional<std::string> shipPath,
                          std::optional<std::string> shipToml, const std::string& shipName,
-                         const std::string& qp, const std::string& metric,
-                         const std::string& objective, const std::string& gradients,
+                         const std::string& qp, const std::optional<std::string>& metric,
+                         const std::string& objective, const std::optional<std::string>& gradients,
                          bool sensitivities, int maxPasses, int constraintCount, double penalty,
                          double gamma, double violationTolerance, double directionTolerance,
                          std::optional<py::function> onPass) {
@@ -198,7 +208,7 @@ std::string optimizeText(const std::vector<double>& design, std::optional<std::s
   const Methods m = methodsFrom(qp, metric, objective, gradients);
   shipopt::Options options;
   options.method = m.method;
-  options.metric = *m.metric;
+  options.metric = m.metric;
   options.objective = m.objective;
   options.gradients = m.gradients;
   options.sensitivities = sensitivities;
@@ -642,8 +652,9 @@ class RowValues {
 // released for; a document it does not take goes to Python's own reader.
 py::object optimize(const std::vector<double>& design, std::optional<std::string> shipPath,
                     std::optional<std::string> shipToml, const std::string& shipName,
-                    const std::string& qp, const std::string& metric, const std::string& objective,
-                    const std::string& gradients, bool sensitivities, int maxPasses,
+                    const std::string& qp, const std::optional<std::string>& metric,
+                    const std::string& objective, const std::optional<std::string>& gradients,
+                    bool sensitivities, int maxPasses,
                     int constraintCount, double penalty, double gamma, double violationTolerance,
                     double directionTolerance, std::optional<py::function> onPass) {
   std::string text =
@@ -739,8 +750,9 @@ shipopt::StudyOptions studyFrom(std::optional<std::string> shipPath,
                                 std::optional<std::string> shipToml, const std::string& shipName,
                                 const std::vector<double>& design, const std::string& qp,
                                 const std::optional<std::string>& metric,
-                                const std::string& objective, const std::string& gradients,
-                                bool sensitivities, int maxPasses, int constraintCount,
+                                const std::string& objective,
+                                const std::optional<std::string>& gradients, bool sensitivities,
+                                int maxPasses, int constraintCount,
                                 double penalty, double gamma, double violationTolerance,
                                 double directionTolerance, int jobs) {
   shipopt::StudyOptions options;
@@ -826,7 +838,8 @@ std::string sweep(const std::string& table, const std::string& name,
                   std::optional<std::string> shipPath, std::optional<std::string> shipToml,
                   const std::string& shipName, const std::vector<double>& design,
                   const std::string& qp, const std::optional<std::string>& metric,
-                  const std::string& objective, const std::string& gradients, bool sensitivities,
+                  const std::string& objective, const std::optional<std::string>& gradients,
+                  bool sensitivities,
                   int maxPasses, int constraintCount, double penalty, double gamma,
                   double violationTolerance, double directionTolerance, int jobs,
                   const py::function& take, bool csvRows, std::size_t shardIndex,
@@ -866,10 +879,10 @@ py::tuple sweepFile(const std::string& table, const std::string& name,
                     std::optional<std::string> shipPath, std::optional<std::string> shipToml,
                     const std::string& shipName, const std::vector<double>& design,
                     const std::string& qp, const std::optional<std::string>& metric,
-                    const std::string& objective, const std::string& gradients, bool sensitivities,
-                    int maxPasses, int constraintCount, double penalty, double gamma,
-                    double violationTolerance, double directionTolerance, int jobs, bool csvRows,
-                    const std::string& output, bool resume) {
+                    const std::string& objective, const std::optional<std::string>& gradients,
+                    bool sensitivities, int maxPasses, int constraintCount, double penalty,
+                    double gamma, double violationTolerance, double directionTolerance, int jobs,
+                    bool csvRows, const std::string& output, bool resume) {
   const shipopt::StudyOptions options =
       studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
                 gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
@@ -930,7 +943,8 @@ py::tuple sweepFrame(const std::string& table, const std::string& name,
                      std::optional<std::string> shipPath, std::optional<std::string> shipToml,
                      const std::string& shipName, const std::vector<double>& design,
                      const std::string& qp, const std::optional<std::string>& metric,
-                     const std::string& objective, const std::string& gradients, bool sensitivities,
+                     const std::string& objective, const std::optional<std::string>& gradients,
+                     bool sensitivities,
                      int maxPasses, int constraintCount, double penalty, double gamma,
                      double violationTolerance, double directionTolerance, int jobs,
                      const std::optional<py::function>& onRows, std::size_t shardIndex,
@@ -1018,6 +1032,7 @@ PYBIND11_MODULE(_shipopt, m) {
   m.attr("version") = shipopt::kVersion;
   m.def("ship_template", [] { return shipopt::shipDataTemplate(); });
   m.attr("choices") = choiceNames();
+  m.attr("defaults") = defaultNames();
   m.attr("constraint_count") = shipopt::kConstraintCount;
   m.def("optimize", &optimize);
   m.def("sweep", &sweep);

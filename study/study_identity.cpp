@@ -88,7 +88,7 @@ std::vector<JournalEntry> studyIdentity(const SweepSettings& settings, const Stu
       {"qp", subproblemMethodName(d.method)},
       {"metric", d.metric ? metricName(*d.metric) : "by method"},
       {"objective", objectiveName(d.objective)},
-      {"gradients", gradientMethodName(d.gradients)},
+      {"gradients", d.gradients ? gradientMethodName(*d.gradients) : "by method"},
       {"sensitivities", d.sensitivities ? "yes" : "no"},
       {"max-passes", d.maxPasses > 0 ? std::to_string(d.maxPasses) : "default"},
       {"ship", ship},

@@ -148,14 +148,13 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
   OptimizeOptions& options = setup.options;
   options.method = defaults.method;
   options.objective = defaults.objective;
-  options.gradients = defaults.gradients;
   options.sensitivities = defaults.sensitivities;
   std::string why;
   if (!readWord(c.qp, "qp", subproblemMethodNamed, subproblemMethodNames, options.method, why)) {
     return refuse(why);
   }
-  options.metric = defaults.metric.value_or(
-      options.method == SubproblemMethod::kExact ? Metric::kBfgs : Metric::kIdentity);
+  options.metric = defaults.metric.value_or(defaultMetric(options.method));
+  options.gradients = defaults.gradients.value_or(defaultGradients(options.method));
   if (!readWord(c.metric, "metric", metricNamed, metricNames, options.metric, why) ||
       !readWord(c.objective, "objective", objectiveNamed, objectiveNames, options.objective,
                 why) ||

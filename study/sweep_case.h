@@ -26,12 +26,12 @@ struct SweepDefaults {
   ShipData ship;
   Problem problem;  // the --problem file's, --start's, or the built-in start and settings
   bool shipStart = false;  // each case from the middle of its own bounds, not problem.start
-  SubproblemMethod method = SubproblemMethod::kExact;
-  // None given: the quasi-Newton metric, which settles in a few passes where the identity takes
-  // hundreds, for each exact case, and the identity for a branching one, which takes no other.
+  SubproblemMethod method = kDefaultMethod;
+  // None given: each case's method's own (defaultMetric, defaultGradients), so that a qp
+  // column alone turns a case to the other method.
   std::optional<Metric> metric;
-  Objective objective = Objective::kCostRatio;
-  GradientMethod gradients = GradientMethod::kCentral;
+  Objective objective = kDefaultObjective;
+  std::optional<GradientMethod> gradients;
   bool sensitivities = false;
   int maxPasses = kSweepDefaultPasses;
   std::string dumpDir;  // empty: no tableau dumps

@@ -1,15 +1,17 @@
-// Optimises the built-in ship from the reference ship's own design with the exact subproblem
-// and the bfgs metric, and prints the result's JSON document: the same bytes as
-//   shipopt --qp=exact --metric=bfgs --format=json --start=264,45,23.2,0.8214
+// Optimises the built-in ship with the designer's defaults (the exact method, the bfgs metric,
+// exact derivatives, the building cost, from the middle of the ship's bounds), prices its
+// requirements, and prints the result's JSON document: the same bytes as
+//   shipopt optimize --format=json
+// The classic iteration is one option away: options.method = SubproblemMethod::kBranching.
 #include <iostream>
 
 #include "shipopt/shipopt.h"
 
 int main() {
+  const shipopt::ShipData ship;  // built in; a file: shipopt::loadShipDataFile("my.toml").data
   shipopt::Options options;
-  options.method = shipopt::SubproblemMethod::kExact;
-  options.metric = shipopt::Metric::kBfgs;
-  const shipopt::Result result = shipopt::optimize(shipopt::ShipData{}, shipopt::Start{}, options);
+  options.sensitivities = true;  // what each requirement costs, as the command always gives
+  const shipopt::Result result = shipopt::optimize(ship, options);  // from defaultStart(ship)
   if (result.status == 1) {
     std::cerr << "optimize_ship: " << result.message << '\n';
     return 1;

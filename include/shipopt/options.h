@@ -60,18 +60,46 @@ struct Start {
   SHIPOPT_API std::optional<Error> validate() const;
 };
 
-// How the run is made. The defaults are the command line's.
+// The designer's defaults, which every client takes when its caller does not say otherwise:
+// `shipopt optimize`, `shipopt sweep`, Options{}, StudyOptions{} and the Python module. The
+// exact method certifies its optimum; the building cost is what a yard quotes. The classic
+// program without a subcommand keeps the classic choices of its own (the branching search,
+// the identity metric, central differences and the cost ratio).
+constexpr SubproblemMethod kDefaultMethod = SubproblemMethod::kExact;
+constexpr Objective kDefaultObjective = Objective::kBuildingCost;
+
+// The metric a method runs when none is named: the quasi-Newton one, which settles in a few
+// passes where the identity takes hundreds, for the exact method; the identity for the
+// branching search, which can take no other.
+constexpr Metric defaultMetric(SubproblemMethod method) {
+  return method == SubproblemMethod::kExact ? Metric::kBfgs : Metric::kIdentity;
+}
+
+// The derivatives a method takes when none are named: the model's own, exact and one point
+// each, for the exact method; the classic central differences for the branching search.
+constexpr GradientMethod defaultGradients(SubproblemMethod method) {
+  return method == SubproblemMethod::kExact ? GradientMethod::kExact : GradientMethod::kCentral;
+}
+
+// How the run is made. The defaults are the designer's (see above): setting `method` to
+// kBranching alone gives the classic iteration, its metric and gradients following it.
 struct Options {
-  SubproblemMethod method = SubproblemMethod::kBranching;
-  Metric metric = Metric::kIdentity;  // kBfgs needs SubproblemMethod::kExact
-  Objective objective = Objective::kCostRatio;
-  GradientMethod gradients = GradientMethod::kCentral;  // kExact needs SubproblemMethod::kExact
+  SubproblemMethod method = kDefaultMethod;
+  // None: defaultMetric(method). kBfgs needs SubproblemMethod::kExact.
+  std::optional<Metric> metric;
+  Objective objective = kDefaultObjective;
+  // None: defaultGradients(method). kExact needs SubproblemMethod::kExact.
+  std::optional<GradientMethod> gradients;
   bool sensitivities = false;  // the optimum's derivatives in every figure of the ship data
-  // An unconverged run stops after this many passes; 0 is the command line's default (no limit
-  // for the branching search, 10000 passes for the exact method).
+  // An unconverged run stops after this many passes; 0 is the method's default (10000 passes
+  // for the exact method, no limit for the branching search).
   int maxPasses = 0;
   // What the JSON document's "ship_data" says the data are: a file's name, or "built-in".
   std::string shipName = "built-in";
+
+  // The metric and gradients the run takes: the ones named, else the method's defaults.
+  Metric metricInUse() const { return metric.value_or(defaultMetric(method)); }
+  GradientMethod gradientsInUse() const { return gradients.value_or(defaultGradients(method)); }
 
   // A metric or gradients that the method cannot serve, or a negative pass limit.
   SHIPOPT_API std::optional<Error> validate() const;

@@ -4,9 +4,8 @@
 // shipopt for C++ programs: optimise the principal dimensions of a ship without printing.
 //
 //   shipopt::ShipData ship;                 // the built-in ship, or loadShipDataFile("my.toml")
-//   shipopt::Options options;
-//   options.method = shipopt::SubproblemMethod::kExact;
-//   options.metric = shipopt::Metric::kBfgs;
+//   shipopt::Options options;               // exact, bfgs, exact derivatives, building cost
+//   // options.method = shipopt::SubproblemMethod::kBranching;  // the classic iteration
 //   shipopt::Result result = shipopt::optimize(ship, options);  // from defaultStart(ship)
 //   std::cout << shipopt::jsonDocument(result, 2) << '\n';
 //

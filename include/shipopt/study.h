@@ -16,7 +16,7 @@
 namespace shipopt {
 
 // What every case of a study takes for what its own columns do not set: the options of
-// `shipopt sweep`.
+// `shipopt sweep`, with the designer's defaults (see options.h).
 struct StudyOptions {
   ShipData ship;                      // the default ship data
   std::string shipName = "built-in";  // what the rows say the default ship data are
@@ -24,11 +24,12 @@ struct StudyOptions {
   // … each case starts from defaultStart of its own ship data (bounds its columns set
   // included); false: from start.design.
   bool shipStart = true;
-  SubproblemMethod method = SubproblemMethod::kExact;
-  // None: bfgs for an exact case, identity for a branching one (the sweep's default).
+  SubproblemMethod method = kDefaultMethod;
+  // None: each case's defaultMetric of its own method, a qp column's included.
   std::optional<Metric> metric;
-  Objective objective = Objective::kCostRatio;
-  GradientMethod gradients = GradientMethod::kCentral;
+  Objective objective = kDefaultObjective;
+  // None: each case's defaultGradients of its own method.
+  std::optional<GradientMethod> gradients;
   bool sensitivities = false;
   int maxPasses = 0;       // 0: the sweep's default, 10000 passes
   std::string caseFolder;  // a case's relative ship file is found from here; empty: "."

@@ -293,6 +293,16 @@ def _choice(name, value):
     raise BadInput(name + " must be " + _shipopt.choices[name] + ", not " + _type_name(value))
 
 
+def _optional_choice(name, value):
+    """A method's name, or None for the method's own."""
+    return None if value is None else _choice(name, value)
+
+
+# The designer's defaults, named once in the library for every client.
+_QP = _shipopt.defaults["qp"]
+_OBJECTIVE = _shipopt.defaults["objective"]
+
+
 def _settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
               direction_tolerance):
     return (_count("max_passes", max_passes, none=0),
@@ -311,14 +321,21 @@ def _call(function, *arguments):
         raise Error(str(error)) from None
 
 
-def optimize(start=None, ship=None, *, qp="exact", metric="bfgs",
-             objective="ratio", penalty=1.0, gamma=0.5, violation_tolerance=1e-3,
-             direction_tolerance=1e-3, max_passes=None, on_pass=None, gradients="central",
+def optimize(start=None, ship=None, *, qp=_QP, metric=None,
+             objective=_OBJECTIVE, penalty=1.0, gamma=0.5, violation_tolerance=1e-3,
+             direction_tolerance=1e-3, max_passes=None, on_pass=None, gradients=None,
              sensitivities=False, constraint_count=14):
     """One run; the dict equals the JSON document ``shipopt --format=json`` prints for it.
 
+    The defaults are those of ``shipopt optimize``: the exact method (``qp="exact"``) with
+    the quasi-Newton metric and exact derivatives, minimising the building cost, from the
+    middle of the ship's bounds, ending an unconverged run after 10000 passes. The classic
+    iteration is ``qp="branching"``: its metric (identity) and derivatives (central
+    differences) follow the method when ``metric`` and ``gradients`` are None.
+
     ``start`` is the design (L, B, D, Cb) to start from; None starts each variable at the
-    middle of the ship's bounds (a fixed one at its value).
+    middle of the ship's bounds (a fixed one at its value). ``objective`` is
+    ``"building-cost"`` or ``"ratio"`` (building cost over steel cost).
 
     ``on_pass(info)`` is called with each accepted pass (a dict); returning False cancels.
     """
@@ -327,8 +344,8 @@ def optimize(start=None, ship=None, *, qp="exact", metric="bfgs",
         raise BadInput("on_pass must be a function of each pass's dict, or None, not "
                        + _type_name(on_pass))
     text = _call(_shipopt.optimize, _start(start), path, toml, name, _choice("qp", qp),
-                 _choice("metric", metric), _choice("objective", objective),
-                 _choice("gradients", gradients), bool(sensitivities),
+                 _optional_choice("metric", metric), _choice("objective", objective),
+                 _optional_choice("gradients", gradients), bool(sensitivities),
                  *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
                             direction_tolerance), on_pass)
     return text
@@ -468,16 +485,16 @@ def _sweep_arguments(table, *, ship, start, qp, metric, objective, gradients, se
     """The native sweep's arguments before its row handler: the table and the options."""
     path, toml, name = _ship_arguments(ship)
     return (table, "cases", path, toml, name, _start(start), _choice("qp", qp),
-            None if metric is None else _choice("metric", metric),
-            _choice("objective", objective), _choice("gradients", gradients),
+            _optional_choice("metric", metric),
+            _choice("objective", objective), _optional_choice("gradients", gradients),
             bool(sensitivities),
             *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
                        direction_tolerance), _count("jobs", jobs, none=0))
 
 
 # What a sweep's cases take for what their columns do not set, as sweep()'s keywords give it.
-_SWEEP_DEFAULTS = dict(jobs=None, ship=None, start=None, qp="exact", metric=None,
-                       objective="ratio", gradients="central", sensitivities=False,
+_SWEEP_DEFAULTS = dict(jobs=None, ship=None, start=None, qp=_QP, metric=None,
+                       objective=_OBJECTIVE, gradients=None, sensitivities=False,
                        max_passes=None, penalty=1.0, gamma=0.5, violation_tolerance=1e-3,
                        direction_tolerance=1e-3, constraint_count=14)
 
@@ -491,8 +508,8 @@ def _progress_bar(progress, cases):
     return tqdm(total=total, unit="case", desc="shipopt sweep")
 
 
-def sweep(cases, *, jobs=None, ship=None, start=None, qp="exact", metric=None,
-          objective="ratio", gradients="central", sensitivities=False, max_passes=None,
+def sweep(cases, *, jobs=None, ship=None, start=None, qp=_QP, metric=None,
+          objective=_OBJECTIVE, gradients=None, sensitivities=False, max_passes=None,
           penalty=1.0, gamma=0.5, violation_tolerance=1e-3, direction_tolerance=1e-3,
           constraint_count=14, progress=False, output=None, resume=False):
     """Every case of a study, as ``shipopt sweep`` runs it.
@@ -500,8 +517,12 @@ def sweep(cases, *, jobs=None, ship=None, start=None, qp="exact", metric=None,
     ``cases`` is an iterable of dicts keyed by the sweep's column names (``case``, ``length``,
     ``requirements.deadweight``, …); the result is a list of dicts, each the case's JSON line.
     A pandas DataFrame in gives a DataFrame of the CSV row's columns out. The keywords are the
-    sweep's options, the defaults of every case; ``progress=True`` shows a progress bar (tqdm's,
-    a widget in a notebook). Ctrl-C stops the sweep between cases.
+    sweep's options, the defaults of every case: as for :func:`optimize`, the exact method
+    with the quasi-Newton metric and exact derivatives, minimising the building cost, each case
+    from the middle of its own bounds; a metric or gradients of None follow each case's method,
+    so that ``qp="branching"`` (or a ``qp`` column) alone gives the classic iteration. Ctrl-C
+    stops the sweep between cases. ``progress=True`` shows a progress bar (tqdm's,
+    a widget in a notebook).
 
     With ``output=PATH`` the rows are also written to PATH as ``shipopt sweep --output`` writes
     them (CSV rows for a DataFrame, JSON lines for dicts), with the journal beside it that
@@ -586,8 +607,8 @@ _POLL_SECONDS = 0.05  # how often a study waiting for a gone consumer looks agai
 
 
 def iter_sweep(cases, *, chunk_size=None, progress=False, jobs=None, ship=None,
-               start=None, qp="exact", metric=None, objective="ratio",
-               gradients="central", sensitivities=False, max_passes=None, penalty=1.0, gamma=0.5,
+               start=None, qp=_QP, metric=None, objective=_OBJECTIVE,
+               gradients=None, sensitivities=False, max_passes=None, penalty=1.0, gamma=0.5,
                violation_tolerance=1e-3, direction_tolerance=1e-3, constraint_count=14):
     """The rows of ``sweep(cases, …)``, yielded in row order as they are made.
 

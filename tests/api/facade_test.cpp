@@ -46,11 +46,43 @@ RunOutcome runBinary(const std::string& args) {
 constexpr char kExactBfgsJson[] =
     "--qp=exact --metric=bfgs --format=json --start=264,45,23.2,0.8214";
 
+// What kExactBfgsJson asks of the classic command, whose other choices are its own.
 Options exactBfgs() {
   Options options;
   options.method = SubproblemMethod::kExact;
   options.metric = Metric::kBfgs;
+  options.objective = Objective::kCostRatio;
+  options.gradients = GradientMethod::kCentral;
   return options;
+}
+
+// Options{} is the designer's command: the same run from the same default start, to the byte;
+// and the method alone turns it to the classic iteration, its metric and gradients following.
+TEST(Facade, DefaultOptionsAreTheOptimizeCommandsAndTheBranchingSearchIsOneOptionAway) {
+  const RunOutcome run = runBinary("optimize --format=json");
+  ASSERT_EQ(run.status, 0);
+  Options designer;
+  designer.sensitivities = true;  // the command always prices the requirements
+  const Result result = optimize(ShipData{}, designer);
+  EXPECT_EQ(jsonDocument(result, 2) + "\n", run.out);
+  const nlohmann::json options = nlohmann::json::parse(run.out)["options"];
+  EXPECT_EQ(options["qp"], "exact");
+  EXPECT_EQ(options["metric"], "bfgs");
+  EXPECT_EQ(options["gradients"], "exact");
+  EXPECT_EQ(options["objective"], "building-cost");
+  EXPECT_EQ(options["max_passes"], 10000);
+
+  Options classic;
+  classic.method = SubproblemMethod::kBranching;
+  ASSERT_FALSE(classic.validate());
+  const nlohmann::json branching =
+      nlohmann::json::parse(jsonDocument(optimize(ShipData{}, classic)))["options"];
+  EXPECT_EQ(branching["qp"], "branching");
+  EXPECT_EQ(branching["metric"], "identity");
+  EXPECT_EQ(branching["gradients"], "central");
+  // A choice named outright is still held to what the method can serve.
+  classic.gradients = GradientMethod::kExact;
+  EXPECT_TRUE(classic.validate());
 }
 
 TEST(Facade, VersionIsWhatTheProgramPrints) {

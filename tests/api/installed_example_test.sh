@@ -25,8 +25,7 @@ for file in share/man/man1/shipopt.1 share/man/man1/shipopt-sweep.1 \
 done
 cd "$work"
 "$work/example/optimize_ship" >example.json
-"$work/prefix/bin/shipopt" --qp=exact --metric=bfgs --format=json \
-  --start=264,45,23.2,0.8214 >program.json
+"$work/prefix/bin/shipopt" optimize --format=json >program.json
 cmp example.json program.json
 # The Python module, where the build made one, imports from the prefix alone.
 packages="$work/prefix/$(/usr/bin/python3 "$source/python/install_dir.py" "$work/prefix")"

@@ -21,6 +21,5 @@ libdir=$(pkg-config --variable=libdir shipopt)
   $(pkg-config --cflags --libs shipopt) -Wl,-rpath,"$libdir"
 cd "$work"
 "$work/optimize_ship" >example.json
-"$work/prefix/bin/shipopt" --qp=exact --metric=bfgs --format=json \
-  --start=264,45,23.2,0.8214 >program.json
+"$work/prefix/bin/shipopt" optimize --format=json >program.json
 cmp example.json program.json

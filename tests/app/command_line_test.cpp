@@ -236,6 +236,9 @@ TEST(CommandLine, SweepDefaultsToExactSubproblemsOnEveryCoreForTheWholeStudy) {
   EXPECT_EQ(0, s.starts);
   EXPECT_EQ(0, s.defaults.maxPasses);
   EXPECT_FALSE(s.defaults.metric.has_value());  // by each case's method: bfgs for exact ones
+  EXPECT_FALSE(s.defaults.gradients.has_value());  // … and exact derivatives
+  EXPECT_EQ(Objective::kBuildingCost, s.defaults.objective);
+  EXPECT_TRUE(s.defaults.shipStart);
   EXPECT_EQ("", s.problemFile);  // the built-in problem, not ./ship.txt
   EXPECT_EQ("", s.outputPath);
   EXPECT_EQ("", s.dumpDir);

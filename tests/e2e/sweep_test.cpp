@@ -53,8 +53,10 @@ struct SameCase {
   const char* start;     // the problem file of the run of its own
   const char* settings;
   const char* shipToml;  // its ship data file; empty: the built-in ship
-  // As a sweep's defaults: exact subproblems, the quasi-Newton metric that goes with them.
-  std::vector<std::string> options = {"--qp=exact", "--max-passes=10000", "--metric=bfgs"};
+  // As a sweep's defaults: exact subproblems, the quasi-Newton metric and exact derivatives
+  // that go with them, the building cost.
+  std::vector<std::string> options = {"--qp=exact", "--max-passes=10000", "--metric=bfgs",
+                                      "--objective=building-cost", "--gradients=exact"};
 };
 
 constexpr char kEquivalenceHeader[] =
@@ -68,9 +70,9 @@ const SameCase kSameCases[] = {
      "1 0.5 0.001 0.001", "[requirements]\ndeadweight = 140000.0\n"},
     {"branching with a pass limit", "classic,264,23.2,0.8214,,0.4,,,branching,40,,,,,",
      "264 45 23.2 0.8214",
-     "1 0.4 0.001 0.001", "", {"--qp=branching", "--max-passes=40"}},
+     "1 0.4 0.001 0.001", "", {"--qp=branching", "--max-passes=40", "--objective=building-cost"}},
     {"identity asked for", "slow,,,,,,,,,,,,identity,,", "267 45 23 0.7", "1 0.5 0.001 0.001",
-     "", {"--qp=exact", "--max-passes=10000"}},
+     "", {"--qp=exact", "--max-passes=10000", "--objective=building-cost", "--gradients=exact"}},
     {"ship file of the case", "tanker,,,0.7,,,,,,,tanker.toml,,,,", "270 45 23 0.7",
      "1 0.5 0.001 0.001", kTankerToml},
     {"settings", "tight,,24,,5,,1e-4,1e-4,,,,,,,", "267 45 24 0.7", "5 0.5 1e-4 1e-4", ""},
@@ -78,10 +80,14 @@ const SameCase kSameCases[] = {
      "[requirements]\ndeadweight = 200000.0\n"},
     {"quasi-Newton building cost", "newton,,,,,,,,,,,150000,bfgs,building-cost,",
      "267 45 23 0.7", "1 0.5 0.001 0.001", "[requirements]\ndeadweight = 150000.0\n",
-     {"--qp=exact", "--max-passes=10000", "--metric=bfgs", "--objective=building-cost"}},
+     {"--qp=exact", "--max-passes=10000", "--metric=bfgs", "--objective=building-cost",
+      "--gradients=exact"}},
     {"quasi-Newton with exact gradients", "exact,,,,,,,,,,,,bfgs,,exact", "267 45 23 0.7",
      "1 0.5 0.001 0.001", "",
-     {"--qp=exact", "--max-passes=10000", "--metric=bfgs", "--gradients=exact"}},
+     {"--qp=exact", "--max-passes=10000", "--metric=bfgs", "--objective=building-cost",
+      "--gradients=exact"}},
+    {"the cost ratio by central differences", "ratio,,,,,,,,,,,,,ratio,central", "267 45 23 0.7",
+     "1 0.5 0.001 0.001", "", {"--qp=exact", "--max-passes=10000", "--metric=bfgs"}},
 };
 
 }  // namespace
@@ -220,7 +226,8 @@ TEST(Sweep, ARefusedCaseGetsItsStatusAndMessageInItsRow) {
   std::string csv = "case,qp,metric,max_passes,length,bounds.length.lower,ship,gradients\n";
   for (const auto& c : cases) csv += std::string(c.cells) + "\n";
   writeFileBytes(dir + "/cases.csv", csv);
-  const RunOutcome run = runBinary(dir, {"sweep", "cases.csv", "--jobs=2"});
+  // The cost ratio drives the length to its upper bound, a bound the cases' cells move.
+  const RunOutcome run = runBinary(dir, {"sweep", "cases.csv", "--jobs=2", "--objective=ratio"});
   ASSERT_EQ(0, run.status) << run.err;
   EXPECT_EQ("", run.err);
   const std::vector<std::string> rows = lines(run.out);
@@ -430,14 +437,16 @@ TEST(Sweep, DumpsGoWhereAskedAndShipFilesBesideTheStudy) {
   writeFileBytes(study + "/tanker.toml", "[bounds]\nlength = [250.0, 290.0]\n");
   writeFileBytes(study + "/cases.csv",
                  "case,qp,ship\ntanker,exact,tanker.toml\n,branching,\na/b c,branching,\n");
-  const RunOutcome plain = runBinary(dir, {"sweep", "study/cases.csv"});
+  // The cost ratio takes the tanker to its own length bound, 290 m.
+  const RunOutcome plain = runBinary(dir, {"sweep", "study/cases.csv", "--objective=ratio"});
   ASSERT_EQ(0, plain.status) << plain.err;
   EXPECT_EQ((std::vector<std::string>{"dumps", "study"}), filesIn(dir));
   const std::vector<std::string> rows = lines(plain.out);
   ASSERT_EQ(4u, rows.size());
   EXPECT_NEAR(290.0, std::stod(field(rows[0], rows[1], "design.length")), 1e-3);
 
-  const RunOutcome dumped = runBinary(dir, {"sweep", "study/cases.csv", "--dump-dir=dumps"});
+  const RunOutcome dumped =
+      runBinary(dir, {"sweep", "study/cases.csv", "--objective=ratio", "--dump-dir=dumps"});
   ASSERT_EQ(0, dumped.status) << dumped.err;
   EXPECT_EQ(plain.out, dumped.out);
   EXPECT_EQ((std::vector<std::string>{"1.txt", "2-a_b_c.txt"}), filesIn(dumps));

@@ -24,7 +24,7 @@ if ! "$work/venv/bin/python" -m pip install --no-build-isolation --no-index "$wo
 fi
 
 cd "$work"
-"$program" --qp=exact --metric=bfgs --format=json --start=264,45,23.2,0.8214 >program.json
+"$program" optimize --format=json >program.json
 "$work/venv/bin/python" - "$work/venv/" <<'PYTHON' || fail "the installed module differs"
 import json
 import sys
@@ -33,5 +33,5 @@ import shipopt
 
 assert shipopt.__file__.startswith(sys.argv[1]), shipopt.__file__
 with open("program.json") as document:
-    assert shipopt.optimize([264, 45, 23.2, 0.8214]) == json.load(document)
+    assert shipopt.optimize(sensitivities=True) == json.load(document)
 PYTHON

@@ -39,25 +39,30 @@ def test_version_is_what_the_program_prints(tmp_path):
     assert program("--version", cwd=tmp_path)[1] == "shipopt " + shipopt.__version__ + "\n"
 
 
+# The classic program's own choices are the cost ratio and central differences; the package's
+# are the designer's, which the classic program takes as these options.
+DESIGNER = ["--qp=exact", "--metric=bfgs", "--objective=building-cost", "--gradients=exact"]
+
+
 @pytest.mark.parametrize("keywords, options", [
-    ({}, ["--qp=exact", "--metric=bfgs"]),
-    ({"metric": "identity", "objective": "building-cost"},
-     ["--qp=exact", "--metric=identity", "--objective=building-cost"]),
-    ({"gradients": "exact", "sensitivities": True},
-     ["--qp=exact", "--metric=bfgs", "--gradients=exact", "--sensitivities"]),
-    ({"qp": "branching", "metric": "identity", "max_passes": 7},
-     ["--qp=branching", "--max-passes=7", "--no-dump"]),
+    ({}, DESIGNER),
+    ({"metric": "identity", "objective": "ratio"},
+     ["--qp=exact", "--metric=identity", "--gradients=exact"]),
+    ({"gradients": "central", "sensitivities": True},
+     ["--qp=exact", "--metric=bfgs", "--objective=building-cost", "--sensitivities"]),
+    ({"qp": "branching", "max_passes": 7},
+     ["--qp=branching", "--objective=building-cost", "--max-passes=7", "--no-dump"]),
+    ({"qp": "branching", "metric": "identity", "gradients": "central", "objective": "ratio"},
+     ["--qp=branching", "--no-dump"]),
     ({"penalty": 2.0, "gamma": 0.25, "violation_tolerance": 1e-4},
-     ["--qp=exact", "--metric=bfgs", "--penalty=2", "--gamma=0.25",
-      "--violation-tolerance=0.0001"]),
-    ({"ship": str(CHANGED_SHIP)}, ["--qp=exact", "--metric=bfgs", "--ship=" + str(CHANGED_SHIP)]),
-    ({"ship": str(IMPOSSIBLE_SHIP)},
-     ["--qp=exact", "--metric=bfgs", "--ship=" + str(IMPOSSIBLE_SHIP)]),
+     DESIGNER + ["--penalty=2", "--gamma=0.25", "--violation-tolerance=0.0001"]),
+    ({"ship": str(CHANGED_SHIP)}, DESIGNER + ["--ship=" + str(CHANGED_SHIP)]),
+    ({"ship": str(IMPOSSIBLE_SHIP)}, DESIGNER + ["--ship=" + str(IMPOSSIBLE_SHIP)]),
     ({"ship": str(OWNER_SHIP), "objective": "freight-rate", "sensitivities": True},
-     ["--qp=exact", "--metric=bfgs", "--ship=" + str(OWNER_SHIP), "--objective=freight-rate",
-      "--sensitivities"]),
-], ids=["exact bfgs", "building cost", "exact gradients", "branching", "settings", "ship file",
-        "impossible ship", "freight rate"])
+     ["--qp=exact", "--metric=bfgs", "--gradients=exact", "--ship=" + str(OWNER_SHIP),
+      "--objective=freight-rate", "--sensitivities"]),
+], ids=["designer's defaults", "identity cost ratio", "central gradients", "branching",
+        "classic choices", "settings", "ship file", "impossible ship", "freight rate"])
 def test_optimize_gives_the_programs_json_document(tmp_path, keywords, options):
     status, out = program(*options, "--format=json", "--start=264,45,23.2,0.8214", cwd=tmp_path)
     document = json.loads(out)
@@ -71,7 +76,7 @@ def test_no_start_is_the_middle_of_the_ships_bounds(tmp_path):
     middle = [low + (high - low) / 2 for low, high in
               (bounds[key] for key in ("length", "breadth", "depth", "block_coefficient"))]
     start = ",".join(repr(value) for value in middle)
-    _, out = program("--qp=exact", "--metric=bfgs", "--format=json", "--start=" + start,
+    _, out = program(*DESIGNER, "--format=json", "--start=" + start,
                      "--ship=" + str(CHANGED_SHIP), cwd=tmp_path)
     document = shipopt.optimize(ship=str(CHANGED_SHIP))
     assert list(document["start"].values()) == middle
@@ -94,7 +99,7 @@ def test_a_document_past_ascii_reads_as_the_programs(tmp_path):
     # The native reader takes ASCII without escapes; a file name past it goes to json.loads.
     ship = tmp_path / "schiff-ü.toml"
     ship.write_bytes(CHANGED_SHIP.read_bytes())
-    status, out = program("--qp=exact", "--metric=bfgs", "--format=json",
+    status, out = program(*DESIGNER, "--format=json",
                           "--start=264,45,23.2,0.8214", "--ship=" + str(ship), cwd=tmp_path)
     document = json.loads(out)
     assert "ü" in document["ship_data"]
@@ -223,6 +228,23 @@ def test_sweep_defaults_are_the_sweeps_options(tmp_path):
     assert shipopt.sweep(study_cases(), objective="building-cost", ship=CHANGED_SHIP) == lines
 
 
+def test_no_options_are_the_designers_command_and_the_sweeps(tmp_path):
+    status, out = program("optimize", "--format=json", cwd=tmp_path)
+    assert status == 0
+    document = shipopt.optimize(sensitivities=True)  # the command always prices them
+    assert document == json.loads(out)
+    assert document["options"] == {"qp": "exact", "metric": "bfgs", "objective": "building-cost",
+                                   "gradients": "exact", "max_passes": 10000}
+    _, out = program("sweep", str(STUDY), "--format=jsonl", cwd=tmp_path)
+    assert shipopt.sweep(study_cases()) == [json.loads(line) for line in out.splitlines()]
+    # The method alone turns a run to the classic iteration, its metric and gradients after it.
+    classic = shipopt.optimize(qp="branching", max_passes=3)["options"]
+    assert (classic["metric"], classic["gradients"]) == ("identity", "central")
+    branching = shipopt.sweep([{"case": "classic", "qp": "branching", "max_passes": 3}])
+    assert (branching[0]["options"]["metric"], branching[0]["options"]["gradients"]) == \
+        ("identity", "central")
+
+
 NAN = math.nan
 
 
@@ -234,7 +256,7 @@ NAN = math.nan
     (lambda: shipopt.optimize(REFERENCE, constraint_count=15), "between 0 and 14"),
     (lambda: shipopt.optimize(REFERENCE, gamma=math.inf), "gamma"),
     (lambda: shipopt.optimize(REFERENCE, qp="simplex"), "'branching' or 'exact'"),
-    (lambda: shipopt.optimize(REFERENCE, qp="branching"), "bfgs"),
+    (lambda: shipopt.optimize(REFERENCE, qp="branching", metric="bfgs"), "bfgs"),
     (lambda: shipopt.optimize(REFERENCE, {"requirements": {"deadweight": -1}}),
      "requirements.deadweight"),
     (lambda: shipopt.optimize(REFERENCE, {"bounds": {"length": [0, 284]}}), "bounds.length"),
