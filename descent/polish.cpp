@@ -39,7 +39,7 @@ struct ActiveRow {
 // stack: a polish factors one matrix of at most 2n rows once a run, and a general
 // factorisation's set-up for a matrix that small costs more than its arithmetic. The pivot is
 // the first row of largest magnitude in its column; the multipliers are divided out, not
-// scaled by a reciprocal, and each solve eliminates column by column.
+// scaled by a reciprocal.
 class KktFactor {
  public:
   void compute(const Matrix& k) {
@@ -61,8 +61,8 @@ class KktFactor {
         if (pivot != c) std::swap(lu_[c], lu_[pivot]);
         for (int r = c + 1; r < size_; ++r) lu_[r][c] /= lu_[c][c];
       }
-      for (int j = c + 1; j < size_; ++j) {
-        for (int r = c + 1; r < size_; ++r) lu_[r][j] -= lu_[c][j] * lu_[r][c];
+      for (int r = c + 1; r < size_; ++r) {
+        for (int j = c + 1; j < size_; ++j) lu_[r][j] -= lu_[r][c] * lu_[c][j];
       }
     }
   }
@@ -82,12 +82,13 @@ class KktFactor {
   Vector solve(const Vector& b) const {
     Vector x = b;
     for (int c = 0; c < size_; ++c) std::swap(x(c), x(swaps_[c]));
-    for (int c = 0; c < size_; ++c) {
-      for (int r = c + 1; r < size_; ++r) x(r) -= x(c) * lu_[r][c];
+    // Row by row, each x_r takes its terms in the order column-by-column elimination would.
+    for (int r = 1; r < size_; ++r) {
+      for (int c = 0; c < r; ++c) x(r) -= lu_[r][c] * x(c);
     }
-    for (int c = size_ - 1; c >= 0; --c) {
-      x(c) /= lu_[c][c];
-      for (int r = 0; r < c; ++r) x(r) -= x(c) * lu_[r][c];
+    for (int r = size_ - 1; r >= 0; --r) {
+      for (int c = size_ - 1; c > r; --c) x(r) -= lu_[r][c] * x(c);
+      x(r) /= lu_[r][r];
     }
     return x;
   }
