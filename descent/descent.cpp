@@ -258,6 +258,7 @@ std::optional<RunEnd> Descent::certifiedEnd(RunEnd proposed, const DirectionFoun
   start.u = &u_;
   start.active = &subproblem_.solution.active;
   start.exactAtX = exactAtX;
+  start.gAtX = &g_;
   PolishSummary summary = polish(objective_, model_.data, box_, m, start);
   evaluations_.gradients += summary.gradientPoints;
   const bool polished = summary.polished;

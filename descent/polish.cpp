@@ -35,19 +35,75 @@ struct ActiveRow {
   bool equality;
 };
 
-// Whether the factored KKT matrix is invertible: no pivot of U far below the largest, which a
-// dependent normal or a tangent space without curvature would leave there.
-template <class Lu>
-bool invertible(const Lu& lu) {
-  constexpr double kPivotRelTol = 1e-12;
-  const auto pivots = lu.matrixLU().diagonal().cwiseAbs();
-  return pivots.size() == 0 || pivots.minCoeff() > kPivotRelTol * pivots.maxCoeff();
-}
+// The KKT matrix factored as P K = L U by Gaussian elimination with partial pivoting, on the
+// stack: a polish factors one matrix of at most 2n rows once a run, and a general
+// factorisation's set-up for a matrix that small costs more than its arithmetic. The pivot is
+// the first row of largest magnitude in its column; the multipliers are divided out, not
+// scaled by a reciprocal.
+class KktFactor {
+ public:
+  void compute(const Matrix& k) {
+    size_ = static_cast<int>(k.rows());
+    for (int r = 0; r < size_; ++r) {
+      for (int c = 0; c < size_; ++c) lu_[r][c] = k(r, c);
+    }
+    for (int c = 0; c < size_; ++c) {
+      int pivot = c;
+      double largest = std::fabs(lu_[c][c]);
+      for (int r = c + 1; r < size_; ++r) {
+        if (std::fabs(lu_[r][c]) > largest) {
+          largest = std::fabs(lu_[r][c]);
+          pivot = r;
+        }
+      }
+      swaps_[c] = pivot;
+      if (largest != 0.0) {
+        if (pivot != c) std::swap(lu_[c], lu_[pivot]);
+        for (int r = c + 1; r < size_; ++r) lu_[r][c] /= lu_[c][c];
+      }
+      for (int r = c + 1; r < size_; ++r) {
+        for (int j = c + 1; j < size_; ++j) lu_[r][j] -= lu_[r][c] * lu_[c][j];
+      }
+    }
+  }
+  // No pivot of U far below the largest, which a dependent normal or a tangent space without
+  // curvature would leave there.
+  bool invertible() const {
+    constexpr double kPivotRelTol = 1e-12;
+    if (size_ == 0) return true;
+    double smallest = std::fabs(lu_[0][0]);
+    double largest = smallest;
+    for (int i = 1; i < size_; ++i) {
+      smallest = std::min(smallest, std::fabs(lu_[i][i]));
+      largest = std::max(largest, std::fabs(lu_[i][i]));
+    }
+    return smallest > kPivotRelTol * largest;
+  }
+  Vector solve(const Vector& b) const {
+    Vector x = b;
+    for (int c = 0; c < size_; ++c) std::swap(x(c), x(swaps_[c]));
+    // Row by row, each x_r takes its terms in the order column-by-column elimination would.
+    for (int r = 1; r < size_; ++r) {
+      for (int c = 0; c < r; ++c) x(r) -= lu_[r][c] * x(c);
+    }
+    for (int r = size_ - 1; r >= 0; --r) {
+      for (int c = size_ - 1; c > r; --c) x(r) -= lu_[r][c] * x(c);
+      x(r) /= lu_[r][r];
+    }
+    return x;
+  }
+
+ private:
+  int size_ = 0;
+  std::array<std::array<double, kMaxKktSize>, kMaxKktSize> lu_{};
+  std::array<int, kMaxKktSize> swaps_{};
+};
 
 // pairOf[j]: the other half of j's equality pair, or kNoPair.
 std::vector<ActiveRow> activeRows(const std::array<int, kConstraintCount>& pairOf, int m,
                                   const std::vector<int>& active) {
   std::vector<ActiveRow> rows;
+  rows.reserve(static_cast<std::size_t>(m));
   for (int j = 0; j < m; ++j) {
     const int other = pairOf[j];
     if (other == kNoPair) {
@@ -97,7 +153,11 @@ PolishSummary polish(const ObjectiveFunction& f, const ShipData& data, const Des
   PolishSummary summary;
   const ShipModel& model = *f.model;
   ConstraintValues g{};
-  model.constraints(start.x, g);
+  if (start.gAtX != nullptr) {
+    g = *start.gAtX;
+  } else {
+    model.constraints(start.x, g);
+  }
   summary.violationBefore = maxViolation(g, m);
 
   std::array<int, kConstraintCount> pairOf;
@@ -109,6 +169,7 @@ PolishSummary polish(const ObjectiveFunction& f, const ShipData& data, const Des
   const std::vector<ActiveRow> rows = activeRows(pairOf, m, *start.active);
   const int k = static_cast<int>(rows.size());
   const int size = kDesignVariables + k;
+  summary.active.reserve(rows.size());
   for (const ActiveRow& row : rows) summary.active.push_back(row.constraint);
   std::sort(summary.active.begin(), summary.active.end());
 
@@ -186,17 +247,18 @@ PolishSummary polish(const ObjectiveFunction& f, const ShipData& data, const Des
     kkt.block(0, kDesignVariables, kDesignVariables, k) = normals;
     kkt.block(kDesignVariables, 0, k, kDesignVariables) = normals.transpose();
   }
-  Eigen::PartialPivLU<Matrix> lu;
+  KktFactor lu;
   if (refusal.empty()) lu.compute(kkt);
 
   // One exit, after the loop: `refusal` empty while the steps may go on. `first` holds the
   // derivatives at x throughout.
-  if (refusal.empty() && (!kkt.allFinite() || !invertible(lu))) {
+  if (refusal.empty() && (!kkt.allFinite() || !lu.invertible())) {
     refusal = "the active constraints do not fix a point (their normals are dependent, or "
               "the curvature is singular on their tangent space)";
   }
   for (int step = 0; step < kMaxNewtonSteps && refusal.empty(); ++step) {
-    model.constraints(x, g);
+    // g holds the converged design's values until the first step moves it
+    if (step > 0 || snapped) model.constraints(x, g);
     Vector residual(size);
     const Design stationarity = lagrangianWith(first, rows, mu);
     for (int i = 0; i < kDesignVariables; ++i) residual(i) = stationarity[i];

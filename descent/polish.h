@@ -47,12 +47,14 @@ struct PolishSummary {
 };
 
 // What a polish starts from: the converged design x with the last subproblem's multipliers u
-// and active flags (m each), and the exact first derivatives at x when the run has them.
+// and active flags (m each), and the exact first derivatives and the constraint values at x
+// when the run has them.
 struct PolishStart {
   Design x{};
   const std::vector<double>* u = nullptr;
   const std::vector<int>* active = nullptr;
   const Gradients* exactAtX = nullptr;
+  const ConstraintValues* gAtX = nullptr;
 };
 
 PolishSummary polish(const ObjectiveFunction& f, const ShipData& data, const DesignBox& box,
