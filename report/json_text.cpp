@@ -11,6 +11,9 @@ namespace shipopt::detail {
 namespace {
 
 constexpr std::size_t kNumberRoom = 32;  // the longest double, "-2.2250738585072014e-308", is 24
+// Below this the library writes a double that is a whole number as its digits and ".0":
+// consecutive doubles there are at most 1/8 apart, so that no shorter text reads back to it.
+constexpr double kWholeDigitsLimit = 1e15;
 
 }  // namespace
 
@@ -105,6 +108,16 @@ void JsonText::value(double number) {
   }
   nextItem();
   char* at = tail(kNumberRoom);
+  // Whole numbers (zeros, counts, bounds, round costs: a third of a sweep's line) by the
+  // integer's digits, the same text as the library's shortest form and several times faster.
+  if (std::fabs(number) < kWholeDigitsLimit && number == std::trunc(number)) {
+    if (std::signbit(number)) *at++ = '-';
+    at = std::to_chars(at, at + kNumberRoom, static_cast<long long>(std::fabs(number))).ptr;
+    *at++ = '.';
+    *at++ = '0';
+    size_ = static_cast<std::size_t>(at - buffer_.get());
+    return;
+  }
   size_ = static_cast<std::size_t>(nlohmann::detail::to_chars(at, at + kNumberRoom, number) -
                                    buffer_.get());
 }
