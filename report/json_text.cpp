@@ -64,13 +64,15 @@ void JsonText::key(std::string_view name) {
 
 void JsonText::quoted(std::string_view text) {
   // Printable ASCII but the quote and the backslash is written as it is; anything else is
-  // escaped, and checked as UTF-8, by the library's own serializer.
-  bool plain = true;
+  // escaped, and checked as UTF-8, by the library's own serializer. The tests are bitwise, not
+  // short-circuit, so that the compiler checks many bytes at once.
+  unsigned needsEscape = 0;
   for (const char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    plain &= byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\';
+    const unsigned byte = static_cast<unsigned char>(c);
+    needsEscape |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte > 0x7E) |
+                   static_cast<unsigned>(byte == '"') | static_cast<unsigned>(byte == '\\');
   }
-  if (!plain) {
+  if (needsEscape != 0) {
     const std::string escaped = nlohmann::json(std::string(text)).dump(
         -1, ' ', false, nlohmann::json::error_handler_t::replace);
     put(escaped.data(), escaped.size());

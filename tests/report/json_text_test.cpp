@@ -56,6 +56,28 @@ TEST(JsonText, NumbersAreWrittenAsTheLibraryDumpsThem) {
   }
 }
 
+// Texts with a byte to escape at either end, in the middle, or none: the quote, the backslash,
+// control bytes, DEL, UTF-8 and a byte that is not UTF-8 (U+FFFD in its place).
+TEST(JsonText, TextsAreEscapedAsTheLibraryDumpsThem) {
+  const std::string texts[] = {"",
+                               "plain text ~ of every width, long enough to fill a few lanes",
+                               "\"quoted\"",
+                               "a\\b",
+                               std::string("nul\0inside", 10),
+                               "tab\tand line\n",
+                               "\x1f at the start",
+                               "at the end \x7f",
+                               "caf\xc3\xa9",
+                               "cut \xc3"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    JsonText out;
+    out.value(text);
+    EXPECT_EQ(out.take(), nlohmann::json(text).dump(-1, ' ', false,
+                                                    nlohmann::json::error_handler_t::replace));
+  }
+}
+
 TEST(JsonText, NumbersThatAreNotFiniteAreNull) {
   EXPECT_EQ(written(std::numeric_limits<double>::infinity()), "null");
   EXPECT_EQ(written(std::numeric_limits<double>::quiet_NaN()), "null");
