@@ -18,14 +18,10 @@ constexpr double kWholeDigitsLimit = 1e15;
 }  // namespace
 
 JsonText::JsonText(int indent, std::size_t expectedSize)
-    : indent_(indent), buffer_(new char[expectedSize]), capacity_(expectedSize) {}
+    : indent_(indent), buffer_(expectedSize, '\0') {}
 
 void JsonText::grow(std::size_t n) {
-  const std::size_t capacity = std::max(2 * capacity_, size_ + n);
-  std::unique_ptr<char[]> larger(new char[capacity]);
-  std::memcpy(larger.get(), buffer_.get(), size_);
-  buffer_ = std::move(larger);
-  capacity_ = capacity;
+  buffer_.resize(std::max(2 * buffer_.size(), size_ + n));
 }
 
 void JsonText::lineBreak() {
@@ -100,7 +96,7 @@ void JsonText::value(bool flag) {
 void JsonText::integer(long long number) {
   nextItem();
   char* at = tail(kNumberRoom);
-  size_ = static_cast<std::size_t>(std::to_chars(at, at + kNumberRoom, number).ptr - buffer_.get());
+  size_ = static_cast<std::size_t>(std::to_chars(at, at + kNumberRoom, number).ptr - buffer_.data());
 }
 
 void JsonText::value(double number) {
@@ -117,11 +113,11 @@ void JsonText::value(double number) {
     at = std::to_chars(at, at + kNumberRoom, static_cast<long long>(std::fabs(number))).ptr;
     *at++ = '.';
     *at++ = '0';
-    size_ = static_cast<std::size_t>(at - buffer_.get());
+    size_ = static_cast<std::size_t>(at - buffer_.data());
     return;
   }
   size_ = static_cast<std::size_t>(nlohmann::detail::to_chars(at, at + kNumberRoom, number) -
-                                   buffer_.get());
+                                   buffer_.data());
 }
 
 void JsonText::null() {
