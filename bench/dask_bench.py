@@ -10,6 +10,11 @@ included) and then the Dask sweep (the cluster already up, the DataFrame of rows
 client) one after the other; prints the median of ROUNDS (default 3) of each and the median of
 the rounds' ratios, Dask over the program (the goal: at most 1.3). It checks that the Dask rows
 equal a local sweep's before timing.
+
+A busy machine slows the cases themselves and hides what Dask adds, so each round also runs
+every shard's native sweep alone as a task of its own (the whole cases table already on the
+workers) and prints the median of the Dask sweep's time less its slowest shard's: what the
+cases' way to the workers and the rows' way back cost.
 """
 
 import os
@@ -29,6 +34,14 @@ CASES = 100000
 WORKERS = 4
 
 
+def native_shard(table, k, n):
+    """Seconds the native sweep of shard k of n takes on the worker, its rows dropped."""
+    began = time.perf_counter()
+    arguments = shipopt._sweep_arguments(table, **{**shipopt._SWEEP_DEFAULTS, "jobs": 1})
+    shipopt._call(shipopt._shipopt.sweep_frame, *arguments, None, k, n)
+    return time.perf_counter() - began
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
@@ -42,7 +55,8 @@ def main():
         cases.to_csv(os.path.join(folder, "cases.csv"), index=False)
         small = cases.iloc[:2000]
         assert shipopt.dask.sweep(small, client, shards=WORKERS).equals(shipopt.sweep(small))
-        programs, dasks, ratios = [], [], []
+        [table] = client.scatter([shipopt._cases_table(cases)], broadcast=True, hash=False)
+        programs, dasks, ratios, overheads = [], [], [], []
         for _ in range(rounds):
             began = time.perf_counter()
             subprocess.run([binary, "sweep", "cases.csv", "--jobs=%d" % WORKERS,
@@ -52,6 +66,9 @@ def main():
             rows = shipopt.dask.sweep(cases, client, shards=WORKERS, jobs=1)
             dask = time.perf_counter() - began
             assert len(rows) == CASES
+            shards = client.gather([client.submit(native_shard, table, k, WORKERS, pure=False)
+                                    for k in range(WORKERS)])
+            overheads.append(dask - max(shards))
             programs.append(program)
             dasks.append(dask)
             ratios.append(dask / program)
@@ -59,6 +76,7 @@ def main():
                                                           rounds))
     print("shipopt.dask, %d workers: %.3f s" % (WORKERS, statistics.median(dasks)))
     print("ratio dask / program: %.2f" % statistics.median(ratios))
+    print("dask less its slowest shard's native sweep: %.3f s" % statistics.median(overheads))
 
 
 if __name__ == "__main__":

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -58,7 +57,12 @@ class JsonText {
 
   // A line break after the value, as a JSON line ends.
   void endLine() { put('\n'); }
-  std::string take() const { return std::string(buffer_.get(), size_); }
+  // The text written, handed over once: the writer keeps nothing of it.
+  std::string take() {
+    buffer_.resize(size_);
+    size_ = 0;
+    return std::move(buffer_);
+  }
 
  private:
   // Before a value or a key: the comma after the last item and, indented, the line break.
@@ -89,8 +93,8 @@ class JsonText {
 
   // Room for `n` more bytes at the end.
   char* tail(std::size_t n) {
-    if (size_ + n > capacity_) grow(n);
-    return buffer_.get() + size_;
+    if (size_ + n > buffer_.size()) grow(n);
+    return buffer_.data() + size_;
   }
   void put(const char* bytes, std::size_t n) {
     std::memcpy(tail(n), bytes, n);
@@ -103,9 +107,10 @@ class JsonText {
   void grow(std::size_t n);
 
   int indent_;
-  std::unique_ptr<char[]> buffer_;
+  // The text in its first size_ bytes, room after them; a string, so that the text is handed
+  // over without a copy.
+  std::string buffer_;
   std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
   std::vector<char> empty_;  // per open object or array: whether it has no item yet
   bool afterKey_ = false;
 };

@@ -106,6 +106,18 @@ namespace {
 constexpr const char* kPowerColumn = "derived.power";
 constexpr std::size_t kServiceYearColumns = 2 + std::size(kServiceYearNames);  // power, rating
 
+// The keys of the columns that follow a run's own, each list made once for every row of every
+// study: they are fixed by the program, and making them again cost a row its allocations.
+const std::vector<std::string>& changeKeys() {
+  static const std::vector<std::string> keys = requirementChangeKeys();
+  return keys;
+}
+const std::vector<std::string>& sensitivityKeys(bool serviceYear) {
+  static const std::vector<std::string> ship = shipDataKeys(false);
+  static const std::vector<std::string> withYear = shipDataKeys(true);
+  return serviceYear ? withYear : ship;
+}
+
 void appendResultColumnNames(std::vector<std::string>& names, bool sensitivities,
                              bool serviceYear) {
   names.insert(names.end(), std::begin(kResultColumns), std::end(kResultColumns));
@@ -120,19 +132,18 @@ void appendResultColumnNames(std::vector<std::string>& names, bool sensitivities
     names.push_back(std::string("derived.") + kCiiRatingName);
   }
   if (sensitivities) {
-    const std::vector<std::string> keys = shipDataKeys(serviceYear);
+    const std::vector<std::string>& keys = sensitivityKeys(serviceYear);
     for (const std::string& key : keys) names.push_back("d_objective." + key);
     for (const std::string& key : keys) names.push_back("d_building_cost." + key);
   }
   // Last, so that every column before them stays where it was.
-  for (const std::string& key : requirementChangeKeys()) names.push_back(kChangePrefix + key);
+  for (const std::string& key : changeKeys()) names.push_back(kChangePrefix + key);
 }
 
 // The value each key must change to alone for an impossible ship to become possible, under
 // the header's keys; empty where the run has no verdict, or no value of the key will do.
 void appendChanges(const OptimizeResult* r, CsvRow& row) {
-  const std::vector<std::string> keys = requirementChangeKeys();
-  for (const std::string& key : keys) {
+  for (const std::string& key : changeKeys()) {
     double to = std::numeric_limits<double>::quiet_NaN();
     if (r != nullptr && r->verdict) {
       for (const RequirementChange& change : r->verdict->changes) {
@@ -145,7 +156,7 @@ void appendChanges(const OptimizeResult* r, CsvRow& row) {
 
 // A run's sensitivity fields, as many as the header names, empty where it has none.
 void appendSensitivities(const OptimizeResult* r, bool serviceYear, CsvRow& row) {
-  const std::size_t count = shipDataKeys(serviceYear).size();
+  const std::size_t count = sensitivityKeys(serviceYear).size();
   if (r == nullptr || !r->sensitivities || !r->sensitivities->ok() ||
       r->sensitivities->entries.size() != count) {
     row.empty(2 * count);

@@ -39,6 +39,40 @@ def test_the_clusters_data_frame_is_a_local_sweeps(client, shards):
     pandas.testing.assert_frame_equal(rows, expected, check_exact=True)
 
 
+# Numbers alone go to the workers as each shard's own rows: a missing value, a column of
+# whole numbers, a refused cell whose message names its line and column, and shards that do
+# not divide the rows or outnumber them. One column with a missing value makes a blank line,
+# which the table does not count as a row.
+NUMBERS = pandas.DataFrame({
+    "requirements.deadweight": [float("nan") if i % 11 == 0 else 140000.0 + 50 * i
+                                for i in range(203)],
+    "max_passes": [-1 if i == 7 else 40 + i % 5 for i in range(203)]})
+ONE_COLUMN = pandas.DataFrame({"requirements.deadweight": [140000.0, float("nan"), 150000.0]})
+
+
+@pytest.mark.parametrize("cases, shards", [(NUMBERS, 1), (NUMBERS, 2), (NUMBERS, 3),
+                                           (NUMBERS, 7), (NUMBERS, 300), (ONE_COLUMN, 2)])
+def test_a_frame_of_numbers_comes_back_as_a_local_sweeps(client, cases, shards):
+    rows = shipopt.dask.sweep(cases, client, shards=shards, jobs=1)
+    expected = shipopt.sweep(cases)
+    pandas.testing.assert_frame_equal(rows, expected, check_exact=True)
+
+
+def test_a_refused_cell_on_the_cluster_names_its_line(client):
+    rows = shipopt.dask.sweep(NUMBERS, client, shards=3)
+    # Row 7 is the table's ninth line, after the header; its first cell is "140350.0".
+    assert rows.loc[7, "message"] == "cases:9:10: max_passes: '-1' is not a whole number from 0 up"
+
+
+def test_the_same_cases_swept_again_at_once_come_back_again(client):
+    # Each sweep's data is its own: the second is not cancelled as the first lets go of it.
+    for cases in (NUMBERS, pandas.DataFrame(CASES), CASES):
+        first = shipopt.dask.sweep(cases, client, shards=2)
+        for _ in range(3):
+            again = shipopt.dask.sweep(cases, client, shards=2)
+            assert type(again) is type(first) and len(again) == len(first)
+
+
 def test_bad_input_on_the_cluster_raises_bad_input(client):
     with pytest.raises(shipopt.BadInput, match="unknown column 'speed'"):
         shipopt.dask.sweep([{"speed": 1}], client, shards=2)
@@ -46,4 +80,8 @@ def test_bad_input_on_the_cluster_raises_bad_input(client):
         shipopt.dask.sweep(CASES, client, shards=0)
     with pytest.raises(shipopt.BadInput, match="no option 'colour'"):
         shipopt.dask.sweep(CASES, client, shards=2, colour="red")
+    with pytest.raises(shipopt.BadInput, match="no option 'colour'"):
+        shipopt.dask.sweep(NUMBERS, client, shards=2, colour="red")
+    with pytest.raises(shipopt.BadInput, match="unknown column 'speed'"):
+        shipopt.dask.sweep(pandas.DataFrame({"speed": [1.0, 2.0]}), client, shards=2)
     assert shipopt.dask.sweep([], client) == []
