@@ -260,7 +260,7 @@ T BasicShipModel<S>::blockCoefficientLimit(const DesignOf<T>& x) const {
 }
 
 template <>
-DerivedQuantities BasicShipModel<double>::derived(const Design& x) const {
+DerivedQuantities BasicShipModel<double>::derived(const Design& x, bool withYear) const {
   const double length = x[0];
   const double breadth = x[1];
   const double depth = x[2];
@@ -278,6 +278,7 @@ DerivedQuantities BasicShipModel<double>::derived(const Design& x) const {
   d.lengthBreadthRatio = length / breadth;
   d.breadthDepthRatio = breadth / depth;
   d.breadthDraughtRatio = breadth / draught;
+  if (!withYear) return d;
   d.year = serviceYear(x);
   d.ciiRating = ciiRating(d.year.attainedCii, d.year.requiredCii);
   return d;

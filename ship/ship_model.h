@@ -150,7 +150,9 @@ struct BasicShipModel {
   T froudeNumberAt(const DesignOf<T>& x) const;
   template <class T = double>
   T blockCoefficientLimit(const DesignOf<T>& x) const;
-  DerivedQuantities derived(const Design& x) const;
+  // With `withYear` false the year in service is left out (zero): the hull's figures alone,
+  // at a small part of the cost, for checks that evaluate many designs.
+  DerivedQuantities derived(const Design& x, bool withYear = true) const;
   // The year in service at the design (service_year.h), and its required freight rate.
   template <class T = double>
   ServiceYearOf<T> serviceYear(const DesignOf<T>& x) const;
