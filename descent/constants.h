@@ -65,6 +65,11 @@ constexpr double kCornerStartFraction = 0.5;
 // any design meets them, so that an impossible ship whose linearisations keep a common point
 // still has its verdict well within 200 passes.
 constexpr int kPassesBeforeVerdict = 100;
+// Elastic passes in a row before the run asks the same: a feasible ship whose first
+// linearisation has no common point is usually past it within a pass or two, and the solve,
+// several times a whole run's cost, is then not needed; an impossible ship's passes stay
+// elastic, and its verdict comes two passes later.
+constexpr int kElasticPassesBeforeVerdict = 3;
 
 // What to change (requirement_change.h): a ship just becomes possible where its least
 // violation falls to this, the solve's own round-off on the way to 0.

@@ -141,11 +141,15 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
     model_.constraints(x_, g_);
     f_ = objective_(x_);
   }
-  // The linearised requirements have no common point, or many passes have not met them: the
-  // first time, the feasibility problem says whether any design does.
+  // The linearised requirements have had no common point for some passes, or many passes
+  // have not met them: the first time, the feasibility problem says whether any design does.
+  elasticInRow_ = pass.record.elastic ? elasticInRow_ + 1 : 0;
   const bool unmet =
       passes_ >= kPassesBeforeVerdict && maxViolation(g_, m) > settings_.violationTol;
-  if (verdictApplies() && (pass.record.elastic || unmet) && impossible()) return verdictEnding();
+  if (verdictApplies() && (elasticInRow_ >= kElasticPassesBeforeVerdict || unmet) &&
+      impossible()) {
+    return verdictEnding();
+  }
 
   pass.length = euclideanLength(pass.d);
   pass.beta = metric.descentMargin(pass.d, pass.length, settings_.gamma);

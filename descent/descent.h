@@ -33,8 +33,9 @@ namespace shipopt::detail {
 // ≤ ε1. The gradients come from a GradientSource; the subproblem from a DirectionSolver
 // (branching, or exact with its elastic mode: a pass whose linearised constraints have no
 // common point takes the elastic direction). Whether any design meets the requirements is
-// asked of the feasibility problem itself (least_violation.h), once a run, at the first of: an
-// elastic pass, pass kPassesBeforeVerdict still missing them by more than ε1, or an end other
+// asked of the feasibility problem itself (least_violation.h), once a run, at the first of:
+// kElasticPassesBeforeVerdict elastic passes in a row, an elastic direction short by ε2, pass
+// kPassesBeforeVerdict still missing them by more than ε1, or an end other
 // than convergence at a design that misses them. A ship whose least violation is above
 // kImpossibleViolation ends there, RunEnd::kInfeasible, at its design of least violation with
 // what alone would make it possible; on any other ship an elastic direction short by ε2 moves
@@ -157,6 +158,7 @@ class Descent {
   bool frozen_ = false;
   std::optional<LeastViolation> leastViolation_;  // asked once a run
   bool movedToPossible_ = false;
+  int elasticInRow_ = 0;  // the passes up to this one that were elastic, in a row
   // One subproblem for every pass, each filling all of its data, so that the arrays (and the
   // exact solver's workspace) are allocated once a run rather than once a pass.
   QpSubproblem subproblem_;

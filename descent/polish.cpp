@@ -256,9 +256,12 @@ PolishSummary polish(const ObjectiveFunction& f, const ShipData& data, const Des
     refusal = "the active constraints do not fix a point (their normals are dependent, or "
               "the curvature is singular on their tangent space)";
   }
+  // g holds the values at x from here to the end unless x moves after the last of them.
+  bool gAtX = !snapped;
   for (int step = 0; step < kMaxNewtonSteps && refusal.empty(); ++step) {
     // g holds the converged design's values until the first step moves it
-    if (step > 0 || snapped) model.constraints(x, g);
+    if (!gAtX) model.constraints(x, g);
+    gAtX = true;
     Vector residual(size);
     const Design stationarity = lagrangianWith(first, rows, mu);
     for (int i = 0; i < kDesignVariables; ++i) residual(i) = stationarity[i];
@@ -280,6 +283,7 @@ PolishSummary polish(const ObjectiveFunction& f, const ShipData& data, const Des
     ++summary.newtonSteps;
     if (closed) break;
     for (int i = 0; i < kDesignVariables; ++i) x[i] += delta(i);
+    gAtX = false;
     first = exactGradients(f, x);
     ++summary.gradientPoints;
   }
@@ -288,10 +292,11 @@ PolishSummary polish(const ObjectiveFunction& f, const ShipData& data, const Des
     const Design inside = box.clipped(x);
     if (inside != x) {
       x = inside;
+      gAtX = false;
       first = exactGradients(f, x);
       ++summary.gradientPoints;
     }
-    model.constraints(x, g);
+    if (!gAtX) model.constraints(x, g);
     summary.violationAfter = reportedViolation(g, m);
     // A multiplier that is 0 but for round-off is 0: what is reported is what is certified.
     for (int a = 0; a < k; ++a) {
