@@ -118,18 +118,22 @@ std::optional<Error> validateShipData(const ShipData& ship) {
   return Error{std::move(why)};
 }
 
-Result optimize(const ShipData& ship, const Start& start, const Options& options,
-                Observer* observer) {
+namespace {
+
+Result refused(const Error& error) {
   Result result;
-  std::optional<Error> error = validateShipData(ship);
-  if (!error) error = start.validate();
+  result.status = kExitBadInput;
+  result.end = "bad-input";
+  result.message = error.message;
+  return result;
+}
+
+// The run of ship data that have passed their checks.
+Result optimizeChecked(const ShipData& ship, const Start& start, const Options& options,
+                       Observer* observer) {
+  std::optional<Error> error = start.validate();
   if (!error) error = options.validate();
-  if (error) {
-    result.status = kExitBadInput;
-    result.end = "bad-input";
-    result.message = error->message;
-    return result;
-  }
+  if (error) return refused(*error);
 
   auto record = std::make_shared<detail::RunRecord>();
   RunInputs& inputs = record->inputs;
@@ -150,6 +154,19 @@ Result optimize(const ShipData& ship, const Start& start, const Options& options
   return detail::publicResult(std::move(record));
 }
 
+}  // namespace
+
+Result optimize(const ShipData& ship, const Start& start, const Options& options,
+                Observer* observer) {
+  if (std::optional<Error> error = validateShipData(ship)) return refused(*error);
+  return optimizeChecked(ship, start, options, observer);
+}
+
+Result optimize(const Ship& ship, const Start& start, const Options& options,
+                Observer* observer) {
+  return optimizeChecked(ship.data(), start, options, observer);
+}
+
 Start defaultStart(const ShipData& ship) {
   Start start;
   start.design = defaultDesign(ship.bounds);
@@ -158,6 +175,10 @@ Start defaultStart(const ShipData& ship) {
 
 Result optimize(const ShipData& ship, const Options& options, Observer* observer) {
   return optimize(ship, defaultStart(ship), options, observer);
+}
+
+Result optimize(const Ship& ship, const Options& options, Observer* observer) {
+  return optimize(ship, defaultStart(ship.data()), options, observer);
 }
 
 std::string csvHeader(bool sensitivities) { return resultCsvHeader(sensitivities); }

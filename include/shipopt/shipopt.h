@@ -19,6 +19,7 @@
 #include "shipopt/observer.h"
 #include "shipopt/options.h"
 #include "shipopt/result.h"
+#include "shipopt/ship.h"
 #include "shipopt/ship_data.h"
 #include "shipopt/study.h"
 #include "shipopt/version.h"
@@ -41,6 +42,12 @@ SHIPOPT_API Result optimize(const ShipData& ship, const Start& start,
                              const Options& options = Options{}, Observer* observer = nullptr);
 // The same from defaultStart(ship).
 SHIPOPT_API Result optimize(const ShipData& ship, const Options& options = Options{},
+                             Observer* observer = nullptr);
+// The same for ship data checked when they were made (makeShip): only the start and the
+// options are checked, the rest is the run itself.
+SHIPOPT_API Result optimize(const Ship& ship, const Start& start,
+                             const Options& options = Options{}, Observer* observer = nullptr);
+SHIPOPT_API Result optimize(const Ship& ship, const Options& options = Options{},
                              Observer* observer = nullptr);
 
 // The result's JSON document, as `shipopt --format=json` prints it for the same run when

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -256,6 +257,62 @@ TEST(Facade, ValidInputPassesEveryCheck) {
   Start none;
   none.constraintCount = 0;
   EXPECT_FALSE(none.validate());
+}
+
+// A Ship is checked when it is made, by the same checks as the ship data given to optimize,
+// and then runs as its data do.
+TEST(Facade, AShipIsCheckedWhenMadeAndRunsAsItsData) {
+  struct Refused {
+    const char* name;
+    void (*change)(ShipData&);
+  };
+  const Refused refused[] = {
+      {"NaN deadweight", [](ShipData& d) { d.requirements.deadweight = kNaN; }},
+      {"negative steel weight", [](ShipData& d) { d.referenceShip.steelWeight = -1.0; }},
+      {"bounds crossed", [](ShipData& d) { d.bounds.depth = {26.0, 20.0}; }},
+      {"unknown machinery law", [](ShipData& d) { d.model.machinery = MachineryLaw(7); }},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.name);
+    ShipData data;
+    c.change(data);
+    const std::optional<Error> expected = validateShipData(data);
+    ASSERT_TRUE(expected);
+    const ShipMade made = makeShip(data);
+    EXPECT_FALSE(made.ship);
+    ASSERT_TRUE(made.error);
+    EXPECT_EQ(made.error->message, expected->message);
+  }
+
+  ShipData data;
+  data.requirements.deadweight = 155000.0;
+  data.bounds.length = {240.0, 290.0};
+  const ShipMade made = makeShip(data);
+  ASSERT_FALSE(made.error);
+  ASSERT_TRUE(made.ship);
+  const Ship& ship = *made.ship;
+  Start start;
+  start.design = {270.0, 45.0, 22.0, 0.75};
+  for (const Options& options : {Options{}, exactBfgs()}) {
+    SCOPED_TRACE(subproblemMethodName(options.method));
+    EXPECT_EQ(jsonDocument(optimize(ship, start, options)),
+              jsonDocument(optimize(data, start, options)));
+    EXPECT_EQ(jsonDocument(optimize(ship, options)), jsonDocument(optimize(data, options)));
+  }
+  EXPECT_EQ(jsonDocument(optimize(Ship{}, exactBfgs())),
+            jsonDocument(optimize(ShipData{}, exactBfgs())));
+
+  // What the Ship does not cover is still checked on every call.
+  Start none;
+  none.constraintCount = 15;
+  const Result badStart = optimize(ship, none);
+  EXPECT_EQ(badStart.status, 1);
+  EXPECT_EQ(badStart.message, none.validate()->message);
+  Options badOptions;
+  badOptions.maxPasses = -1;
+  const Result badPasses = optimize(ship, badOptions);
+  EXPECT_EQ(badPasses.status, 1);
+  EXPECT_EQ(badPasses.message, badOptions.validate()->message);
 }
 
 // Runs share nothing: the same runs on four threads at once give the documents they give alone.
