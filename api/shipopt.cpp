@@ -99,11 +99,13 @@ std::optional<Error> Options::validate() const {
     return error;
   }
   const bool exact = method == SubproblemMethod::kExact;
-  if (metricInUse() == Metric::kBfgs && !exact) {
-    return Error{"the bfgs metric needs the exact method"};
+  if (needsExactMethod(metricInUse()) && !exact) {
+    return Error{std::string("the ") + metricName(metricInUse()) +
+                 " metric needs the exact method"};
   }
-  if (gradientsInUse() == GradientMethod::kExact && !exact) {
-    return Error{"exact gradients need the exact method"};
+  if (needsExactMethod(gradientsInUse()) && !exact) {
+    return Error{std::string(gradientMethodName(gradientsInUse())) +
+                 " gradients need the exact method"};
   }
   if (maxPasses < 0) {
     return Error{"the pass limit must be 0 (the default) or more, not " +

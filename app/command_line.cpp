@@ -312,14 +312,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& given) {
   settings.metric = *metricNamed(declared.metric);
   settings.objective = *objectiveNamed(declared.objective);
   settings.gradients = *gradientMethodNamed(declared.gradients);
-  if (settings.metric == Metric::kBfgs && settings.method != SubproblemMethod::kExact) {
+  if (needsExactMethod(settings.metric) && settings.method != SubproblemMethod::kExact) {
     line.action = CommandLine::Action::kBadUsage;
-    line.error = "--metric=bfgs needs --qp=exact";
+    line.error = "--metric=" + declared.metric + " needs --qp=exact";
     return line;
   }
-  if (settings.gradients == GradientMethod::kExact && settings.method != SubproblemMethod::kExact) {
+  if (needsExactMethod(settings.gradients) && settings.method != SubproblemMethod::kExact) {
     line.action = CommandLine::Action::kBadUsage;
-    line.error = "--gradients=exact needs --qp=exact";
+    line.error = "--gradients=" + declared.gradients + " needs --qp=exact";
     return line;
   }
   if (declared.format == "json" && settings.report) {

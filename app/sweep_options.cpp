@@ -142,12 +142,12 @@ std::string SweepDeclarations::finish() const {
   const std::vector<std::string> extras = command_->remaining();
   if (!extras.empty()) return unknownArgument(extras.front(), *command_);
   if (!s.casesFile.empty() && !s.grid.empty()) return "give CASES.csv or --grid, not both";
-  if (metric_ == metricName(Metric::kBfgs) && qp_ != subproblemMethodName(SubproblemMethod::kExact)) {
-    return "--metric=bfgs needs --qp=exact";
+  const bool exact = qp_ == subproblemMethodName(SubproblemMethod::kExact);
+  if (!metric_.empty() && needsExactMethod(*metricNamed(metric_)) && !exact) {
+    return "--metric=" + metric_ + " needs --qp=exact";
   }
-  if (gradients_ == gradientMethodName(GradientMethod::kExact) &&
-      qp_ != subproblemMethodName(SubproblemMethod::kExact)) {
-    return "--gradients=exact needs --qp=exact";
+  if (!gradients_.empty() && needsExactMethod(*gradientMethodNamed(gradients_)) && !exact) {
+    return "--gradients=" + gradients_ + " needs --qp=exact";
   }
   s.defaults.method = *subproblemMethodNamed(qp_);
   if (!metric_.empty()) s.defaults.metric = *metricNamed(metric_);

@@ -69,14 +69,4 @@ bool BfgsMetric::restart(const Design& x) {
   return true;
 }
 
-double BfgsMetric::descentMargin(const Design& d, double, double gamma) const {
-  return gamma * quadraticForm(d);
-}
-
-LineSearchSummary BfgsMetric::step(const Design& x, const Design& d, double, double phi0,
-                                   double beta,
-                                   const std::function<double(const Design&)>& phi) const {
-  return lineSearchAlong(x, d, phi0, beta, phi);
-}
-
 }  // namespace shipopt::detail

@@ -17,9 +17,7 @@ namespace shipopt::detail {
 // B₀ = diag(1 / x₀,ᵢ²) is the identity in units relative to the start x₀: with B₀ = I a metre
 // of length weighs as much as a unit of block coefficient, and the first subproblem's
 // multipliers come out hundreds of times too large.
-// As the descent's metric it steps along d itself (x + t d), asks β = γ dᵀBd of the descent
-// test, restarts at B₀ of the current design and closes a converged run with x + d; it has no
-// movement rule, since near the optimum a Newton step is legitimately tiny.
+// It restarts at B₀ of the current design; its runs take Newton steps (step_rule.h).
 class BfgsMetric final : public DescentMetric {
  public:
   enum class Update {
@@ -39,16 +37,8 @@ class BfgsMetric final : public DescentMetric {
   std::vector<std::vector<double>> rows() const;
   double at(int i, int k) const override { return b_[i][k]; }
 
-  bool learns() const override { return true; }
   void learn(const Design& s, const Design& y) override { update(s, y); }
   bool restart(const Design& x) override;
-  double descentMargin(const Design& d, double length, double gamma) const override;
-  LineSearchSummary step(const Design& x, const Design& d, double length, double phi0,
-                         double beta,
-                         const std::function<double(const Design&)>& phi) const override;
-  bool closesWithFullStep() const override { return true; }
-  bool retakesValues() const override { return false; }
-  bool endsWhenStalled() const override { return false; }
 
  private:
   Design times(const Design& v) const;  // Bv

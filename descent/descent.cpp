@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "descent/bfgs_metric.h"
 #include "descent/constants.h"
 #include "descent/infeasibility.h"
 #include "descent/pass_ending.h"
@@ -17,11 +16,6 @@
 namespace shipopt::detail {
 
 namespace {
-
-std::unique_ptr<DescentMetric> metricFor(Metric metric, const Design& start) {
-  if (metric == Metric::kBfgs) return std::make_unique<BfgsMetric>(start);
-  return std::make_unique<IdentityMetric>();
-}
 
 // The subproblem's arrays for n variables and m constraints, sized once for every pass.
 void sizeSubproblem(QpSubproblem& subproblem, int n, int m) {
@@ -56,17 +50,19 @@ void fillSubproblem(QpData& data, const DescentMetric& metric, const Gradients& 
 }  // namespace
 
 Descent::Descent(const ShipData& data, const Problem& problem, const OptimizeOptions& options,
-                 RunObserver* observer)
+                 const Strategies& strategies, RunObserver* observer)
     : model_(data),
       objective_(model_, options.objective),
       numCons_(problem.constraintCount),
       settings_(problem.settings),
       options_(options),
       observer_(observer),
-      metric_(metricFor(options.metric, problem.start)),
-      gradients_(GradientSource::kindFor(options), objective_, problem.constraintCount),
-      directions_(directionSolverFor(options, observer)),
-      certifies_(options.method == SubproblemMethod::kExact),
+      metric_(strategies.metric->make(problem.start)),
+      steps_(strategies.metric->steps),
+      learns_(strategies.metric->learns),
+      gradients_(strategies.gradientKind(), objective_, problem.constraintCount),
+      directions_(strategies.direction->make(options, observer)),
+      certifies_(strategies.direction->certifies),
       box_(data, problem.constraintCount),
       x_(problem.start),
       penalty_(problem.settings.penalty) {
@@ -97,7 +93,7 @@ void Descent::warn(const std::string& text) const {
 }
 
 OptimizeResult Descent::run() {
-  if (metric_->retakesValues()) {
+  if (steps_.retakesValues) {
     model_.constraints(x_, g_);
     ++evaluations_.constraints;
   } else {
@@ -137,7 +133,7 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
   }
   again = false;
   if (std::optional<Ending> failed = findDirection(pass)) return failed;
-  if (metric.retakesValues()) {
+  if (steps_.retakesValues) {
     model_.constraints(x_, g_);
     f_ = objective_(x_);
   }
@@ -152,16 +148,16 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
   }
 
   pass.length = euclideanLength(pass.d);
-  pass.beta = metric.descentMargin(pass.d, pass.length, settings_.gamma);
+  pass.beta = steps_.margin(metric, pass.d, pass.length, settings_.gamma);
   const DirectionFound found{pass.length, maxViolation(g_, m), pass.record.elastic, passes_};
   std::optional<RunEnd> stop = endBeforeStep(found, settings_, options_.maxPasses);
   if (certifies_ && stop == RunEnd::kConverged) {
     stop = certifiedEnd(RunEnd::kConverged, found,
-                        options_.gradients == GradientMethod::kExact ? &pass.gradients : nullptr);
+                        gradients_.exact() ? &pass.gradients : nullptr);
   }
   // f at the start, counted by a first pass that gets past the pass limit; later passes
   // start from the accepted trial, already counted.
-  if (metric.retakesValues() && passes_ == 0 && (!stop || *stop == RunEnd::kZeroDirection)) {
+  if (steps_.retakesValues && passes_ == 0 && (!stop || *stop == RunEnd::kZeroDirection)) {
     ++evaluations_.objective;
   }
   pass.phi0 = descentFunction(f_, g_);
@@ -190,7 +186,7 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
     if (std::fabs(before[i] - step.trial[i]) > kMovementThreshold) moved = true;
     if (before[i] != step.trial[i]) same = false;
   }
-  if (metric.learns()) last_ = {true, before, pass.gradients, u_};
+  if (learns_) last_ = {true, before, pass.gradients, u_};
   x_ = step.trial;
   pass.record.stepSize = step.stepSize;
   if (std::optional<Ending> stopped = keep(pass)) return stopped;
@@ -204,13 +200,13 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
     result_.converged = true;
     return Ending{RunEnd::kConverged, runEndMessage(RunEnd::kConverged)};
   };
-  if (!moved && metric.endsWhenStalled()) return stalled();
+  if (!moved && steps_.endsWhenStalled) return stalled();
   // A step accepted only once it rounds back onto x itself: Φ cannot fall along d in
   // floating point, and a metric that learns nothing from s = 0 would give the same pass
   // for ever. An ill-conditioned metric makes such a d from the round-off of ∇L near the
   // optimum, so the metric starts again from x; a metric just started again that still
   // gives no step ends the run as one that stopped moving.
-  frozen_ = same && metric.learns();
+  frozen_ = same && learns_;
   if (frozen_ && pass.record.metricRestarted) return stalled();
   return std::nullopt;
 }
@@ -288,7 +284,7 @@ std::optional<RunEnd> Descent::certifiedEnd(RunEnd proposed, const DirectionFoun
 }
 
 std::optional<Descent::Ending> Descent::closeConverged(Pass& pass, Ending converged) {
-  if (!metric_->closesWithFullStep()) return converged;
+  if (!steps_.closesWithFullStep) return converged;
   ConstraintValues closingG{};
   double closingF = 0.0;
   const Design closing = fullStep(x_, pass.d, closingF, closingG);
@@ -313,7 +309,7 @@ LineSearchSummary Descent::step(const Pass& pass, bool& again) {
   // full step then only wait for a trial that rounds back onto x. So a learning metric
   // tries the full step alone and, refused, takes the pass again at x from a fresh metric.
   const bool unmeasurable =
-      metric_->learns() && !pass.record.metricRestarted &&
+      learns_ && !pass.record.metricRestarted &&
       pass.beta <= std::numeric_limits<double>::epsilon() * std::fabs(pass.phi0);
   if (unmeasurable) {
     ++step.trials;
@@ -326,7 +322,7 @@ LineSearchSummary Descent::step(const Pass& pass, bool& again) {
     step.accepted = true;
     step.stepSize = 1.0;
   } else {
-    step = metric_->step(x_, pass.d, pass.length, pass.phi0, pass.beta,
+    step = steps_.search(x_, pass.d, pass.length, pass.phi0, pass.beta,
                          [&](const Design& trial) {
                            trialF = evaluate(certifies_ ? box_.clipped(trial) : trial, trialG);
                            return descentFunction(trialF, trialG);
@@ -343,7 +339,7 @@ LineSearchSummary Descent::step(const Pass& pass, bool& again) {
 }
 
 bool Descent::verdictApplies() const {
-  return options_.method == SubproblemMethod::kExact && numCons_ == kConstraintCount;
+  return certifies_ && numCons_ == kConstraintCount;
 }
 
 const LeastViolation& Descent::leastViolation() {
@@ -392,8 +388,11 @@ std::optional<Descent::Ending> Descent::keep(Pass& pass) {
   return std::nullopt;
 }
 
-QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,
-                             const OptimizeOptions& options) {
+std::optional<QpSubproblem> firstSubproblem(const ShipData& data, const Problem& problem,
+                                            const OptimizeOptions& options) {
+  const StrategyChoice choice = strategiesFor(options);
+  if (!choice.chosen) return std::nullopt;
+  const Strategies& strategies = *choice.chosen;
   const ShipModel model(data);
   const ObjectiveFunction objective(model, options.objective);
   const int m = problem.constraintCount;
@@ -402,11 +401,11 @@ QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,
   model.constraints(x, g);
   Evaluations counts;
   const Gradients gradients =
-      GradientSource(GradientSource::kindFor(options), objective, m).at(x, counts);
+      GradientSource(strategies.gradientKind(), objective, m).at(x, counts);
   QpSubproblem subproblem;
   sizeSubproblem(subproblem, kDesignVariables, m);
-  fillSubproblem(subproblem.data, *metricFor(options.metric, problem.start), gradients, g);
-  if (options.method == SubproblemMethod::kExact) {
+  fillSubproblem(subproblem.data, *strategies.metric->make(problem.start), gradients, g);
+  if (strategies.direction->certifies) {
     DesignBox(data, m).boundStep(subproblem.data, x);
   }
   subproblem.limits = options.searchLimits;

@@ -19,17 +19,19 @@
 #include "descent/problem.h"
 #include "descent/run_observer.h"
 #include "descent/run_result.h"
+#include "descent/step_rule.h"
+#include "descent/strategies.h"
 #include "qp/qp_subproblem.h"
 #include "ship/ship_data.h"
 #include "ship/ship_model.h"
 
 namespace shipopt::detail {
 
-// Constrained steepest descent over a metric H (descent_metric.h: the identity, or BFGS):
+// Constrained steepest descent over a metric H (metric_table.h: the identity, or BFGS):
 //   d, u from  min ∇f·d + ½ dᵀHd  s.t.  ∇g_j·d ≤ −g_j,     R ← max(R, Σ u_j),
 //   Φ(x) = f(x) + R · max(0, g_0, …, g_{m−1}),
 //   x ← the first trial along d with Φ(trial) ≤ Φ(x) − t·β, t = 1, ½, ¼, …,
-// the trials and β as the metric places them. Converged when ‖d‖ ≤ ε2 and the violation
+// the trials and β as its step rule places them. Converged when ‖d‖ ≤ ε2 and the violation
 // ≤ ε1. The gradients come from a GradientSource; the subproblem from a DirectionSolver
 // (branching, or exact with its elastic mode: a pass whose linearised constraints have no
 // common point takes the elastic direction). Whether any design meets the requirements is
@@ -53,8 +55,9 @@ namespace shipopt::detail {
 // nothing with it.
 class Descent {
  public:
+  // `strategies` are those that strategiesFor chose for `options`.
   Descent(const ShipData& data, const Problem& problem, const OptimizeOptions& options,
-          RunObserver* observer = nullptr);
+          const Strategies& strategies, RunObserver* observer = nullptr);
   // Its objective and gradient source point into its own model.
   Descent(const Descent&) = delete;
   Descent& operator=(const Descent&) = delete;
@@ -137,6 +140,8 @@ class Descent {
   const OptimizeOptions options_;
   RunObserver* observer_;
   std::unique_ptr<DescentMetric> metric_;
+  const StepRule& steps_;
+  const bool learns_;  // the metric's H changes with each step
   const GradientSource gradients_;
   std::unique_ptr<DirectionSolver> directions_;
   Evaluations evaluations_;
@@ -166,8 +171,9 @@ class Descent {
 };
 
 // The subproblem of a run's first pass as the loop fills it, before it is solved, with the
-// options' search limits and no tableau observer: for studies of the direction search.
-QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,
+// options' search limits and no tableau observer: for studies of the direction search. None
+// for options that make no run (strategiesFor).
+std::optional<QpSubproblem> firstSubproblem(const ShipData& data, const Problem& problem,
                              const OptimizeOptions& options = OptimizeOptions{});
 
 }  // namespace shipopt::detail

@@ -2,14 +2,14 @@
 
 namespace shipopt::detail {
 
-double IdentityMetric::descentMargin(const Design&, double length, double gamma) const {
-  return (length * gamma) * length;
-}
-
-LineSearchSummary IdentityMetric::step(const Design& x, const Design& d, double length,
-                                       double phi0, double beta,
-                                       const std::function<double(const Design&)>& phi) const {
-  return lineSearch(x, d, length, phi0, beta, phi);
+double quadraticForm(const DescentMetric& metric, const Design& d) {
+  double sum = 0.0;
+  for (int i = 0; i < kDesignVariables; ++i) {
+    double row = 0.0;
+    for (int k = 0; k < kDesignVariables; ++k) row += metric.at(i, k) * d[k];
+    sum += d[i] * row;
+  }
+  return sum;
 }
 
 }  // namespace shipopt::detail

@@ -11,8 +11,8 @@ namespace shipopt::detail {
 
 // How a pass's direction-finding subproblem is solved, once the descent loop has filled its
 // data: the branching search (branching_direction.h) or the exact solution with its elastic
-// mode (exact_direction.h). One solver serves a whole run and may keep what one pass leaves
-// to the next.
+// mode (exact_direction.h), each made by its row of the direction table (direction_table.h).
+// One solver serves a whole run and may keep what one pass leaves to the next.
 class DirectionSolver {
  public:
   virtual ~DirectionSolver() = default;
@@ -25,11 +25,6 @@ class DirectionSolver {
   // What a pass's history records of its search: pivots or active-set iterations.
   virtual int work(const SearchReport& report) const = 0;
 };
-
-// The solver that `options.method` names; the observer sees what it shows (the branching
-// search's initial tableaux, its warnings).
-std::unique_ptr<DirectionSolver> directionSolverFor(const OptimizeOptions& options,
-                                                    RunObserver* observer);
 
 // R ← max(R, Σ u_j) over the problem's m multipliers u.
 double liftedPenalty(double penalty, const std::vector<double>& u, int m);

@@ -4,15 +4,6 @@
 
 namespace shipopt::detail {
 
-GradientSource::Kind GradientSource::kindFor(const OptimizeOptions& options) {
-  if (options.gradients == GradientMethod::kExact) return Kind::kExact;
-  // Exact mode keeps its designs within their bounds, which the round-off of differences taken
-  // in place would carry a design on a bound past.
-  return options.metric == Metric::kBfgs || options.method == SubproblemMethod::kExact
-             ? Kind::kDifferences
-             : Kind::kDifferencesInPlace;
-}
-
 Gradients GradientSource::at(Design& x, Evaluations& counts) const {
   ++counts.gradients;
   switch (kind_) {

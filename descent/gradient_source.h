@@ -23,10 +23,6 @@ class GradientSource {
     kExact,
   };
 
-  // The classic identity iteration (the branching method's) takes its differences in place,
-  // so that its runs stay the classic runs; exact mode on copies, whatever its metric.
-  static Kind kindFor(const OptimizeOptions& options);
-
   GradientSource(Kind kind, const ObjectiveFunction& objective, int m)
       : kind_(kind), objective_(objective), m_(m) {}
 
@@ -36,6 +32,8 @@ class GradientSource {
   Gradients at(Design& x, Evaluations& counts) const;
   // Whether at() leaves x moved by round-off, so that the values at x must be taken again.
   bool movesDesign() const { return kind_ == Kind::kDifferencesInPlace; }
+  // Whether at() gives the model's own derivatives rather than differences.
+  bool exact() const { return kind_ == Kind::kExact; }
 
  private:
   Gradients inPlace(Design& x) const;

@@ -1,68 +1,74 @@
 #include "descent/method_names.h"
 
+#include "descent/direction_table.h"
+#include "descent/gradient_table.h"
+#include "descent/metric_table.h"
+
 namespace shipopt::detail {
 
 namespace {
 
-// Every value of each choice; their words come from the names the results print.
-constexpr SubproblemMethod kMethods[] = {SubproblemMethod::kBranching, SubproblemMethod::kExact};
-constexpr Metric kMetrics[] = {Metric::kIdentity, Metric::kBfgs};
+// Every objective; its words come from the names the results print.
 constexpr Objective kObjectives[] = {Objective::kCostRatio, Objective::kBuildingCost,
                                      Objective::kFreightRate};
-constexpr GradientMethod kGradientMethods[] = {GradientMethod::kCentral, GradientMethod::kExact};
 
-template <class Value, std::size_t N>
-std::vector<std::string> namesOf(const Value (&values)[N], const char* (*name)(Value)) {
+template <class Row>
+std::vector<std::string> wordsOf(KeyList<Row> rows) {
   std::vector<std::string> names;
-  for (Value value : values) names.emplace_back(name(value));
+  for (const Row& row : rows) names.emplace_back(row.name);
   return names;
 }
 
-template <class Value, std::size_t N>
-std::optional<Value> valueNamed(const Value (&values)[N], const char* (*name)(Value),
-                                std::string_view word) {
-  for (Value value : values) {
-    if (word == name(value)) return value;
-  }
-  return std::nullopt;
-}
-
-template <class Value, std::size_t N>
-bool isOneOf(const Value (&values)[N], Value value) {
-  for (Value known : values) {
-    if (value == known) return true;
-  }
-  return false;
+template <class Value, class Row>
+std::optional<Value> valueOf(const Row* row, Value Row::*field) {
+  if (row == nullptr) return std::nullopt;
+  return row->*field;
 }
 
 }  // namespace
 
-bool isKnown(SubproblemMethod method) { return isOneOf(kMethods, method); }
-bool isKnown(Metric metric) { return isOneOf(kMetrics, metric); }
-bool isKnown(Objective objective) { return isOneOf(kObjectives, objective); }
-bool isKnown(GradientMethod method) { return isOneOf(kGradientMethods, method); }
+bool isKnown(SubproblemMethod method) { return findDirection(method) != nullptr; }
+bool isKnown(Metric metric) { return findMetric(metric) != nullptr; }
+bool isKnown(Objective objective) {
+  for (Objective known : kObjectives) {
+    if (objective == known) return true;
+  }
+  return false;
+}
+bool isKnown(GradientMethod method) { return findGradients(method) != nullptr; }
 
-std::vector<std::string> subproblemMethodNames() {
-  return namesOf(kMethods, subproblemMethodName);
+std::vector<std::string> subproblemMethodNames() { return wordsOf(directionRows()); }
+std::vector<std::string> metricNames() { return wordsOf(metricRows()); }
+std::vector<std::string> objectiveNames() {
+  std::vector<std::string> names;
+  for (Objective objective : kObjectives) names.emplace_back(objectiveName(objective));
+  return names;
 }
-std::vector<std::string> metricNames() { return namesOf(kMetrics, metricName); }
-std::vector<std::string> objectiveNames() { return namesOf(kObjectives, objectiveName); }
-std::vector<std::string> gradientMethodNames() {
-  return namesOf(kGradientMethods, gradientMethodName);
-}
+std::vector<std::string> gradientMethodNames() { return wordsOf(gradientRows()); }
 
 std::optional<SubproblemMethod> subproblemMethodNamed(std::string_view name) {
-  return valueNamed(kMethods, subproblemMethodName, name);
+  return valueOf(findDirection(name), &DirectionRow::method);
 }
 std::optional<Metric> metricNamed(std::string_view name) {
-  return valueNamed(kMetrics, metricName, name);
+  return valueOf(findMetric(name), &MetricRow::metric);
 }
 std::optional<Objective> objectiveNamed(std::string_view name) {
-  return valueNamed(kObjectives, objectiveName, name);
+  for (Objective objective : kObjectives) {
+    if (name == objectiveName(objective)) return objective;
+  }
+  return std::nullopt;
+}
+std::optional<GradientMethod> gradientMethodNamed(std::string_view name) {
+  return valueOf(findGradients(name), &GradientRow::method);
 }
 
-std::optional<GradientMethod> gradientMethodNamed(std::string_view name) {
-  return valueNamed(kGradientMethods, gradientMethodName, name);
+bool needsExactMethod(Metric metric) {
+  const MetricRow* row = findMetric(metric);
+  return row != nullptr && row->needsExactMethod;
+}
+bool needsExactMethod(GradientMethod method) {
+  const GradientRow* row = findGradients(method);
+  return row != nullptr && row->needsExactMethod;
 }
 
 std::string nameList(const std::vector<std::string>& names) {

@@ -10,8 +10,9 @@
 
 namespace shipopt::detail {
 
-// The words that name the subproblem method, the metric and the objective, on the command line
-// and in a study's columns alike.
+// The words that name the subproblem method, the metric, the objective and the gradients, on
+// the command line and in a study's columns alike: those of the strategy tables
+// (direction_table.h, metric_table.h, gradient_table.h), in their order.
 std::vector<std::string> subproblemMethodNames();
 std::vector<std::string> metricNames();
 std::vector<std::string> objectiveNames();
@@ -27,6 +28,11 @@ bool isKnown(SubproblemMethod method);
 bool isKnown(Metric metric);
 bool isKnown(Objective objective);
 bool isKnown(GradientMethod method);
+
+// Whether the branching search cannot serve it (its row says so; an unknown value is refused
+// as unknown, not by this rule).
+bool needsExactMethod(Metric metric);
+bool needsExactMethod(GradientMethod method);
 
 // "'a', 'b' or 'c'", for messages.
 std::string nameList(const std::vector<std::string>& names);

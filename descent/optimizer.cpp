@@ -2,13 +2,14 @@
 
 #include "descent/descent.h"
 #include "descent/sensitivities.h"
+#include "descent/strategies.h"
 
 namespace shipopt::detail {
 
 namespace {
 
 // A run refused before any evaluation: its options do not go together.
-OptimizeResult refusedRun(const Problem& problem, const char* message) {
+OptimizeResult refusedRun(const Problem& problem, const std::string& message) {
   OptimizeResult refused;
   refused.end = RunEnd::kSubproblemFailed;
   refused.message = message;
@@ -29,16 +30,9 @@ OptimizeResult withSensitivities(const ShipData& data, const OptimizeOptions& op
 
 OptimizeResult optimize(const ShipData& data, const Problem& problem,
                         const OptimizeOptions& options, RunObserver* observer) {
-  // The branching search is there to give the classic run, pivot for pivot, and its ties
-  // follow the last bits of the classic differences.
-  if (options.gradients == GradientMethod::kExact &&
-      options.method != SubproblemMethod::kExact) {
-    return refusedRun(problem, "exact gradients need the exact subproblem method");
-  }
-  if (options.metric == Metric::kBfgs && options.method != SubproblemMethod::kExact) {
-    return refusedRun(problem, "the bfgs metric needs the exact subproblem method");
-  }
-  Descent descent(data, problem, options, observer);
+  const StrategyChoice choice = strategiesFor(options);
+  if (!choice.chosen) return refusedRun(problem, choice.refusal);
+  Descent descent(data, problem, options, *choice.chosen, observer);
   return withSensitivities(data, options, descent.run());
 }
 

@@ -1,20 +1,28 @@
 #include "descent/options.h"
 
+#include "descent/direction_table.h"
+#include "descent/gradient_table.h"
+#include "descent/metric_table.h"
+
 namespace shipopt {
 
-const char* subproblemMethodName(SubproblemMethod method) {
-  return method == SubproblemMethod::kExact ? "exact" : "branching";
+namespace {
+
+// A value outside its table, which a caller may cast from any int.
+constexpr const char* kUnknownName = "unknown";
+
+template <class Row>
+const char* nameOf(const Row* row) {
+  return row != nullptr ? row->name : kUnknownName;
 }
 
-const char* metricName(Metric metric) {
-  switch (metric) {
-    case Metric::kIdentity:
-      return "identity";
-    case Metric::kBfgs:
-      return "bfgs";
-  }
-  return "unknown";
+}  // namespace
+
+const char* subproblemMethodName(SubproblemMethod method) {
+  return nameOf(detail::findDirection(method));
 }
+
+const char* metricName(Metric metric) { return nameOf(detail::findMetric(metric)); }
 
 const char* objectiveName(Objective objective) {
   switch (objective) {
@@ -25,11 +33,11 @@ const char* objectiveName(Objective objective) {
     case Objective::kFreightRate:
       return "freight-rate";
   }
-  return "unknown";
+  return kUnknownName;
 }
 
 const char* gradientMethodName(GradientMethod method) {
-  return method == GradientMethod::kExact ? "exact" : "central";
+  return nameOf(detail::findGradients(method));
 }
 
 }  // namespace shipopt

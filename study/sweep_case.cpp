@@ -163,12 +163,13 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
     return refuse(why);
   }
   // The quasi-Newton metric needs a subproblem solver that takes a general H.
-  if (options.metric == Metric::kBfgs && options.method != SubproblemMethod::kExact) {
-    return refuse("metric: bfgs needs qp exact");
+  if (needsExactMethod(options.metric) && options.method != SubproblemMethod::kExact) {
+    return refuse(std::string("metric: ") + metricName(options.metric) + " needs qp exact");
   }
   // The branching search keeps the classic differences (see optimize()).
-  if (options.gradients == GradientMethod::kExact && options.method != SubproblemMethod::kExact) {
-    return refuse("gradients: exact needs qp exact");
+  if (needsExactMethod(options.gradients) && options.method != SubproblemMethod::kExact) {
+    return refuse(std::string("gradients: ") + gradientMethodName(options.gradients) +
+                  " needs qp exact");
   }
   options.maxPasses = defaults.maxPasses;
   if (c.maxPasses) {

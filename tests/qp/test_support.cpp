@@ -57,7 +57,7 @@ void readSolution(const Tableau& tableau, std::vector<double>& x, int count) {
 QpSubproblem shipSubproblem(const std::string& problem) {
   const ProblemRead read = readProblemText(problem, "ship.txt");
   if (!read.ok) throw std::runtime_error("bad problem: " + problem);
-  return firstSubproblem(ShipData{}, read.problem);
+  return firstSubproblem(ShipData{}, read.problem).value();
 }
 
 Tableau tableauFrom(const std::vector<std::vector<double>>& rows) {
