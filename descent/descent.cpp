@@ -148,7 +148,7 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
   }
 
   pass.length = euclideanLength(pass.d);
-  pass.beta = steps_.margin(metric, pass.d, pass.length, settings_.gamma);
+  pass.beta = steps_.margin(subproblem_.data.hessian, pass.d, pass.length, settings_.gamma);
   const DirectionFound found{pass.length, maxViolation(g_, m), pass.record.elastic, passes_};
   std::optional<RunEnd> stop = endBeforeStep(found, settings_, options_.maxPasses);
   if (certifies_ && stop == RunEnd::kConverged) {

@@ -22,9 +22,6 @@ class DescentMetric {
   virtual bool restart(const Design& x) = 0;
 };
 
-// dᵀHd, as Σᵢ dᵢ (Σ_k H_ik d_k).
-double quadraticForm(const DescentMetric& metric, const Design& d);
-
 // H = I, the classic iteration's.
 class IdentityMetric final : public DescentMetric {
  public:

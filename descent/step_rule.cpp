@@ -4,7 +4,8 @@ namespace shipopt::detail {
 
 namespace {
 
-double unitMargin(const DescentMetric&, const Design&, double length, double gamma) {
+double unitMargin(const std::vector<std::vector<double>>&, const Design&, double length,
+                  double gamma) {
   return (length * gamma) * length;
 }
 
@@ -13,8 +14,16 @@ LineSearchSummary unitSearch(const Design& x, const Design& d, double length, do
   return lineSearch(x, d, length, phi0, beta, phi);
 }
 
-double newtonMargin(const DescentMetric& metric, const Design& d, double, double gamma) {
-  return gamma * quadraticForm(metric, d);
+// dᵀHd, as Σᵢ dᵢ (Σ_k H_ik d_k).
+double newtonMargin(const std::vector<std::vector<double>>& h, const Design& d, double,
+                    double gamma) {
+  double sum = 0.0;
+  for (int i = 0; i < kDesignVariables; ++i) {
+    double row = 0.0;
+    for (int k = 0; k < kDesignVariables; ++k) row += h[i][k] * d[k];
+    sum += d[i] * row;
+  }
+  return gamma * sum;
 }
 
 LineSearchSummary newtonSearch(const Design& x, const Design& d, double, double phi0,

@@ -2,8 +2,8 @@
 #define SHIPOPT_DESCENT_STEP_RULE_H_
 
 #include <functional>
+#include <vector>
 
-#include "descent/descent_metric.h"
 #include "descent/line_search.h"
 #include "ship/constraint_table.h"
 
@@ -15,8 +15,9 @@ namespace shipopt::detail {
 // trials 10 t d/‖d‖ from x with β = γ‖d‖²; the Newton rule along d itself, trials x + t d with
 // β = γ dᵀHd, for a metric whose d is already a step.
 struct StepRule {
-  // β for d of length ‖d‖ = `length`, with H the run's metric.
-  double (*margin)(const DescentMetric& metric, const Design& d, double length, double gamma);
+  // β for d of length ‖d‖ = `length`, with H as the pass's subproblem holds it (n × n).
+  double (*margin)(const std::vector<std::vector<double>>& h, const Design& d, double length,
+                   double gamma);
   // The backtracking search from x along d, `phi` evaluating Φ at each trial.
   LineSearchSummary (*search)(const Design& x, const Design& d, double length, double phi0,
                               double beta, const std::function<double(const Design&)>& phi);

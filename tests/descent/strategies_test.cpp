@@ -115,8 +115,9 @@ TEST(Strategies, DifferencesAreTakenInPlaceOnlyByTheClassicIteration) {
 // diag(1/4, 1/16, 4, 1), is 0.5 (1 + 1 + 1 + 1) = 2, and for H = I is the classic one.
 TEST(Strategies, EachStepRuleAsksItsOwnDescentOfTheTest) {
   const Design d{2.0, 4.0, 0.5, 1.0};
-  const IdentityMetric identity;
-  const BfgsMetric bfgs({2.0, 4.0, 0.5, 0.0});
+  const std::vector<std::vector<double>> identity = {
+      {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  const std::vector<std::vector<double>> bfgs = BfgsMetric({2.0, 4.0, 0.5, 0.0}).rows();
   const double length = std::sqrt(21.25);
   EXPECT_DOUBLE_EQ(10.625, classicSteps().margin(bfgs, d, length, 0.5));
   EXPECT_EQ(2.0, newtonSteps().margin(bfgs, d, length, 0.5));
