@@ -98,12 +98,10 @@ std::optional<Error> Options::validate() const {
   if (auto error = unknownValue("gradient method", gradientsInUse(), gradientMethodNames)) {
     return error;
   }
-  const bool exact = method == SubproblemMethod::kExact;
-  if (metricInUse() == Metric::kBfgs && !exact) {
-    return Error{"the bfgs metric needs the exact method"};
-  }
-  if (gradientsInUse() == GradientMethod::kExact && !exact) {
-    return Error{"exact gradients need the exact method"};
+  if (const std::optional<Conflict> conflict = checkCombination(*this)) {
+    return Error{conflict->kind == ConflictKind::kMetricNeedsExactMethod
+                     ? "the bfgs metric needs the exact method"
+                     : "exact gradients need the exact method"};
   }
   if (maxPasses < 0) {
     return Error{"the pass limit must be 0 (the default) or more, not " +

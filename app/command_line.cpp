@@ -312,14 +312,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& given) {
   settings.metric = *metricNamed(declared.metric);
   settings.objective = *objectiveNamed(declared.objective);
   settings.gradients = *gradientMethodNamed(declared.gradients);
-  if (settings.metric == Metric::kBfgs && settings.method != SubproblemMethod::kExact) {
+  if (const std::optional<Conflict> conflict =
+          checkCombination(settings.method, settings.metric, settings.gradients)) {
     line.action = CommandLine::Action::kBadUsage;
-    line.error = "--metric=bfgs needs --qp=exact";
-    return line;
-  }
-  if (settings.gradients == GradientMethod::kExact && settings.method != SubproblemMethod::kExact) {
-    line.action = CommandLine::Action::kBadUsage;
-    line.error = "--gradients=exact needs --qp=exact";
+    line.error = conflictUsage(*conflict);
     return line;
   }
   if (declared.format == "json" && settings.report) {

@@ -29,14 +29,11 @@ OptimizeResult withSensitivities(const ShipData& data, const OptimizeOptions& op
 
 OptimizeResult optimize(const ShipData& data, const Problem& problem,
                         const OptimizeOptions& options, RunObserver* observer) {
-  // The branching search is there to give the classic run, pivot for pivot, and its ties
-  // follow the last bits of the classic differences.
-  if (options.gradients == GradientMethod::kExact &&
-      options.method != SubproblemMethod::kExact) {
-    return refusedRun(problem, "exact gradients need the exact subproblem method");
-  }
-  if (options.metric == Metric::kBfgs && options.method != SubproblemMethod::kExact) {
-    return refusedRun(problem, "the bfgs metric needs the exact subproblem method");
+  if (const std::optional<Conflict> conflict =
+          checkCombination(options.method, options.metric, options.gradients)) {
+    return refusedRun(problem, conflict->kind == ConflictKind::kMetricNeedsExactMethod
+                                   ? "the bfgs metric needs the exact subproblem method"
+                                   : "exact gradients need the exact subproblem method");
   }
   Descent descent(data, problem, options, observer);
   return withSensitivities(data, options, descent.run());

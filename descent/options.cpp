@@ -32,4 +32,20 @@ const char* gradientMethodName(GradientMethod method) {
   return method == GradientMethod::kExact ? "exact" : "central";
 }
 
+std::optional<Conflict> checkCombination(SubproblemMethod method, Metric metric,
+                                         GradientMethod gradients) {
+  if (method == SubproblemMethod::kExact) return std::nullopt;
+  if (metric == Metric::kBfgs) {
+    return Conflict{ConflictKind::kMetricNeedsExactMethod, method, metric, gradients};
+  }
+  if (gradients == GradientMethod::kExact) {
+    return Conflict{ConflictKind::kGradientsNeedExactMethod, method, metric, gradients};
+  }
+  return std::nullopt;
+}
+
+std::optional<Conflict> checkCombination(const Options& options) {
+  return checkCombination(options.method, options.metricInUse(), options.gradientsInUse());
+}
+
 }  // namespace shipopt

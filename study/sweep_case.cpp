@@ -162,13 +162,11 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
                 options.gradients, why)) {
     return refuse(why);
   }
-  // The quasi-Newton metric needs a subproblem solver that takes a general H.
-  if (options.metric == Metric::kBfgs && options.method != SubproblemMethod::kExact) {
-    return refuse("metric: bfgs needs qp exact");
-  }
-  // The branching search keeps the classic differences (see optimize()).
-  if (options.gradients == GradientMethod::kExact && options.method != SubproblemMethod::kExact) {
-    return refuse("gradients: exact needs qp exact");
+  if (const std::optional<Conflict> conflict =
+          checkCombination(options.method, options.metric, options.gradients)) {
+    return refuse(conflict->kind == ConflictKind::kMetricNeedsExactMethod
+                      ? "metric: bfgs needs qp exact"
+                      : "gradients: exact needs qp exact");
   }
   options.maxPasses = defaults.maxPasses;
   if (c.maxPasses) {

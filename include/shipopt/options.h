@@ -105,6 +105,30 @@ struct Options {
   SHIPOPT_API std::optional<Error> validate() const;
 };
 
+// A choice that the subproblem method cannot serve. The bfgs metric needs a solver that takes
+// a general H, and exact gradients would move the branching search's ties, which follow the
+// last bits of the classic differences: both need SubproblemMethod::kExact.
+enum class ConflictKind {
+  kMetricNeedsExactMethod,
+  kGradientsNeedExactMethod,
+};
+
+// What is wrong with a combination, and the choices it is made of; each client words it in
+// its own terms ("--metric=bfgs needs --qp=exact" on the command line).
+struct Conflict {
+  ConflictKind kind;
+  SubproblemMethod method;
+  Metric metric;
+  GradientMethod gradients;
+};
+
+// The first conflict of a method with a metric and gradients, the metric's before the
+// gradients'; nothing when they go together.
+SHIPOPT_API std::optional<Conflict> checkCombination(SubproblemMethod method, Metric metric,
+                                                     GradientMethod gradients);
+// The same for the metric and gradients that `options` run with.
+SHIPOPT_API std::optional<Conflict> checkCombination(const Options& options);
+
 }  // namespace shipopt
 
 #endif  // SHIPOPT_OPTIONS_H_

@@ -248,6 +248,46 @@ TEST(Facade, MisuseIsARefusedResultNeverACrash) {
   }
 }
 
+// The method rules, every combination: only the branching search with the bfgs metric or
+// exact gradients conflicts, and a combination that breaks both names the metric.
+TEST(Facade, CheckCombinationNamesWhatTheMethodCannotServe) {
+  const auto B = SubproblemMethod::kBranching;
+  const auto E = SubproblemMethod::kExact;
+  const auto I = Metric::kIdentity;
+  const auto Q = Metric::kBfgs;
+  const auto C = GradientMethod::kCentral;
+  const auto X = GradientMethod::kExact;
+  const auto kMetric = ConflictKind::kMetricNeedsExactMethod;
+  const auto kGradients = ConflictKind::kGradientsNeedExactMethod;
+  const struct {
+    SubproblemMethod method;
+    Metric metric;
+    GradientMethod gradients;
+    std::optional<ConflictKind> expected;
+  } cases[] = {{B, I, C, std::nullopt}, {B, Q, C, kMetric}, {B, I, X, kGradients},
+               {B, Q, X, kMetric},      {E, I, C, std::nullopt}, {E, Q, C, std::nullopt},
+               {E, I, X, std::nullopt}, {E, Q, X, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(subproblemMethodName(c.method)) + " " + metricName(c.metric) + " " +
+                 gradientMethodName(c.gradients));
+    const std::optional<Conflict> conflict = checkCombination(c.method, c.metric, c.gradients);
+    ASSERT_EQ(c.expected.has_value(), conflict.has_value());
+    if (!conflict) continue;
+    EXPECT_EQ(*c.expected, conflict->kind);
+    EXPECT_EQ(c.method, conflict->method);
+    EXPECT_EQ(c.metric, conflict->metric);
+    EXPECT_EQ(c.gradients, conflict->gradients);
+  }
+  // Options that leave the metric and gradients to the method take the method's own.
+  Options branching;
+  branching.method = B;
+  EXPECT_FALSE(checkCombination(branching));
+  branching.gradients = X;
+  ASSERT_TRUE(checkCombination(branching));
+  EXPECT_EQ(kGradients, checkCombination(branching)->kind);
+  EXPECT_FALSE(checkCombination(Options{}));
+}
+
 TEST(Facade, ValidInputPassesEveryCheck) {
   EXPECT_FALSE(Start{}.validate());
   EXPECT_FALSE(Options{}.validate());

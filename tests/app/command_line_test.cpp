@@ -307,6 +307,10 @@ TEST(CommandLine, SweepBadUsageNamesTheArgument) {
        "--start: the starting depth '-20' is not a positive number"},
       {{"sweep", "--start=250,45,20,0.7", "--problem=p.txt"},
        "--start gives the start that --problem would read; give one of them"},
+      {{"sweep", "--qp=branching", "--metric=bfgs"}, "--metric=bfgs needs --qp=exact"},
+      {{"sweep", "--qp=branching", "--gradients=exact"}, "--gradients=exact needs --qp=exact"},
+      {{"sweep", "--gradients=exact", "--qp=branching", "--metric=bfgs"},
+       "--metric=bfgs needs --qp=exact"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
