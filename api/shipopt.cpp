@@ -133,7 +133,7 @@ Result optimize(const ShipData& ship, const Start& start, const Options& options
   RunInputs& inputs = record->inputs;
   inputs.shipName = options.shipName;
   inputs.ship = ship;
-  inputs.problem = problemFor(start);
+  inputs.problem = start;
   OptimizeOptions& run = inputs.options;
   run.method = options.method;
   run.metric = options.metricInUse();

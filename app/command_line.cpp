@@ -54,17 +54,17 @@ std::string footer() {
 struct SettingOption {
   const char* name;
   const char* help;
-  double DescentSettings::*field;
+  double Start::*field;
 };
 constexpr std::array<SettingOption, 4> kSettingOptions{{
-    {"--penalty", "with --start: the initial penalty R (default 1)", &DescentSettings::penalty},
-    {"--gamma", "with --start: the descent factor (default 0.5)", &DescentSettings::gamma},
+    {"--penalty", "with --start: the initial penalty R (default 1)", &Start::penalty},
+    {"--gamma", "with --start: the descent factor (default 0.5)", &Start::gamma},
     {"--violation-tolerance",
      "with --start: the tolerance on the largest violation\n(default 0.001)",
-     &DescentSettings::violationTol},
+     &Start::violationTolerance},
     {"--direction-tolerance",
      "with --start: the tolerance on the direction's\nlength (default 0.001)",
-     &DescentSettings::directionTol},
+     &Start::directionTolerance},
 }};
 
 // The problem of --start and the setting options: an error message, or empty when `problem`
@@ -73,7 +73,7 @@ std::string startProblem(const std::string& start, const std::string (&settingTe
                          const bool (&given)[4], Problem& problem) {
   problem = Problem{};
   problem.constraintCount = kConstraintCount;
-  const std::string why = readStartDesign(start, problem.start);
+  const std::string why = readStartDesign(start, problem.design);
   if (!why.empty()) return why;
   for (std::size_t i = 0; i < kSettingOptions.size(); ++i) {
     if (!given[i]) continue;
@@ -82,7 +82,7 @@ std::string startProblem(const std::string& start, const std::string (&settingTe
       return std::string(kSettingOptions[i].name) + ": '" + echoedItem(settingTexts[i]) +
              "' is not a finite number";
     }
-    problem.settings.*kSettingOptions[i].field = *value;
+    problem.*kSettingOptions[i].field = *value;
   }
   return {};
 }

@@ -107,15 +107,15 @@ std::string OptimizeDeclarations::finish() const {
   Problem problem;
   s.shipStart = command_->get_option("--start")->count() == 0;
   if (!s.shipStart) {
-    const std::string why = readStartDesign(start_, problem.start);
+    const std::string why = readStartDesign(start_, problem.design);
     if (!why.empty()) return why;
   }
   const struct {
     const char* option;
     const std::string& text;
     double& field;
-  } tolerances[] = {{"--violation-tolerance", violationTolerance_, problem.settings.violationTol},
-                    {"--direction-tolerance", directionTolerance_, problem.settings.directionTol}};
+  } tolerances[] = {{"--violation-tolerance", violationTolerance_, problem.violationTolerance},
+                    {"--direction-tolerance", directionTolerance_, problem.directionTolerance}};
   for (const auto& tolerance : tolerances) {
     if (command_->get_option(tolerance.option)->count() == 0) continue;
     const std::optional<double> value = parseFiniteNumber(tolerance.text);

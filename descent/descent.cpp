@@ -60,16 +60,16 @@ Descent::Descent(const ShipData& data, const Problem& problem, const OptimizeOpt
     : model_(data),
       objective_(model_, options.objective),
       numCons_(problem.constraintCount),
-      settings_(problem.settings),
+      settings_(problem),
       options_(options),
       observer_(observer),
-      metric_(metricFor(options.metric, problem.start)),
+      metric_(metricFor(options.metric, problem.design)),
       gradients_(GradientSource::kindFor(options), objective_, problem.constraintCount),
       directions_(directionSolverFor(options, observer)),
       certifies_(options.method == SubproblemMethod::kExact),
       box_(data, problem.constraintCount),
-      x_(problem.start),
-      penalty_(problem.settings.penalty) {
+      x_(problem.design),
+      penalty_(problem.penalty) {
   sizeSubproblem(subproblem_, kDesignVariables, numCons_);
 }
 
@@ -145,7 +145,7 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
   // have not met them: the first time, the feasibility problem says whether any design does.
   elasticInRow_ = pass.record.elastic ? elasticInRow_ + 1 : 0;
   const bool unmet =
-      passes_ >= kPassesBeforeVerdict && maxViolation(g_, m) > settings_.violationTol;
+      passes_ >= kPassesBeforeVerdict && maxViolation(g_, m) > settings_.violationTolerance;
   if (verdictApplies() && (elasticInRow_ >= kElasticPassesBeforeVerdict || unmet) &&
       impossible()) {
     return verdictEnding();
@@ -276,8 +276,8 @@ std::optional<RunEnd> Descent::certifiedEnd(RunEnd proposed, const DirectionFoun
   // A design that stopped moving has stopped, polished or not.
   if (proposed != RunEnd::kConverged) return proposed;
   std::optional<RunEnd> tightened = RunEnd::kConverged;
-  if (settings_.violationTol > kCertifiedViolation) {
-    settings_.violationTol = kCertifiedViolation;
+  if (settings_.violationTolerance > kCertifiedViolation) {
+    settings_.violationTolerance = kCertifiedViolation;
     tightened = endBeforeStep(found, settings_, options_.maxPasses);
   }
   if (tightened != RunEnd::kConverged) return tightened;
@@ -397,7 +397,7 @@ QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,
   const ShipModel model(data);
   const ObjectiveFunction objective(model, options.objective);
   const int m = problem.constraintCount;
-  Design x = problem.start;
+  Design x = problem.design;
   ConstraintValues g{};
   model.constraints(x, g);
   Evaluations counts;
@@ -405,7 +405,7 @@ QpSubproblem firstSubproblem(const ShipData& data, const Problem& problem,
       GradientSource(GradientSource::kindFor(options), objective, m).at(x, counts);
   QpSubproblem subproblem;
   sizeSubproblem(subproblem, kDesignVariables, m);
-  fillSubproblem(subproblem.data, *metricFor(options.metric, problem.start), gradients, g);
+  fillSubproblem(subproblem.data, *metricFor(options.metric, problem.design), gradients, g);
   if (options.method == SubproblemMethod::kExact) {
     DesignBox(data, m).boundStep(subproblem.data, x);
   }

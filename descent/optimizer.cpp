@@ -12,7 +12,7 @@ OptimizeResult refusedRun(const Problem& problem, const char* message) {
   OptimizeResult refused;
   refused.end = RunEnd::kSubproblemFailed;
   refused.message = message;
-  refused.design = problem.start;
+  refused.design = problem.design;
   refused.constraintCount = problem.constraintCount;
   return refused;
 }

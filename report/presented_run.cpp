@@ -119,7 +119,7 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   ProblemRead read = settings.problem ? ProblemRead{true, *settings.problem, {}}
                                       : readProblemFile(settings.problemFile);
   if (!read.ok) return refused(printableText(read.message));
-  if (settings.problem && settings.shipStart) read.problem.start = defaultDesign(ship.bounds);
+  if (settings.problem && settings.shipStart) read.problem.design = defaultDesign(ship.bounds);
   RunPicture* const drawn = settings.plotPath.empty() ? nullptr : picture;
   if (drawn != nullptr) {
     const std::string why = drawn->plan(settings.plotPath);

@@ -61,7 +61,7 @@ SweepDefaults sweepDefaults(const StudyOptions& options, std::string studyName) 
   defaults.caseFolder = options.caseFolder;
   defaults.shipName = options.shipName;
   defaults.ship = options.ship;
-  defaults.problem = problemFor(options.start);
+  defaults.problem = options.start;
   defaults.shipStart = options.shipStart;
   defaults.method = options.method;
   defaults.metric = options.metric;
@@ -129,21 +129,20 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
   Problem& problem = setup.problem;
   problem = defaults.problem;
   // A case's bounds may be its own (a ship file or bounds columns): its default start is too.
-  problem.start = startingDesign(
+  problem.design = startingDesign(
       c, setup.ship.bounds,
-      defaults.shipStart ? defaultDesign(setup.ship.bounds) : defaults.problem.start);
+      defaults.shipStart ? defaultDesign(setup.ship.bounds) : defaults.problem.design);
   for (int i = 0; i < kDesignVariables; ++i) {
     // As in a problem file: the model takes logarithms and ratios of the dimensions.
-    if (!(problem.start[i] > 0)) {
+    if (!(problem.design[i] > 0)) {
       return refuse(std::string(kStartColumns[i]) + ": a starting value must be positive, not " +
-                    formatNumber(problem.start[i]));
+                    formatNumber(problem.design[i]));
     }
   }
-  DescentSettings& settings = problem.settings;
-  if (c.penalty) settings.penalty = *c.penalty;
-  if (c.gamma) settings.gamma = *c.gamma;
-  if (c.violationTolerance) settings.violationTol = *c.violationTolerance;
-  if (c.directionTolerance) settings.directionTol = *c.directionTolerance;
+  if (c.penalty) problem.penalty = *c.penalty;
+  if (c.gamma) problem.gamma = *c.gamma;
+  if (c.violationTolerance) problem.violationTolerance = *c.violationTolerance;
+  if (c.directionTolerance) problem.directionTolerance = *c.directionTolerance;
 
   OptimizeOptions& options = setup.options;
   options.method = defaults.method;

@@ -46,9 +46,14 @@ struct Error {
   std::string message;
 };
 
+// The reference ship's own design, which the classic problem file starts from.
+constexpr Design referenceDesign(const ReferenceShip& ship = ReferenceShip{}) {
+  return {ship.length, ship.breadth, ship.depth, ship.blockCoefficient};
+}
+
 // Where the descent starts and how it is steered: what a problem file or --start gives.
 struct Start {
-  Design design{264.0, 45.0, 23.2, 0.8214};  // L, B, D (m), Cb: the reference ship's own
+  Design design = referenceDesign();         // L, B, D (m), Cb
   int constraintCount = kConstraintCount;    // m: the first m constraints, 0..kConstraintCount
   double penalty = 1.0;                      // R at the start; Φ(x) = f(x) + R · max(0, g_j)
   double gamma = 0.5;                 // accept a step when Φ(trial) ≤ Φ(x) − t·γ‖d‖²

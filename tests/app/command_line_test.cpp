@@ -116,17 +116,17 @@ TEST(CommandLine, StartGivesTheProblemWithAllConstraintsAndTheSettingsOptions) {
   ASSERT_EQ(CommandLine::Action::kRun, line.action) << line.error;
   ASSERT_TRUE(line.settings.problem.has_value());
   const Problem& p = *line.settings.problem;
-  EXPECT_EQ((Design{250.0, 44.5, 20.0, 0.75}), p.start);
+  EXPECT_EQ((Design{250.0, 44.5, 20.0, 0.75}), p.design);
   EXPECT_EQ(14, p.constraintCount);
-  EXPECT_EQ(1.0, p.settings.penalty);  // the classic file's settings where none is given
-  EXPECT_EQ(0.25, p.settings.gamma);
-  EXPECT_EQ(0.001, p.settings.violationTol);
-  EXPECT_EQ(1e-8, p.settings.directionTol);
+  EXPECT_EQ(1.0, p.penalty);  // the classic file's settings where none is given
+  EXPECT_EQ(0.25, p.gamma);
+  EXPECT_EQ(0.001, p.violationTolerance);
+  EXPECT_EQ(1e-8, p.directionTolerance);
   const CommandLine penalty = parseCommandLine({"--start=264,45,23.2,0.8214", "--penalty=-2",
                                                 "--violation-tolerance=0"});
   ASSERT_TRUE(penalty.settings.problem.has_value()) << penalty.error;
-  EXPECT_EQ(-2.0, penalty.settings.problem->settings.penalty);
-  EXPECT_EQ(0.0, penalty.settings.problem->settings.violationTol);
+  EXPECT_EQ(-2.0, penalty.settings.problem->penalty);
+  EXPECT_EQ(0.0, penalty.settings.problem->violationTolerance);
   EXPECT_FALSE(parseCommandLine({}).settings.problem.has_value());
 }
 

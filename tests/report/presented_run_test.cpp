@@ -91,7 +91,7 @@ TEST(PresentedRun, ThePictureIsDrawnOnceTheRunsOutputIsComplete) {
 TEST(PresentedRun, WarningsAndTheEndAreToldAsTheyHappen) {
   RunSettings settings;
   Problem problem;
-  problem.start = {247.371, 48.4894, 27.931, 0.682995};
+  problem.design = {247.371, 48.4894, 27.931, 0.682995};
   problem.constraintCount = 7;
   settings.problem = problem;
   settings.problemFile.clear();
