@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "descent/method_names.h"
-#include "descent/optimizer.h"
+#include "descent/run.h"
 #include "report/run_record.h"
 #include "report/sweep_rows.h"
 #include "descent/run_status.h"
@@ -116,36 +116,70 @@ std::optional<Error> validateShipData(const ShipData& ship) {
   return Error{std::move(why)};
 }
 
-Result optimize(const ShipData& ship, const Start& start, const Options& options,
-                Observer* observer) {
-  Result result;
+namespace {
+
+// The first of the ship data's, the start's and the options' problems, in that order.
+std::optional<Error> inputProblem(const ShipData& ship, const Start& start,
+                                  const Options& options) {
   std::optional<Error> error = validateShipData(ship);
   if (!error) error = start.validate();
   if (!error) error = options.validate();
-  if (error) {
-    result.status = kExitBadInput;
-    result.end = "bad-input";
-    result.message = error->message;
-    return result;
-  }
+  return error;
+}
 
+Result refusedResult(const Error& error) {
+  Result result;
+  result.status = kExitBadInput;
+  result.end = "bad-input";
+  result.message = error.message;
+  return result;
+}
+
+// Every public run, after its checks: the one internal run, kept with its inputs for the
+// result's documents.
+Result runChecked(const ShipData& ship, const Start& start, const Options& options,
+                  Observer* observer) {
   auto record = std::make_shared<detail::RunRecord>();
   RunInputs& inputs = record->inputs;
   inputs.shipName = options.shipName;
   inputs.ship = ship;
   inputs.problem = start;
-  OptimizeOptions& run = inputs.options;
-  run.method = options.method;
-  run.metric = options.metricInUse();
-  run.objective = options.objective;
-  run.gradients = options.gradientsInUse();
-  run.sensitivities = options.sensitivities;
-  run.maxPasses = passLimitFor(options.method, options.maxPasses);
+  inputs.options = optimizeOptionsFor(options);
   std::unique_ptr<PassRelay> relay;
   if (observer != nullptr) relay = std::make_unique<PassRelay>(*observer);
-  record->result = optimize(ship, inputs.problem, run, relay.get());
-  record->status = exitStatusFor(record->result.end, options.method);
+  RunOutcome outcome = run(ship, inputs.problem, inputs.options, relay.get());
+  record->result = std::move(outcome.result);
+  record->status = outcome.status;
   return detail::publicResult(std::move(record));
+}
+
+}  // namespace
+
+Start RunRequest::startInUse() const {
+  if (!shipStart) return start;
+  Start inUse = start;
+  inUse.design = defaultDesign(ship.bounds);
+  return inUse;
+}
+
+std::optional<Error> RunRequest::validate() const {
+  return inputProblem(ship, startInUse(), options);
+}
+
+Result optimize(const RunRequest& request, Observer* observer) {
+  const Start start = request.startInUse();
+  if (const std::optional<Error> error = inputProblem(request.ship, start, request.options)) {
+    return refusedResult(*error);
+  }
+  return runChecked(request.ship, start, request.options, observer);
+}
+
+Result optimize(const ShipData& ship, const Start& start, const Options& options,
+                Observer* observer) {
+  if (const std::optional<Error> error = inputProblem(ship, start, options)) {
+    return refusedResult(*error);
+  }
+  return runChecked(ship, start, options, observer);
 }
 
 Start defaultStart(const ShipData& ship) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "descent/objective_function.h"
+#include "descent/run.h"
 #include "files/flush_error.h"
 #include "files/same_file.h"
 #include "format/formatted_stream.h"
@@ -92,16 +93,14 @@ std::string overwrites(const RunSettings& settings) {
 }
 
 OptimizeOptions optionsFor(const RunSettings& settings) {
-  OptimizeOptions options;
+  Options options;
   options.method = settings.method;
   options.metric = settings.metric;
   options.objective = settings.objective;
   options.gradients = settings.gradients;
   options.sensitivities = settings.sensitivities;
-  options.searchLimits = settings.limits;
-  options.dumpPath = settings.dumpPath;
-  options.maxPasses = passLimitFor(settings.method, settings.maxPasses);
-  return options;
+  options.maxPasses = settings.maxPasses;
+  return optimizeOptionsFor(options, {settings.dumpPath, settings.limits});
 }
 
 }  // namespace
@@ -146,13 +145,14 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   const bool designer = settings.format == OutputFormat::kDesigner;
   RunListing listing(console, json || designer ? nullptr : &text,
                      settings.historyPath.empty() ? nullptr : &history, tell);
+  RunOutcome outcome = run(ship, read.problem, record->inputs.options, &listing);
   OptimizeResult& result = record->result;
-  result = optimize(ship, read.problem, record->inputs.options, &listing);
+  result = std::move(outcome.result);
   if (result.end == RunEnd::kStopped && listing.outputFailed()) {
     result.message = "an output could not be written";
   }
 
-  const int status = exitStatusFor(result.end, settings.method);
+  const int status = outcome.status;
   int documentError = 0;  // of the document's insertion, whose failed flush sets no errno
   if (json) {
     if (console.good()) {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "descent/method_names.h"
+#include "descent/run.h"
 #include "descent/run_status.h"
 #include "ship/default_start.h"
 #include "ship/ship_data_file.h"
@@ -144,7 +145,7 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
   if (c.violationTolerance) problem.violationTolerance = *c.violationTolerance;
   if (c.directionTolerance) problem.directionTolerance = *c.directionTolerance;
 
-  OptimizeOptions& options = setup.options;
+  Options options;
   options.method = defaults.method;
   options.objective = defaults.objective;
   options.sensitivities = defaults.sensitivities;
@@ -152,17 +153,18 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
   if (!readWord(c.qp, "qp", subproblemMethodNamed, subproblemMethodNames, options.method, why)) {
     return refuse(why);
   }
-  options.metric = defaults.metric.value_or(defaultMetric(options.method));
-  options.gradients = defaults.gradients.value_or(defaultGradients(options.method));
-  if (!readWord(c.metric, "metric", metricNamed, metricNames, options.metric, why) ||
+  Metric metric = defaults.metric.value_or(defaultMetric(options.method));
+  GradientMethod gradients = defaults.gradients.value_or(defaultGradients(options.method));
+  if (!readWord(c.metric, "metric", metricNamed, metricNames, metric, why) ||
       !readWord(c.objective, "objective", objectiveNamed, objectiveNames, options.objective,
                 why) ||
-      !readWord(c.gradients, "gradients", gradientMethodNamed, gradientMethodNames,
-                options.gradients, why)) {
+      !readWord(c.gradients, "gradients", gradientMethodNamed, gradientMethodNames, gradients,
+                why)) {
     return refuse(why);
   }
-  if (const std::optional<Conflict> conflict =
-          checkCombination(options.method, options.metric, options.gradients)) {
+  options.metric = metric;
+  options.gradients = gradients;
+  if (const std::optional<Conflict> conflict = checkCombination(options)) {
     return refuse(conflict->kind == ConflictKind::kMetricNeedsExactMethod
                       ? "metric: bfgs needs qp exact"
                       : "gradients: exact needs qp exact");
@@ -172,7 +174,9 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
     if (*c.maxPasses < 1) return refuse("max_passes: takes a whole number from 1 up, not 0");
     options.maxPasses = *c.maxPasses;
   }
-  options.dumpPath = caseDumpPath(c, defaults);
+  RunPlumbing plumbing;
+  plumbing.dumpPath = caseDumpPath(c, defaults);
+  setup.options = optimizeOptionsFor(options, plumbing);
   return setup;
 }
 
@@ -213,9 +217,9 @@ CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
     return outcome;
   }
   CaseObserver observer;
-  outcome.result =
-      optimize(outcome.setup.ship, outcome.setup.problem, outcome.setup.options, &observer);
-  outcome.status = exitStatusFor(outcome.result.end, outcome.setup.options.method);
+  RunOutcome ran = run(outcome.setup.ship, outcome.setup.problem, outcome.setup.options, &observer);
+  outcome.result = std::move(ran.result);
+  outcome.status = ran.status;
   outcome.message = outcome.result.message;
   if (!observer.warning().empty()) outcome.message += "; warning: " + observer.warning();
   return outcome;

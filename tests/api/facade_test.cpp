@@ -103,6 +103,50 @@ TEST(Facade, JsonDocumentIsTheCommandLinesForTheSameRun) {
   EXPECT_EQ(result.buildingCost, result.steelCost + (result.outfitCost + result.machineryCost));
 }
 
+// A request left as it is runs what `shipopt optimize` runs, which builds one of its own; the
+// command's report prices the requirements, so it asks for the sensitivities.
+TEST(Facade, ARequestRunsWhatTheCommandLinesRequestRuns) {
+  RunRequest request;
+  request.options.sensitivities = true;
+  const Result result = optimize(request);
+  const RunOutcome run = runBinary("optimize --format=json");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(jsonDocument(result, 2) + "\n", run.out);
+
+  RunRequest classic;
+  classic.shipStart = false;
+  classic.options = exactBfgs();
+  EXPECT_EQ(jsonDocument(optimize(classic), 2) + "\n", runBinary(kExactBfgsJson).out);
+}
+
+// The start of a request is the middle of its own ship's bounds unless it says otherwise, with
+// the start's settings either way; a design it does not take is not held against it.
+TEST(Facade, ARequestStartsFromItsShipsBoundsUnlessItNamesTheDesign) {
+  RunRequest request;
+  request.ship.bounds.length = {200.0, 240.0};
+  request.ship.bounds.depth = {18.0, 19.0};
+  request.start.design = {kNaN, kNaN, kNaN, kNaN};
+  request.start.violationTolerance = 0.002;
+  EXPECT_FALSE(request.validate());
+  EXPECT_EQ((Design{220.0, 45.0, 18.5, 0.7}), request.startInUse().design);
+  EXPECT_EQ(0.002, request.startInUse().violationTolerance);
+  const nlohmann::json document = nlohmann::json::parse(jsonDocument(optimize(request)));
+  EXPECT_EQ(220.0, document["start"]["length"].get<double>());
+  EXPECT_EQ(18.5, document["start"]["depth"].get<double>());
+  EXPECT_EQ(0.002, document["settings"]["violation_tolerance"].get<double>());
+
+  request.shipStart = false;
+  ASSERT_TRUE(request.validate());
+  EXPECT_NE(request.validate()->message.find("starting length"), std::string::npos);
+  const Result refused = optimize(request);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.message, request.validate()->message);
+
+  // The ship data are checked before the start, as every client checks them.
+  request.ship.bounds.breadth = {46.0, 45.0};
+  EXPECT_NE(optimize(request).message.find("bounds.breadth"), std::string::npos);
+}
+
 TEST(Facade, FewerConstraintsGiveThatManyValues) {
   Start start;
   start.constraintCount = 6;

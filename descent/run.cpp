@@ -1,0 +1,29 @@
+#include "descent/run.h"
+
+#include "descent/optimizer.h"
+#include "descent/run_status.h"
+
+namespace shipopt::detail {
+
+OptimizeOptions optimizeOptionsFor(const Options& options, const RunPlumbing& plumbing) {
+  OptimizeOptions run;
+  run.method = options.method;
+  run.metric = options.metricInUse();
+  run.objective = options.objective;
+  run.gradients = options.gradientsInUse();
+  run.sensitivities = options.sensitivities;
+  run.maxPasses = passLimitFor(options.method, options.maxPasses);
+  run.searchLimits = plumbing.searchLimits;
+  run.dumpPath = plumbing.dumpPath;
+  return run;
+}
+
+RunOutcome run(const ShipData& ship, const Problem& problem, const OptimizeOptions& options,
+               RunObserver* observer) {
+  RunOutcome outcome;
+  outcome.result = optimize(ship, problem, options, observer);
+  outcome.status = exitStatusFor(outcome.result.end, options.method);
+  return outcome;
+}
+
+}  // namespace shipopt::detail
