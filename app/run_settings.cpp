@@ -1,4 +1,4 @@
-#include "report/run_settings.h"
+#include "app/run_settings.h"
 
 namespace shipopt::detail {
 

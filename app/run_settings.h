@@ -1,5 +1,5 @@
-#ifndef SHIPOPT_REPORT_RUN_SETTINGS_H_
-#define SHIPOPT_REPORT_RUN_SETTINGS_H_
+#ifndef SHIPOPT_APP_RUN_SETTINGS_H_
+#define SHIPOPT_APP_RUN_SETTINGS_H_
 
 #include <optional>
 #include <string>
@@ -62,4 +62,4 @@ Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal);
 
 }  // namespace shipopt::detail
 
-#endif  // SHIPOPT_REPORT_RUN_SETTINGS_H_
+#endif  // SHIPOPT_APP_RUN_SETTINGS_H_

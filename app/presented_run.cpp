@@ -1,4 +1,4 @@
-#include "report/presented_run.h"
+#include "app/presented_run.h"
 
 #include <cerrno>
 #include <cstring>
