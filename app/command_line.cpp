@@ -192,7 +192,7 @@ struct Declarations {
                  "in --report's words, price every figure of the ship\n"
                  "data, not only the requirements and binding bounds")
         ->disable_flag_override();
-    app.add_flag("--sensitivities", s.sensitivities,
+    app.add_flag("--sensitivities", s.options.sensitivities,
                  "after a converged run, give the derivatives of the\n"
                  "optimum with respect to every figure of the ship\n"
                  "data (in --report and the JSON result)")
@@ -308,12 +308,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& given) {
     return line;
   }
   RunSettings& settings = line.settings;
-  settings.method = *subproblemMethodNamed(declared.qp);
-  settings.metric = *metricNamed(declared.metric);
-  settings.objective = *objectiveNamed(declared.objective);
-  settings.gradients = *gradientMethodNamed(declared.gradients);
-  if (const std::optional<Conflict> conflict =
-          checkCombination(settings.method, settings.metric, settings.gradients)) {
+  Options& options = settings.options;
+  options.method = *subproblemMethodNamed(declared.qp);
+  options.metric = *metricNamed(declared.metric);
+  options.objective = *objectiveNamed(declared.objective);
+  options.gradients = *gradientMethodNamed(declared.gradients);
+  if (const std::optional<Conflict> conflict = checkCombination(options)) {
     line.action = CommandLine::Action::kBadUsage;
     line.error = conflictUsage(*conflict);
     return line;
@@ -356,7 +356,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& given) {
                                                      : EncodingChoice::kAuto;
   settings.format = declared.format == "json" ? OutputFormat::kJson : OutputFormat::kClassic;
   if (declared.noDump) settings.dumpPath.clear();
-  if (!declared.maxPasses.empty()) settings.maxPasses = positiveCount(declared.maxPasses);
+  if (!declared.maxPasses.empty()) options.maxPasses = positiveCount(declared.maxPasses);
   if (declared.version) {
     line.action = CommandLine::Action::kVersion;
   } else if (declared.shipTemplate) {

@@ -65,7 +65,7 @@ const std::string kNoPath;
 // Why an output of the run would destroy an input or another output when truncated, or empty.
 std::string overwrites(const RunSettings& settings) {
   const bool writesDump =
-      settings.method == SubproblemMethod::kBranching && !settings.dumpPath.empty();
+      settings.options.method == SubproblemMethod::kBranching && !settings.dumpPath.empty();
   const struct {
     const std::string& path;
     const char* option;
@@ -93,14 +93,7 @@ std::string overwrites(const RunSettings& settings) {
 }
 
 OptimizeOptions optionsFor(const RunSettings& settings) {
-  Options options;
-  options.method = settings.method;
-  options.metric = settings.metric;
-  options.objective = settings.objective;
-  options.gradients = settings.gradients;
-  options.sensitivities = settings.sensitivities;
-  options.maxPasses = settings.maxPasses;
-  return optimizeOptionsFor(options, {settings.dumpPath, settings.limits});
+  return optimizeOptionsFor(settings.options, {settings.dumpPath, settings.limits});
 }
 
 }  // namespace
@@ -130,8 +123,8 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
       return refused("cannot write " + printableText(settings.historyPath) + ": " +
                      std::strerror(history.error()));
     }
-    if (!history.writeHeader(settings.method) ||
-        !history.writeStart(historyStart(ship, read.problem, settings.objective))) {
+    if (!history.writeHeader(settings.options.method) ||
+        !history.writeStart(historyStart(ship, read.problem, settings.options.objective))) {
       return cannotWrite(settings.historyPath, history.error());
     }
   }
@@ -164,7 +157,7 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
     }
   } else if (designer) {
     writeDesignerReport(result, ship, shipName, settings.allSensitivities, out,
-                        showsServiceYear(ship, settings.objective));
+                        showsServiceYear(ship, settings.options.objective));
   } else {
     text.writeEnd(result);
   }
@@ -175,10 +168,10 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
     tell(result.message);
   }
   if (settings.report && console.good()) {
-    writeRunReport(result, ship, shipName, out, showsServiceYear(ship, settings.objective));
+    writeRunReport(result, ship, shipName, out, showsServiceYear(ship, settings.options.objective));
     out << "\n";
     writeDesignerReport(result, ship, shipName, settings.allSensitivities, out,
-                        showsServiceYear(ship, settings.objective));
+                        showsServiceYear(ship, settings.options.objective));
   }
   if (const int error =
           flushError(out, console.error() != 0 ? console.error() : documentError)) {
@@ -187,7 +180,7 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   if (history.error() != 0) return cannotWrite(settings.historyPath, history.error());
   // Drawn from the result once the run's own output is complete, which it then keeps.
   if (drawn != nullptr) {
-    std::string failure = drawn->draw(ship, read.problem, settings.objective, result);
+    std::string failure = drawn->draw(ship, read.problem, settings.options.objective, result);
     for (const std::string& note : drawn->notes()) tell(printableText(note));
     if (!failure.empty()) return {kExitOutputFailed, std::move(failure)};
   }

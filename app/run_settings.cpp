@@ -2,6 +2,15 @@
 
 namespace shipopt::detail {
 
+Options classicOptions() {
+  Options options;
+  options.method = SubproblemMethod::kBranching;
+  options.metric = Metric::kIdentity;
+  options.objective = Objective::kCostRatio;
+  options.gradients = GradientMethod::kCentral;
+  return options;
+}
+
 Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal) {
   switch (choice) {
     case EncodingChoice::kCp949:

@@ -10,7 +10,7 @@ namespace {
 TEST(CommandLine, NoArgumentsRunsTheClassicProgram) {
   const CommandLine line = parseCommandLine({});
   EXPECT_EQ(CommandLine::Action::kRun, line.action);
-  EXPECT_EQ(SubproblemMethod::kBranching, line.settings.method);
+  EXPECT_EQ(SubproblemMethod::kBranching, line.settings.options.method);
   EXPECT_EQ("ship.txt", line.settings.problemFile);
   EXPECT_EQ("output.txt", line.settings.dumpPath);
   EXPECT_EQ("", line.settings.shipFile);
@@ -25,7 +25,7 @@ TEST(CommandLine, OptionsCombine) {
       parseCommandLine({"--report", "--qp=exact", "--history=run.csv", "--problem=p.txt",
                         "--dump=d.txt", "--ship=my.toml", "--encoding=utf-8", "--plot=run.svg"});
   EXPECT_EQ(CommandLine::Action::kRun, line.action) << line.error;
-  EXPECT_EQ(SubproblemMethod::kExact, line.settings.method);
+  EXPECT_EQ(SubproblemMethod::kExact, line.settings.options.method);
   EXPECT_EQ("run.csv", line.settings.historyPath);
   EXPECT_EQ("p.txt", line.settings.problemFile);
   EXPECT_EQ("d.txt", line.settings.dumpPath);
@@ -33,14 +33,15 @@ TEST(CommandLine, OptionsCombine) {
   EXPECT_EQ("run.svg", line.settings.plotPath);
   EXPECT_EQ(EncodingChoice::kUtf8, line.settings.encoding);
   EXPECT_TRUE(line.settings.report);
-  EXPECT_EQ(SubproblemMethod::kBranching, parseCommandLine({"--qp=branching"}).settings.method);
+  EXPECT_EQ(SubproblemMethod::kBranching,
+            parseCommandLine({"--qp=branching"}).settings.options.method);
   EXPECT_EQ("", parseCommandLine({"--no-dump"}).settings.dumpPath);
   EXPECT_EQ(EncodingChoice::kCp949, parseCommandLine({"--encoding=cp949"}).settings.encoding);
   EXPECT_EQ(EncodingChoice::kAuto, parseCommandLine({"--encoding=auto"}).settings.encoding);
 }
 
 TEST(CommandLine, MaxPassesTakesAPositiveWholeNumber) {
-  EXPECT_EQ(0, parseCommandLine({}).settings.maxPasses);  // the method's default
+  EXPECT_EQ(0, parseCommandLine({}).settings.options.maxPasses);  // the method's default
   const struct {
     const char* arg;
     int value;
@@ -50,7 +51,7 @@ TEST(CommandLine, MaxPassesTakesAPositiveWholeNumber) {
     SCOPED_TRACE(c.arg);
     const CommandLine line = parseCommandLine({c.arg});
     EXPECT_EQ(CommandLine::Action::kRun, line.action) << line.error;
-    EXPECT_EQ(c.value, line.settings.maxPasses);
+    EXPECT_EQ(c.value, line.settings.options.maxPasses);
   }
 }
 

@@ -43,7 +43,7 @@ RunSettings exactRun(const std::string& dir) {
   RunSettings settings;
   settings.problem = Problem{};
   settings.problemFile.clear();
-  settings.method = SubproblemMethod::kExact;
+  settings.options.method = SubproblemMethod::kExact;
   settings.historyPath = dir + "/h.csv";
   settings.plotPath = dir + "/run.svg";
   return settings;
@@ -95,8 +95,8 @@ TEST(PresentedRun, WarningsAndTheEndAreToldAsTheyHappen) {
   problem.constraintCount = 7;
   settings.problem = problem;
   settings.problemFile.clear();
-  settings.method = SubproblemMethod::kExact;
-  settings.maxPasses = 2;
+  settings.options.method = SubproblemMethod::kExact;
+  settings.options.maxPasses = 2;
   std::ostringstream out;
   std::vector<std::string> told;
   const RunStatus status =
