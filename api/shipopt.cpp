@@ -147,9 +147,7 @@ Result runChecked(const ShipData& ship, const Start& start, const Options& optio
   inputs.options = optimizeOptionsFor(options);
   std::unique_ptr<PassRelay> relay;
   if (observer != nullptr) relay = std::make_unique<PassRelay>(*observer);
-  RunOutcome outcome = run(ship, inputs.problem, inputs.options, relay.get());
-  record->result = std::move(outcome.result);
-  record->status = outcome.status;
+  record->status = run(ship, inputs.problem, inputs.options, relay.get(), record->result);
   return detail::publicResult(std::move(record));
 }
 

@@ -138,14 +138,12 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   const bool designer = settings.format == OutputFormat::kDesigner;
   RunListing listing(console, json || designer ? nullptr : &text,
                      settings.historyPath.empty() ? nullptr : &history, tell);
-  RunOutcome outcome = run(ship, read.problem, record->inputs.options, &listing);
   OptimizeResult& result = record->result;
-  result = std::move(outcome.result);
+  const int status = run(ship, read.problem, record->inputs.options, &listing, result);
   if (result.end == RunEnd::kStopped && listing.outputFailed()) {
     result.message = "an output could not be written";
   }
 
-  const int status = outcome.status;
   int documentError = 0;  // of the document's insertion, whose failed flush sets no errno
   if (json) {
     if (console.good()) {

@@ -18,12 +18,10 @@ OptimizeOptions optimizeOptionsFor(const Options& options, const RunPlumbing& pl
   return run;
 }
 
-RunOutcome run(const ShipData& ship, const Problem& problem, const OptimizeOptions& options,
-               RunObserver* observer) {
-  RunOutcome outcome;
-  outcome.result = optimize(ship, problem, options, observer);
-  outcome.status = exitStatusFor(outcome.result.end, options.method);
-  return outcome;
+int run(const ShipData& ship, const Problem& problem, const OptimizeOptions& options,
+        RunObserver* observer, OptimizeResult& result) {
+  result = optimize(ship, problem, options, observer);
+  return exitStatusFor(result.end, options.method);
 }
 
 }  // namespace shipopt::detail

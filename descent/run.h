@@ -24,17 +24,12 @@ struct RunPlumbing {
 // gradients the method takes when none are named, and the pass limit (see passLimitFor).
 OptimizeOptions optimizeOptionsFor(const Options& options, const RunPlumbing& plumbing = {});
 
-// A run's result and the exit status that its end gives (see exitStatusFor).
-struct RunOutcome {
-  OptimizeResult result;
-  int status = 0;
-};
-
 // The one run behind every client: the public optimize, the command line's run and a sweep's
 // cases. The caller has validated what it hands in (RunRequest::validate, or the checks of
-// the files and columns that made it).
-RunOutcome run(const ShipData& ship, const Problem& problem, const OptimizeOptions& options,
-               RunObserver* observer = nullptr);
+// the files and columns that made it). The result goes into `result`, where the caller keeps
+// it (a run record, a case's outcome); returns the exit status its end gives (exitStatusFor).
+int run(const ShipData& ship, const Problem& problem, const OptimizeOptions& options,
+        RunObserver* observer, OptimizeResult& result);
 
 }  // namespace shipopt::detail
 

@@ -217,9 +217,8 @@ CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
     return outcome;
   }
   CaseObserver observer;
-  RunOutcome ran = run(outcome.setup.ship, outcome.setup.problem, outcome.setup.options, &observer);
-  outcome.result = std::move(ran.result);
-  outcome.status = ran.status;
+  outcome.status = run(outcome.setup.ship, outcome.setup.problem, outcome.setup.options, &observer,
+                       outcome.result);
   outcome.message = outcome.result.message;
   if (!observer.warning().empty()) outcome.message += "; warning: " + observer.warning();
   return outcome;
