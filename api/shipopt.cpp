@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "descent/method_names.h"
-#include "descent/optimizer.h"
+#include "descent/run.h"
 #include "report/run_record.h"
 #include "report/sweep_rows.h"
 #include "descent/run_status.h"
@@ -98,14 +98,12 @@ std::optional<Error> Options::validate() const {
   if (auto error = unknownValue("gradient method", gradientsInUse(), gradientMethodNames)) {
     return error;
   }
-  const bool exact = method == SubproblemMethod::kExact;
-  if (needsExactMethod(metricInUse()) && !exact) {
-    return Error{std::string("the ") + metricName(metricInUse()) +
-                 " metric needs the exact method"};
-  }
-  if (needsExactMethod(gradientsInUse()) && !exact) {
-    return Error{std::string(gradientMethodName(gradientsInUse())) +
-                 " gradients need the exact method"};
+  if (const std::optional<Conflict> conflict = checkCombination(*this)) {
+    return Error{conflict->kind == ConflictKind::kMetricNeedsExactMethod
+                     ? std::string("the ") + metricName(conflict->metric) +
+                           " metric needs the exact method"
+                     : std::string(gradientMethodName(conflict->gradients)) +
+                           " gradients need the exact method"};
   }
   if (maxPasses < 0) {
     return Error{"the pass limit must be 0 (the default) or more, not " +
@@ -122,7 +120,15 @@ std::optional<Error> validateShipData(const ShipData& ship) {
 
 namespace {
 
-Result refused(const Error& error) {
+// The first of the start's and the options' problems, in that order: ship data are checked
+// when they are made into a Ship, or by the overloads that take them unchecked.
+std::optional<Error> runProblem(const Start& start, const Options& options) {
+  std::optional<Error> error = start.validate();
+  if (!error) error = options.validate();
+  return error;
+}
+
+Result refusedResult(const Error& error) {
   Result result;
   result.status = kExitBadInput;
   result.end = "bad-input";
@@ -130,43 +136,55 @@ Result refused(const Error& error) {
   return result;
 }
 
-// The run of ship data that have passed their checks.
-Result optimizeChecked(const ShipData& ship, const Start& start, const Options& options,
-                       Observer* observer) {
-  std::optional<Error> error = start.validate();
-  if (!error) error = options.validate();
-  if (error) return refused(*error);
-
+// Every public run, after its checks: the one internal run, kept with its inputs for the
+// result's documents.
+Result runChecked(const ShipData& ship, const Start& start, const Options& options,
+                  Observer* observer) {
   auto record = std::make_shared<detail::RunRecord>();
   RunInputs& inputs = record->inputs;
   inputs.shipName = options.shipName;
   inputs.ship = ship;
-  inputs.problem = problemFor(start);
-  OptimizeOptions& run = inputs.options;
-  run.method = options.method;
-  run.metric = options.metricInUse();
-  run.objective = options.objective;
-  run.gradients = options.gradientsInUse();
-  run.sensitivities = options.sensitivities;
-  run.maxPasses = passLimitFor(options.method, options.maxPasses);
+  inputs.problem = start;
+  inputs.options = optimizeOptionsFor(options);
   std::unique_ptr<PassRelay> relay;
   if (observer != nullptr) relay = std::make_unique<PassRelay>(*observer);
-  record->result = optimize(ship, inputs.problem, run, relay.get());
-  record->status = exitStatusFor(record->result.end, options.method);
+  record->status = run(ship, inputs.problem, inputs.options, relay.get(), record->result);
   return detail::publicResult(std::move(record));
 }
 
 }  // namespace
 
+Start RunRequest::startInUse() const {
+  if (!shipStart) return start;
+  Start inUse = start;
+  inUse.design = defaultDesign(ship.data().bounds);
+  return inUse;
+}
+
+std::optional<Error> RunRequest::validate() const { return runProblem(startInUse(), options); }
+
+Result optimize(const RunRequest& request, Observer* observer) {
+  const Start start = request.startInUse();
+  if (const std::optional<Error> error = runProblem(start, request.options)) {
+    return refusedResult(*error);
+  }
+  return runChecked(request.ship.data(), start, request.options, observer);
+}
+
 Result optimize(const ShipData& ship, const Start& start, const Options& options,
                 Observer* observer) {
-  if (std::optional<Error> error = validateShipData(ship)) return refused(*error);
-  return optimizeChecked(ship, start, options, observer);
+  std::optional<Error> error = validateShipData(ship);
+  if (!error) error = runProblem(start, options);
+  if (error) return refusedResult(*error);
+  return runChecked(ship, start, options, observer);
 }
 
 Result optimize(const Ship& ship, const Start& start, const Options& options,
                 Observer* observer) {
-  return optimizeChecked(ship.data(), start, options, observer);
+  if (const std::optional<Error> error = runProblem(start, options)) {
+    return refusedResult(*error);
+  }
+  return runChecked(ship.data(), start, options, observer);
 }
 
 Start defaultStart(const ShipData& ship) {

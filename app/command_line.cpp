@@ -54,17 +54,17 @@ std::string footer() {
 struct SettingOption {
   const char* name;
   const char* help;
-  double DescentSettings::*field;
+  double Start::*field;
 };
 constexpr std::array<SettingOption, 4> kSettingOptions{{
-    {"--penalty", "with --start: the initial penalty R (default 1)", &DescentSettings::penalty},
-    {"--gamma", "with --start: the descent factor (default 0.5)", &DescentSettings::gamma},
+    {"--penalty", "with --start: the initial penalty R (default 1)", &Start::penalty},
+    {"--gamma", "with --start: the descent factor (default 0.5)", &Start::gamma},
     {"--violation-tolerance",
      "with --start: the tolerance on the largest violation\n(default 0.001)",
-     &DescentSettings::violationTol},
+     &Start::violationTolerance},
     {"--direction-tolerance",
      "with --start: the tolerance on the direction's\nlength (default 0.001)",
-     &DescentSettings::directionTol},
+     &Start::directionTolerance},
 }};
 
 // The problem of --start and the setting options: an error message, or empty when `problem`
@@ -73,7 +73,7 @@ std::string startProblem(const std::string& start, const std::string (&settingTe
                          const bool (&given)[4], Problem& problem) {
   problem = Problem{};
   problem.constraintCount = kConstraintCount;
-  const std::string why = readStartDesign(start, problem.start);
+  const std::string why = readStartDesign(start, problem.design);
   if (!why.empty()) return why;
   for (std::size_t i = 0; i < kSettingOptions.size(); ++i) {
     if (!given[i]) continue;
@@ -82,7 +82,7 @@ std::string startProblem(const std::string& start, const std::string (&settingTe
       return std::string(kSettingOptions[i].name) + ": '" + echoedItem(settingTexts[i]) +
              "' is not a finite number";
     }
-    problem.settings.*kSettingOptions[i].field = *value;
+    problem.*kSettingOptions[i].field = *value;
   }
   return {};
 }
@@ -192,7 +192,7 @@ struct Declarations {
                  "in --report's words, price every figure of the ship\n"
                  "data, not only the requirements and binding bounds")
         ->disable_flag_override();
-    app.add_flag("--sensitivities", s.sensitivities,
+    app.add_flag("--sensitivities", s.options.sensitivities,
                  "after a converged run, give the derivatives of the\n"
                  "optimum with respect to every figure of the ship\n"
                  "data (in --report and the JSON result)")
@@ -308,18 +308,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& given) {
     return line;
   }
   RunSettings& settings = line.settings;
-  settings.method = *subproblemMethodNamed(declared.qp);
-  settings.metric = *metricNamed(declared.metric);
-  settings.objective = *objectiveNamed(declared.objective);
-  settings.gradients = *gradientMethodNamed(declared.gradients);
-  if (needsExactMethod(settings.metric) && settings.method != SubproblemMethod::kExact) {
+  Options& options = settings.options;
+  options.method = *subproblemMethodNamed(declared.qp);
+  options.metric = *metricNamed(declared.metric);
+  options.objective = *objectiveNamed(declared.objective);
+  options.gradients = *gradientMethodNamed(declared.gradients);
+  if (const std::optional<Conflict> conflict = checkCombination(options)) {
     line.action = CommandLine::Action::kBadUsage;
-    line.error = "--metric=" + declared.metric + " needs --qp=exact";
-    return line;
-  }
-  if (needsExactMethod(settings.gradients) && settings.method != SubproblemMethod::kExact) {
-    line.action = CommandLine::Action::kBadUsage;
-    line.error = "--gradients=" + declared.gradients + " needs --qp=exact";
+    line.error = conflictUsage(*conflict);
     return line;
   }
   if (declared.format == "json" && settings.report) {
@@ -360,7 +356,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& given) {
                                                      : EncodingChoice::kAuto;
   settings.format = declared.format == "json" ? OutputFormat::kJson : OutputFormat::kClassic;
   if (declared.noDump) settings.dumpPath.clear();
-  if (!declared.maxPasses.empty()) settings.maxPasses = positiveCount(declared.maxPasses);
+  if (!declared.maxPasses.empty()) options.maxPasses = positiveCount(declared.maxPasses);
   if (declared.version) {
     line.action = CommandLine::Action::kVersion;
   } else if (declared.shipTemplate) {

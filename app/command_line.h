@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "report/run_settings.h"
+#include "app/run_settings.h"
 #include "study/sweep_settings.h"
 
 namespace shipopt::detail {

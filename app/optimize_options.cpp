@@ -95,11 +95,10 @@ std::string OptimizeDeclarations::finish() const {
   RunSettings& s = *settings_;
   const std::vector<std::string> extras = command_->remaining();
   if (!extras.empty()) return unknownArgument(extras.front(), *command_);
-  s.method = kDefaultMethod;
-  s.metric = defaultMetric(kDefaultMethod);
-  s.objective = *objectiveNamed(objective_);
-  s.gradients = *gradientMethodNamed(gradients_);
-  s.sensitivities = true;
+  s.options = Options{};
+  s.options.objective = *objectiveNamed(objective_);
+  s.options.gradients = *gradientMethodNamed(gradients_);
+  s.options.sensitivities = true;
   s.dumpPath.clear();
   s.problemFile.clear();
   s.format = format_ == "json" ? OutputFormat::kJson : OutputFormat::kDesigner;
@@ -107,15 +106,15 @@ std::string OptimizeDeclarations::finish() const {
   Problem problem;
   s.shipStart = command_->get_option("--start")->count() == 0;
   if (!s.shipStart) {
-    const std::string why = readStartDesign(start_, problem.start);
+    const std::string why = readStartDesign(start_, problem.design);
     if (!why.empty()) return why;
   }
   const struct {
     const char* option;
     const std::string& text;
     double& field;
-  } tolerances[] = {{"--violation-tolerance", violationTolerance_, problem.settings.violationTol},
-                    {"--direction-tolerance", directionTolerance_, problem.settings.directionTol}};
+  } tolerances[] = {{"--violation-tolerance", violationTolerance_, problem.violationTolerance},
+                    {"--direction-tolerance", directionTolerance_, problem.directionTolerance}};
   for (const auto& tolerance : tolerances) {
     if (command_->get_option(tolerance.option)->count() == 0) continue;
     const std::optional<double> value = parseFiniteNumber(tolerance.text);
@@ -126,7 +125,7 @@ std::string OptimizeDeclarations::finish() const {
     tolerance.field = *value;
   }
   s.problem = problem;
-  if (!maxPasses_.empty()) s.maxPasses = positiveCount(maxPasses_);
+  if (!maxPasses_.empty()) s.options.maxPasses = positiveCount(maxPasses_);
   return {};
 }
 

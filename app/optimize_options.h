@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "report/run_settings.h"
+#include "app/run_settings.h"
 #include "shipopt/options.h"
 
 namespace shipopt::detail {

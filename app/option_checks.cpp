@@ -97,6 +97,14 @@ std::string readStartDesign(const std::string& text, Design& design) {
   return {};
 }
 
+std::string conflictUsage(const Conflict& conflict) {
+  const std::string choice =
+      conflict.kind == ConflictKind::kMetricNeedsExactMethod
+          ? std::string("--metric=") + metricName(conflict.metric)
+          : std::string("--gradients=") + gradientMethodName(conflict.gradients);
+  return choice + " needs --qp=" + subproblemMethodName(SubproblemMethod::kExact);
+}
+
 CLI::Validator fileNameCheck() {
   return CLI::Validator(
       [](std::string& value) -> std::string {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shipopt/constraints.h"
+#include "shipopt/options.h"
 
 namespace shipopt::detail {
 
@@ -36,6 +37,10 @@ std::string unknownArgument(const std::string& arg, const CLI::App& app);
 
 // --start's L,B,D,Cb into `design`: why it is not four positive numbers, or empty.
 std::string readStartDesign(const std::string& text, Design& design);
+
+// A combination of --qp, --metric and --gradients that cannot run, as the options name it:
+// "--metric=bfgs needs --qp=exact".
+std::string conflictUsage(const Conflict& conflict);
 
 // Refuses an empty file name, which would otherwise mean the working directory or nothing.
 CLI::Validator fileNameCheck();

@@ -11,7 +11,7 @@
 #include "format/printable_text.h"
 #include "plot/run_picture_file.h"
 #include "plot/sweep_picture_file.h"
-#include "report/presented_run.h"
+#include "app/presented_run.h"
 #include "report/sweep_rows.h"
 #include "study/progress_line.h"
 #include "study/sweep.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "report/run_settings.h"
+#include "app/run_settings.h"
 #include "descent/run_status.h"
 
 namespace shipopt::detail {

@@ -142,17 +142,17 @@ std::string SweepDeclarations::finish() const {
   const std::vector<std::string> extras = command_->remaining();
   if (!extras.empty()) return unknownArgument(extras.front(), *command_);
   if (!s.casesFile.empty() && !s.grid.empty()) return "give CASES.csv or --grid, not both";
-  const bool exact = qp_ == subproblemMethodName(SubproblemMethod::kExact);
-  if (!metric_.empty() && needsExactMethod(*metricNamed(metric_)) && !exact) {
-    return "--metric=" + metric_ + " needs --qp=exact";
-  }
-  if (!gradients_.empty() && needsExactMethod(*gradientMethodNamed(gradients_)) && !exact) {
-    return "--gradients=" + gradients_ + " needs --qp=exact";
-  }
   s.defaults.method = *subproblemMethodNamed(qp_);
   if (!metric_.empty()) s.defaults.metric = *metricNamed(metric_);
   s.defaults.objective = *objectiveNamed(objective_);
   if (!gradients_.empty()) s.defaults.gradients = *gradientMethodNamed(gradients_);
+  // A metric or gradients left to the method are its own, which always serve it.
+  const SubproblemMethod method = s.defaults.method;
+  if (const std::optional<Conflict> conflict =
+          checkCombination(method, s.defaults.metric.value_or(defaultMetric(method)),
+                           s.defaults.gradients.value_or(defaultGradients(method)))) {
+    return conflictUsage(*conflict);
+  }
   s.format = format_ == "jsonl" ? SweepFormat::kJsonLines : SweepFormat::kCsv;
   if (!maxPasses_.empty()) s.defaults.maxPasses = positiveCount(maxPasses_);
   if (!jobs_.empty()) s.defaults.threads = positiveCount(jobs_);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "descent/optimizer.h"
-#include "descent/run_status.h"
+#include "descent/run.h"
 #include "shipopt/shipopt.h"
 
 namespace shipopt::detail {
@@ -49,13 +49,8 @@ Start publicStart(const benchmark::State& state) {
 // The internal solve the library call makes for the same start and options.
 void BM_InternalSolve(benchmark::State& state) {
   const Options asked = publicOptions(state);
-  const Problem problem = problemFor(publicStart(state));
-  OptimizeOptions options;
-  options.method = asked.method;
-  options.metric = asked.metricInUse();
-  options.objective = asked.objective;
-  options.gradients = asked.gradientsInUse();
-  options.maxPasses = passLimitFor(asked.method, asked.maxPasses);
+  const Problem problem = publicStart(state);
+  const OptimizeOptions options = optimizeOptionsFor(asked);
   const ShipData ship;
   OptimizeResult last;
   for (auto _ : state) {

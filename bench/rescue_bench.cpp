@@ -27,7 +27,7 @@ void BM_BfgsRun(benchmark::State& state, const std::string& ship, Design start) 
     data = load.data;
   }
   Problem problem;
-  problem.start = start;
+  problem.design = start;
   OptimizeOptions options;
   options.method = SubproblemMethod::kExact;
   options.metric = Metric::kBfgs;

@@ -149,7 +149,7 @@ void BM_ExactWholeRun(benchmark::State& state, const std::string& start) {
   RunSettings settings;
   settings.problemFile = path;
   settings.dumpPath.clear();
-  settings.method = SubproblemMethod::kExact;
+  settings.options.method = SubproblemMethod::kExact;
   for (auto _ : state) {
     std::ostringstream out;
     std::ostringstream err;

@@ -34,8 +34,11 @@ void timeSolves(benchmark::State& state, const ShipData& ship, const Problem& pr
 // derivatives.
 void BM_BfgsSolve(benchmark::State& state) {
   Problem problem;
-  problem.start = kStarts[state.range(0)];
-  problem.settings = {1.0, 0.5, 0.001, 0.001};
+  problem.design = kStarts[state.range(0)];
+  problem.penalty = 1.0;
+  problem.gamma = 0.5;
+  problem.violationTolerance = 0.001;
+  problem.directionTolerance = 0.001;
   OptimizeOptions options;
   options.method = SubproblemMethod::kExact;
   options.metric = Metric::kBfgs;
@@ -52,8 +55,11 @@ BENCHMARK(BM_BfgsSolve)
 // the built-in ship from start range(0): the classic iteration on the exact subproblem.
 void BM_IdentitySolve(benchmark::State& state) {
   Problem problem;
-  problem.start = kStarts[state.range(0)];
-  problem.settings = {1.0, 0.5, 0.001, 0.001};
+  problem.design = kStarts[state.range(0)];
+  problem.penalty = 1.0;
+  problem.gamma = 0.5;
+  problem.violationTolerance = 0.001;
+  problem.directionTolerance = 0.001;
   OptimizeOptions options;
   options.method = SubproblemMethod::kExact;
   options.maxPasses = 10000;
@@ -70,7 +76,7 @@ void BM_HeldOutSolve(benchmark::State& state) {
   const ShipDataLoad load = loadShipDataFile(path + ".toml");
   std::ifstream startFile(path + ".start");
   Problem problem;
-  for (double& v : problem.start) startFile >> v;
+  for (double& v : problem.design) startFile >> v;
   if (!load.ok || !startFile) {
     state.SkipWithError("cannot read the ship");
     return;

@@ -54,18 +54,18 @@ Descent::Descent(const ShipData& data, const Problem& problem, const OptimizeOpt
     : model_(data),
       objective_(model_, options.objective),
       numCons_(problem.constraintCount),
-      settings_(problem.settings),
+      settings_(problem),
       options_(options),
       observer_(observer),
-      metric_(strategies.metric->make(problem.start)),
+      metric_(strategies.metric->make(problem.design)),
       steps_(strategies.metric->steps),
       learns_(strategies.metric->learns),
       gradients_(strategies.gradientKind(), objective_, problem.constraintCount),
       directions_(strategies.direction->make(options, observer)),
       certifies_(strategies.direction->certifies),
       box_(data, problem.constraintCount),
-      x_(problem.start),
-      penalty_(problem.settings.penalty) {
+      x_(problem.design),
+      penalty_(problem.penalty) {
   sizeSubproblem(subproblem_, kDesignVariables, numCons_);
 }
 
@@ -141,7 +141,7 @@ std::optional<Descent::Ending> Descent::pass(Pass& pass, bool& again) {
   // have not met them: the first time, the feasibility problem says whether any design does.
   elasticInRow_ = pass.record.elastic ? elasticInRow_ + 1 : 0;
   const bool unmet =
-      passes_ >= kPassesBeforeVerdict && maxViolation(g_, m) > settings_.violationTol;
+      passes_ >= kPassesBeforeVerdict && maxViolation(g_, m) > settings_.violationTolerance;
   if (verdictApplies() && (elasticInRow_ >= kElasticPassesBeforeVerdict || unmet) &&
       impossible()) {
     return verdictEnding();
@@ -272,8 +272,8 @@ std::optional<RunEnd> Descent::certifiedEnd(RunEnd proposed, const DirectionFoun
   // A design that stopped moving has stopped, polished or not.
   if (proposed != RunEnd::kConverged) return proposed;
   std::optional<RunEnd> tightened = RunEnd::kConverged;
-  if (settings_.violationTol > kCertifiedViolation) {
-    settings_.violationTol = kCertifiedViolation;
+  if (settings_.violationTolerance > kCertifiedViolation) {
+    settings_.violationTolerance = kCertifiedViolation;
     tightened = endBeforeStep(found, settings_, options_.maxPasses);
   }
   if (tightened != RunEnd::kConverged) return tightened;
@@ -396,7 +396,7 @@ std::optional<QpSubproblem> firstSubproblem(const ShipData& data, const Problem&
   const ShipModel model(data);
   const ObjectiveFunction objective(model, options.objective);
   const int m = problem.constraintCount;
-  Design x = problem.start;
+  Design x = problem.design;
   ConstraintValues g{};
   model.constraints(x, g);
   Evaluations counts;
@@ -404,7 +404,7 @@ std::optional<QpSubproblem> firstSubproblem(const ShipData& data, const Problem&
       GradientSource(strategies.gradientKind(), objective, m).at(x, counts);
   QpSubproblem subproblem;
   sizeSubproblem(subproblem, kDesignVariables, m);
-  fillSubproblem(subproblem.data, *strategies.metric->make(problem.start), gradients, g);
+  fillSubproblem(subproblem.data, *strategies.metric->make(problem.design), gradients, g);
   if (strategies.direction->certifies) {
     DesignBox(data, m).boundStep(subproblem.data, x);
   }

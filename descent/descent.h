@@ -136,7 +136,7 @@ class Descent {
   const ObjectiveFunction objective_;
   const int numCons_;
   // ε1 is tightened by a refused polish (certifiedEnd); the rest stays as the problem says.
-  DescentSettings settings_;
+  Problem settings_;
   const OptimizeOptions options_;
   RunObserver* observer_;
   std::unique_ptr<DescentMetric> metric_;

@@ -13,7 +13,7 @@ OptimizeResult refusedRun(const Problem& problem, const std::string& message) {
   OptimizeResult refused;
   refused.end = RunEnd::kSubproblemFailed;
   refused.message = message;
-  refused.design = problem.start;
+  refused.design = problem.design;
   refused.constraintCount = problem.constraintCount;
   return refused;
 }

@@ -3,6 +3,7 @@
 #include "descent/direction_table.h"
 #include "descent/gradient_table.h"
 #include "descent/metric_table.h"
+#include "descent/method_names.h"
 
 namespace shipopt {
 
@@ -38,6 +39,22 @@ const char* objectiveName(Objective objective) {
 
 const char* gradientMethodName(GradientMethod method) {
   return nameOf(detail::findGradients(method));
+}
+
+std::optional<Conflict> checkCombination(SubproblemMethod method, Metric metric,
+                                         GradientMethod gradients) {
+  if (method == SubproblemMethod::kExact) return std::nullopt;
+  if (detail::needsExactMethod(metric)) {
+    return Conflict{ConflictKind::kMetricNeedsExactMethod, method, metric, gradients};
+  }
+  if (detail::needsExactMethod(gradients)) {
+    return Conflict{ConflictKind::kGradientsNeedExactMethod, method, metric, gradients};
+  }
+  return std::nullopt;
+}
+
+std::optional<Conflict> checkCombination(const Options& options) {
+  return checkCombination(options.method, options.metricInUse(), options.gradientsInUse());
 }
 
 }  // namespace shipopt

@@ -21,10 +21,10 @@ std::string searchEndMessage(const SearchReport& search) {
   return subproblemFailedMessage(search.status);
 }
 
-std::optional<RunEnd> endBeforeStep(const DirectionFound& found, const DescentSettings& settings,
+std::optional<RunEnd> endBeforeStep(const DirectionFound& found, const Problem& settings,
                                     int maxPasses) {
-  const bool isShort = !(found.length > settings.directionTol);
-  if (isShort && !(found.violation > settings.violationTol)) return RunEnd::kConverged;
+  const bool isShort = !(found.length > settings.directionTolerance);
+  if (isShort && !(found.violation > settings.violationTolerance)) return RunEnd::kConverged;
   if (found.elastic && isShort) return RunEnd::kInfeasible;
   if (maxPasses > 0 && found.passes >= maxPasses) return RunEnd::kPassLimit;
   if (found.length == 0) return RunEnd::kZeroDirection;

@@ -37,7 +37,7 @@ struct DirectionFound {
 //   zero         ‖d‖ = 0, along which no step can descend.
 // Nothing when the pass goes on to its step. The tests are written as negations of their
 // refusals, so a length that is not a number does not refuse.
-std::optional<RunEnd> endBeforeStep(const DirectionFound& found, const DescentSettings& settings,
+std::optional<RunEnd> endBeforeStep(const DirectionFound& found, const Problem& settings,
                                     int maxPasses);
 
 // OptimizeResult::message of an end chosen by endBeforeStep, by a step that found no descent

@@ -103,23 +103,22 @@ ProblemRead readProblemStream(std::istream& in, const std::string& name) {
 
   for (int i = 0; i < kDesignVariables; ++i) {
     const std::string item = "starting value " + std::to_string(i + 1);
-    status = scanner.readReal(problem.start[i], true);
+    status = scanner.readReal(problem.design[i], true);
     if (status != NumberScanner::Status::kOk) return refuseItem(status, item);
-    if (!(problem.start[i] > 0)) {
+    if (!(problem.design[i] > 0)) {
       return refuse(item + " must be positive, not " +
-                    FormattedStream::formatDouble(problem.start[i], false, false,
+                    FormattedStream::formatDouble(problem.design[i], false, false,
                                                   FormattedStream::kDefaultPrecision));
     }
   }
 
-  DescentSettings& settings = problem.settings;
   const struct {
     double* target;
     const char* item;
-  } items[] = {{&settings.penalty, "initial penalty"},
-               {&settings.gamma, "descent factor gamma"},
-               {&settings.violationTol, "violation tolerance"},
-               {&settings.directionTol, "direction tolerance"}};
+  } items[] = {{&problem.penalty, "initial penalty"},
+               {&problem.gamma, "descent factor gamma"},
+               {&problem.violationTolerance, "violation tolerance"},
+               {&problem.directionTolerance, "direction tolerance"}};
   const int lastItem = static_cast<int>(std::size(items)) - 1;
   for (int s = 0; s <= lastItem; ++s) {
     // Whatever follows the last item is never read.

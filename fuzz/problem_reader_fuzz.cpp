@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (problem.constraintCount < 0 || problem.constraintCount > shipopt::kConstraintCount) {
       std::abort();
     }
-    for (double value : problem.start) {
+    for (double value : problem.design) {
       if (!(value > 0)) std::abort();
     }
   } else if (read.message.empty()) {

@@ -52,10 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunSettings settings;
   settings.problemFile = problemPath();
   settings.dumpPath.clear();
-  settings.method = (data[0] & 1) != 0 ? SubproblemMethod::kExact : SubproblemMethod::kBranching;
+  settings.options.method =
+      (data[0] & 1) != 0 ? SubproblemMethod::kExact : SubproblemMethod::kBranching;
   settings.limits.maxMatrices = kFuzzMaxMatrices;
   settings.limits.maxGenerations = kFuzzMaxGenerations;
-  settings.maxPasses = kFuzzMaxPasses;
+  settings.options.maxPasses = kFuzzMaxPasses;
   std::ostringstream out;
   std::ostringstream err;
   const int status = runShipopt(settings, out, err);

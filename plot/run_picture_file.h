@@ -4,7 +4,7 @@
 #include <string>
 
 #include "plot/plot_target.h"
-#include "report/presented_run.h"
+#include "plot/run_picture.h"
 
 namespace shipopt::detail {
 

@@ -112,18 +112,18 @@ RunFigure runFigureOf(const ShipModel& model, const Problem& problem, Objective 
         {pass.objective, pass.maxViolation, pass.directionLength, pass.stepSize, pass.penalty});
   }
   const ObjectiveFunction f(model, objective);
-  figure.startObjective = f(problem.start);
+  figure.startObjective = f(problem.design);
   ConstraintValues g{};
-  model.constraints(problem.start, g);
+  model.constraints(problem.design, g);
   figure.startViolation = maxViolation(g, problem.constraintCount);
-  figure.initialPenalty = problem.settings.penalty;
-  figure.violationTolerance = problem.settings.violationTol;
-  figure.directionTolerance = problem.settings.directionTol;
+  figure.initialPenalty = problem.penalty;
+  figure.violationTolerance = problem.violationTolerance;
+  figure.directionTolerance = problem.directionTolerance;
   figure.grid =
       designSpaceGrid(f, problem.constraintCount, result.design,
-                      lengthWindow(model.data, result, problem.start),
-                      blockCoefficientWindow(model.data, result, problem.start), kGridPoints);
-  figure.start = projected(problem.start);
+                      lengthWindow(model.data, result, problem.design),
+                      blockCoefficientWindow(model.data, result, problem.design), kGridPoints);
+  figure.start = projected(problem.design);
   figure.path.push_back(figure.start);
   for (const PassRecord& pass : result.history) figure.path.push_back(projected(pass.design));
   figure.final = projected(result.design);

@@ -146,7 +146,7 @@ void SweepFigure::record(const Case& c, const CaseOutcome& outcome) {
     point.start = {kNoValue, kNoValue, kNoValue, kNoValue};
     return;
   }
-  const Design& start = outcome.setup.problem.start;
+  const Design& start = outcome.setup.problem.design;
   point.start = {start[0], start[1], start[2], start[3]};
   const OptimizeResult& r = outcome.result;
   point.length = r.design[0];

@@ -72,14 +72,14 @@ bool HistoryFile::flushed() {
 PassRecord historyStart(const ShipData& ship, const Problem& problem, Objective objective) {
   const ShipModel model(ship);
   ConstraintValues g{};
-  model.constraints(problem.start, g);
+  model.constraints(problem.design, g);
   PassRecord record;
   record.pass = 0;
-  record.design = problem.start;
-  record.objective = ObjectiveFunction(model, objective)(problem.start);
+  record.design = problem.design;
+  record.objective = ObjectiveFunction(model, objective)(problem.design);
   record.maxViolation = maxViolation(g, problem.constraintCount);
-  record.descentFunction = record.maxViolation * problem.settings.penalty + record.objective;
-  record.penalty = problem.settings.penalty;
+  record.descentFunction = record.maxViolation * problem.penalty + record.objective;
+  record.penalty = problem.penalty;
   return record;
 }
 

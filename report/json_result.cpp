@@ -257,10 +257,10 @@ void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInp
   out.key("ship_data");
   out.value(inputs.shipName);
   out.key("start");
-  design(out, inputs.problem.start);
+  design(out, inputs.problem.design);
   out.key("constraint_count");
   out.value(inputs.problem.constraintCount);
-  const DescentSettings& s = inputs.problem.settings;
+  const Problem& s = inputs.problem;
   out.key("settings");
   out.beginObject();
   out.key("penalty");
@@ -268,9 +268,9 @@ void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInp
   out.key("gamma");
   number(out, s.gamma);
   out.key("violation_tolerance");
-  number(out, s.violationTol);
+  number(out, s.violationTolerance);
   out.key("direction_tolerance");
-  number(out, s.directionTol);
+  number(out, s.directionTolerance);
   out.endObject();
   out.key("options");
   out.beginObject();

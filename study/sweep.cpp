@@ -97,7 +97,7 @@ std::optional<SweepDefaults> defaultsFrom(const SweepSettings& settings, std::st
       why = read.message;
       return std::nullopt;
     }
-    options.start = startFor(read.problem);
+    options.start = read.problem;
     options.shipStart = false;
   }
   const std::string& studyName = !settings.casesFile.empty()   ? settings.casesFile

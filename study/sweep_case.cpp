@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "descent/method_names.h"
+#include "descent/run.h"
 #include "descent/run_status.h"
 #include "ship/default_start.h"
 #include "ship/ship_data_file.h"
@@ -61,7 +62,7 @@ SweepDefaults sweepDefaults(const StudyOptions& options, std::string studyName) 
   defaults.caseFolder = options.caseFolder;
   defaults.shipName = options.shipName;
   defaults.ship = options.ship;
-  defaults.problem = problemFor(options.start);
+  defaults.problem = options.start;
   defaults.shipStart = options.shipStart;
   defaults.method = options.method;
   defaults.metric = options.metric;
@@ -129,23 +130,22 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
   Problem& problem = setup.problem;
   problem = defaults.problem;
   // A case's bounds may be its own (a ship file or bounds columns): its default start is too.
-  problem.start = startingDesign(
+  problem.design = startingDesign(
       c, setup.ship.bounds,
-      defaults.shipStart ? defaultDesign(setup.ship.bounds) : defaults.problem.start);
+      defaults.shipStart ? defaultDesign(setup.ship.bounds) : defaults.problem.design);
   for (int i = 0; i < kDesignVariables; ++i) {
     // As in a problem file: the model takes logarithms and ratios of the dimensions.
-    if (!(problem.start[i] > 0)) {
+    if (!(problem.design[i] > 0)) {
       return refuse(std::string(kStartColumns[i]) + ": a starting value must be positive, not " +
-                    formatNumber(problem.start[i]));
+                    formatNumber(problem.design[i]));
     }
   }
-  DescentSettings& settings = problem.settings;
-  if (c.penalty) settings.penalty = *c.penalty;
-  if (c.gamma) settings.gamma = *c.gamma;
-  if (c.violationTolerance) settings.violationTol = *c.violationTolerance;
-  if (c.directionTolerance) settings.directionTol = *c.directionTolerance;
+  if (c.penalty) problem.penalty = *c.penalty;
+  if (c.gamma) problem.gamma = *c.gamma;
+  if (c.violationTolerance) problem.violationTolerance = *c.violationTolerance;
+  if (c.directionTolerance) problem.directionTolerance = *c.directionTolerance;
 
-  OptimizeOptions& options = setup.options;
+  Options options;
   options.method = defaults.method;
   options.objective = defaults.objective;
   options.sensitivities = defaults.sensitivities;
@@ -153,30 +153,31 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
   if (!readWord(c.qp, "qp", subproblemMethodNamed, subproblemMethodNames, options.method, why)) {
     return refuse(why);
   }
-  options.metric = defaults.metric.value_or(defaultMetric(options.method));
-  options.gradients = defaults.gradients.value_or(defaultGradients(options.method));
-  if (!readWord(c.metric, "metric", metricNamed, metricNames, options.metric, why) ||
+  Metric metric = defaults.metric.value_or(defaultMetric(options.method));
+  GradientMethod gradients = defaults.gradients.value_or(defaultGradients(options.method));
+  if (!readWord(c.metric, "metric", metricNamed, metricNames, metric, why) ||
       !readWord(c.objective, "objective", objectiveNamed, objectiveNames, options.objective,
                 why) ||
-      !readWord(c.gradients, "gradients", gradientMethodNamed, gradientMethodNames,
-                options.gradients, why)) {
+      !readWord(c.gradients, "gradients", gradientMethodNamed, gradientMethodNames, gradients,
+                why)) {
     return refuse(why);
   }
-  // The quasi-Newton metric needs a subproblem solver that takes a general H.
-  if (needsExactMethod(options.metric) && options.method != SubproblemMethod::kExact) {
-    return refuse(std::string("metric: ") + metricName(options.metric) + " needs qp exact");
-  }
-  // The branching search keeps the classic differences (see optimize()).
-  if (needsExactMethod(options.gradients) && options.method != SubproblemMethod::kExact) {
-    return refuse(std::string("gradients: ") + gradientMethodName(options.gradients) +
-                  " needs qp exact");
+  options.metric = metric;
+  options.gradients = gradients;
+  if (const std::optional<Conflict> conflict = checkCombination(options)) {
+    return refuse(conflict->kind == ConflictKind::kMetricNeedsExactMethod
+                      ? std::string("metric: ") + metricName(conflict->metric) + " needs qp exact"
+                      : std::string("gradients: ") + gradientMethodName(conflict->gradients) +
+                            " needs qp exact");
   }
   options.maxPasses = defaults.maxPasses;
   if (c.maxPasses) {
     if (*c.maxPasses < 1) return refuse("max_passes: takes a whole number from 1 up, not 0");
     options.maxPasses = *c.maxPasses;
   }
-  options.dumpPath = caseDumpPath(c, defaults);
+  RunPlumbing plumbing;
+  plumbing.dumpPath = caseDumpPath(c, defaults);
+  setup.options = optimizeOptionsFor(options, plumbing);
   return setup;
 }
 
@@ -217,9 +218,8 @@ CaseOutcome runCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
     return outcome;
   }
   CaseObserver observer;
-  outcome.result =
-      optimize(outcome.setup.ship, outcome.setup.problem, outcome.setup.options, &observer);
-  outcome.status = exitStatusFor(outcome.result.end, outcome.setup.options.method);
+  outcome.status = run(outcome.setup.ship, outcome.setup.problem, outcome.setup.options, &observer,
+                       outcome.result);
   outcome.message = outcome.result.message;
   if (!observer.warning().empty()) outcome.message += "; warning: " + observer.warning();
   return outcome;

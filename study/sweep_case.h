@@ -25,7 +25,7 @@ struct SweepDefaults {
   std::string shipName;    // the --ship file, or "built-in"
   ShipData ship;
   Problem problem;  // the --problem file's, --start's, or the built-in start and settings
-  bool shipStart = false;  // each case from the middle of its own bounds, not problem.start
+  bool shipStart = false;  // each case from the middle of its own bounds, not problem.design
   SubproblemMethod method = kDefaultMethod;
   // None given: each case's method's own (defaultMetric, defaultGradients), so that a qp
   // column alone turns a case to the other method.

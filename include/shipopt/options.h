@@ -46,9 +46,14 @@ struct Error {
   std::string message;
 };
 
+// The reference ship's own design, which the classic problem file starts from.
+constexpr Design referenceDesign(const ReferenceShip& ship = ReferenceShip{}) {
+  return {ship.length, ship.breadth, ship.depth, ship.blockCoefficient};
+}
+
 // Where the descent starts and how it is steered: what a problem file or --start gives.
 struct Start {
-  Design design{264.0, 45.0, 23.2, 0.8214};  // L, B, D (m), Cb: the reference ship's own
+  Design design = referenceDesign();         // L, B, D (m), Cb
   int constraintCount = kConstraintCount;    // m: the first m constraints, 0..kConstraintCount
   double penalty = 1.0;                      // R at the start; Φ(x) = f(x) + R · max(0, g_j)
   double gamma = 0.5;                 // accept a step when Φ(trial) ≤ Φ(x) − t·γ‖d‖²
@@ -104,6 +109,30 @@ struct Options {
   // A metric or gradients that the method cannot serve, or a negative pass limit.
   SHIPOPT_API std::optional<Error> validate() const;
 };
+
+// A choice that the subproblem method cannot serve. The bfgs metric needs a solver that takes
+// a general H, and exact gradients would move the branching search's ties, which follow the
+// last bits of the classic differences: both need SubproblemMethod::kExact.
+enum class ConflictKind {
+  kMetricNeedsExactMethod,
+  kGradientsNeedExactMethod,
+};
+
+// What is wrong with a combination, and the choices it is made of; each client words it in
+// its own terms ("--metric=bfgs needs --qp=exact" on the command line).
+struct Conflict {
+  ConflictKind kind;
+  SubproblemMethod method;
+  Metric metric;
+  GradientMethod gradients;
+};
+
+// The first conflict of a method with a metric and gradients, the metric's before the
+// gradients'; nothing when they go together.
+SHIPOPT_API std::optional<Conflict> checkCombination(SubproblemMethod method, Metric metric,
+                                                     GradientMethod gradients);
+// The same for the metric and gradients that `options` run with.
+SHIPOPT_API std::optional<Conflict> checkCombination(const Options& options);
 
 }  // namespace shipopt
 

@@ -3,10 +3,11 @@
 
 // shipopt for C++ programs: optimise the principal dimensions of a ship without printing.
 //
-//   shipopt::ShipData ship;                 // the built-in ship, or loadShipDataFile("my.toml")
-//   shipopt::Options options;               // exact, bfgs, exact derivatives, building cost
-//   // options.method = shipopt::SubproblemMethod::kBranching;  // the classic iteration
-//   shipopt::Result result = shipopt::optimize(ship, options);  // from defaultStart(ship)
+//   shipopt::RunRequest request;  // the built-in ship, from the middle of its bounds
+//   // request.ship = shipopt::loadShipDataFile("my.toml").data;
+//   // exact, bfgs, exact derivatives, building cost; or the classic iteration:
+//   // request.options.method = shipopt::SubproblemMethod::kBranching;
+//   shipopt::Result result = shipopt::optimize(request);
 //   std::cout << shipopt::jsonDocument(result, 2) << '\n';
 //
 // A run owns everything it changes: optimize() may be called from many threads at once.
@@ -20,6 +21,7 @@
 #include "shipopt/options.h"
 #include "shipopt/result.h"
 #include "shipopt/ship.h"
+#include "shipopt/run_request.h"
 #include "shipopt/ship_data.h"
 #include "shipopt/study.h"
 #include "shipopt/version.h"
@@ -36,8 +38,11 @@ SHIPOPT_API std::optional<Error> validateShipData(const ShipData& ship);
 // Start{}, the reference ship's design, it lies within the bounds of any ship data.
 SHIPOPT_API Start defaultStart(const ShipData& ship);
 
-// One optimisation. Ship data, start and options are validated first: input that fails gives
-// a refused result (status 1, the message saying what is wrong) and runs nothing.
+// One optimisation, the one every client runs. The request is validated first
+// (RunRequest::validate): input that fails gives a refused result (status 1, the message
+// saying what is wrong) and runs nothing.
+SHIPOPT_API Result optimize(const RunRequest& request, Observer* observer = nullptr);
+// The same from the ship data, the start and the options as given.
 SHIPOPT_API Result optimize(const ShipData& ship, const Start& start,
                              const Options& options = Options{}, Observer* observer = nullptr);
 // The same from defaultStart(ship).

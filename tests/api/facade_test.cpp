@@ -104,6 +104,55 @@ TEST(Facade, JsonDocumentIsTheCommandLinesForTheSameRun) {
   EXPECT_EQ(result.buildingCost, result.steelCost + (result.outfitCost + result.machineryCost));
 }
 
+// A request left as it is runs what `shipopt optimize` runs, which builds one of its own; the
+// command's report prices the requirements, so it asks for the sensitivities.
+TEST(Facade, ARequestRunsWhatTheCommandLinesRequestRuns) {
+  RunRequest request;
+  request.options.sensitivities = true;
+  const Result result = optimize(request);
+  const RunOutcome run = runBinary("optimize --format=json");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(jsonDocument(result, 2) + "\n", run.out);
+
+  RunRequest classic;
+  classic.shipStart = false;
+  classic.options = exactBfgs();
+  EXPECT_EQ(jsonDocument(optimize(classic), 2) + "\n", runBinary(kExactBfgsJson).out);
+}
+
+// The start of a request is the middle of its own ship's bounds unless it says otherwise, with
+// the start's settings either way; a design it does not take is not held against it.
+TEST(Facade, ARequestStartsFromItsShipsBoundsUnlessItNamesTheDesign) {
+  ShipData data;
+  data.bounds.length = {200.0, 240.0};
+  data.bounds.depth = {18.0, 19.0};
+  RunRequest request;
+  request.ship = *makeShip(data).ship;
+  request.start.design = {kNaN, kNaN, kNaN, kNaN};
+  request.start.violationTolerance = 0.002;
+  EXPECT_FALSE(request.validate());
+  EXPECT_EQ((Design{220.0, 45.0, 18.5, 0.7}), request.startInUse().design);
+  EXPECT_EQ(0.002, request.startInUse().violationTolerance);
+  const nlohmann::json document = nlohmann::json::parse(jsonDocument(optimize(request)));
+  EXPECT_EQ(220.0, document["start"]["length"].get<double>());
+  EXPECT_EQ(18.5, document["start"]["depth"].get<double>());
+  EXPECT_EQ(0.002, document["settings"]["violation_tolerance"].get<double>());
+
+  request.shipStart = false;
+  ASSERT_TRUE(request.validate());
+  EXPECT_NE(request.validate()->message.find("starting length"), std::string::npos);
+  const Result refused = optimize(request);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.message, request.validate()->message);
+
+  // Ship data that cannot be run never make a Ship, so no request can hold them.
+  data.bounds.breadth = {46.0, 45.0};
+  const ShipMade made = makeShip(data);
+  EXPECT_FALSE(made.ship);
+  ASSERT_TRUE(made.error);
+  EXPECT_NE(made.error->message.find("bounds.breadth"), std::string::npos);
+}
+
 TEST(Facade, FewerConstraintsGiveThatManyValues) {
   Start start;
   start.constraintCount = 6;
@@ -247,6 +296,46 @@ TEST(Facade, MisuseIsARefusedResultNeverACrash) {
     EXPECT_EQ(result.passes, 0);
     EXPECT_EQ(jsonDocument(result), "");
   }
+}
+
+// The method rules, every combination: only the branching search with the bfgs metric or
+// exact gradients conflicts, and a combination that breaks both names the metric.
+TEST(Facade, CheckCombinationNamesWhatTheMethodCannotServe) {
+  const auto B = SubproblemMethod::kBranching;
+  const auto E = SubproblemMethod::kExact;
+  const auto I = Metric::kIdentity;
+  const auto Q = Metric::kBfgs;
+  const auto C = GradientMethod::kCentral;
+  const auto X = GradientMethod::kExact;
+  const auto kMetric = ConflictKind::kMetricNeedsExactMethod;
+  const auto kGradients = ConflictKind::kGradientsNeedExactMethod;
+  const struct {
+    SubproblemMethod method;
+    Metric metric;
+    GradientMethod gradients;
+    std::optional<ConflictKind> expected;
+  } cases[] = {{B, I, C, std::nullopt}, {B, Q, C, kMetric}, {B, I, X, kGradients},
+               {B, Q, X, kMetric},      {E, I, C, std::nullopt}, {E, Q, C, std::nullopt},
+               {E, I, X, std::nullopt}, {E, Q, X, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(subproblemMethodName(c.method)) + " " + metricName(c.metric) + " " +
+                 gradientMethodName(c.gradients));
+    const std::optional<Conflict> conflict = checkCombination(c.method, c.metric, c.gradients);
+    ASSERT_EQ(c.expected.has_value(), conflict.has_value());
+    if (!conflict) continue;
+    EXPECT_EQ(*c.expected, conflict->kind);
+    EXPECT_EQ(c.method, conflict->method);
+    EXPECT_EQ(c.metric, conflict->metric);
+    EXPECT_EQ(c.gradients, conflict->gradients);
+  }
+  // Options that leave the metric and gradients to the method take the method's own.
+  Options branching;
+  branching.method = B;
+  EXPECT_FALSE(checkCombination(branching));
+  branching.gradients = X;
+  ASSERT_TRUE(checkCombination(branching));
+  EXPECT_EQ(kGradients, checkCombination(branching)->kind);
+  EXPECT_FALSE(checkCombination(Options{}));
 }
 
 TEST(Facade, ValidInputPassesEveryCheck) {

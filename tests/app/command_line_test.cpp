@@ -10,7 +10,7 @@ namespace {
 TEST(CommandLine, NoArgumentsRunsTheClassicProgram) {
   const CommandLine line = parseCommandLine({});
   EXPECT_EQ(CommandLine::Action::kRun, line.action);
-  EXPECT_EQ(SubproblemMethod::kBranching, line.settings.method);
+  EXPECT_EQ(SubproblemMethod::kBranching, line.settings.options.method);
   EXPECT_EQ("ship.txt", line.settings.problemFile);
   EXPECT_EQ("output.txt", line.settings.dumpPath);
   EXPECT_EQ("", line.settings.shipFile);
@@ -25,7 +25,7 @@ TEST(CommandLine, OptionsCombine) {
       parseCommandLine({"--report", "--qp=exact", "--history=run.csv", "--problem=p.txt",
                         "--dump=d.txt", "--ship=my.toml", "--encoding=utf-8", "--plot=run.svg"});
   EXPECT_EQ(CommandLine::Action::kRun, line.action) << line.error;
-  EXPECT_EQ(SubproblemMethod::kExact, line.settings.method);
+  EXPECT_EQ(SubproblemMethod::kExact, line.settings.options.method);
   EXPECT_EQ("run.csv", line.settings.historyPath);
   EXPECT_EQ("p.txt", line.settings.problemFile);
   EXPECT_EQ("d.txt", line.settings.dumpPath);
@@ -33,14 +33,15 @@ TEST(CommandLine, OptionsCombine) {
   EXPECT_EQ("run.svg", line.settings.plotPath);
   EXPECT_EQ(EncodingChoice::kUtf8, line.settings.encoding);
   EXPECT_TRUE(line.settings.report);
-  EXPECT_EQ(SubproblemMethod::kBranching, parseCommandLine({"--qp=branching"}).settings.method);
+  EXPECT_EQ(SubproblemMethod::kBranching,
+            parseCommandLine({"--qp=branching"}).settings.options.method);
   EXPECT_EQ("", parseCommandLine({"--no-dump"}).settings.dumpPath);
   EXPECT_EQ(EncodingChoice::kCp949, parseCommandLine({"--encoding=cp949"}).settings.encoding);
   EXPECT_EQ(EncodingChoice::kAuto, parseCommandLine({"--encoding=auto"}).settings.encoding);
 }
 
 TEST(CommandLine, MaxPassesTakesAPositiveWholeNumber) {
-  EXPECT_EQ(0, parseCommandLine({}).settings.maxPasses);  // the method's default
+  EXPECT_EQ(0, parseCommandLine({}).settings.options.maxPasses);  // the method's default
   const struct {
     const char* arg;
     int value;
@@ -50,7 +51,7 @@ TEST(CommandLine, MaxPassesTakesAPositiveWholeNumber) {
     SCOPED_TRACE(c.arg);
     const CommandLine line = parseCommandLine({c.arg});
     EXPECT_EQ(CommandLine::Action::kRun, line.action) << line.error;
-    EXPECT_EQ(c.value, line.settings.maxPasses);
+    EXPECT_EQ(c.value, line.settings.options.maxPasses);
   }
 }
 
@@ -116,17 +117,17 @@ TEST(CommandLine, StartGivesTheProblemWithAllConstraintsAndTheSettingsOptions) {
   ASSERT_EQ(CommandLine::Action::kRun, line.action) << line.error;
   ASSERT_TRUE(line.settings.problem.has_value());
   const Problem& p = *line.settings.problem;
-  EXPECT_EQ((Design{250.0, 44.5, 20.0, 0.75}), p.start);
+  EXPECT_EQ((Design{250.0, 44.5, 20.0, 0.75}), p.design);
   EXPECT_EQ(14, p.constraintCount);
-  EXPECT_EQ(1.0, p.settings.penalty);  // the classic file's settings where none is given
-  EXPECT_EQ(0.25, p.settings.gamma);
-  EXPECT_EQ(0.001, p.settings.violationTol);
-  EXPECT_EQ(1e-8, p.settings.directionTol);
+  EXPECT_EQ(1.0, p.penalty);  // the classic file's settings where none is given
+  EXPECT_EQ(0.25, p.gamma);
+  EXPECT_EQ(0.001, p.violationTolerance);
+  EXPECT_EQ(1e-8, p.directionTolerance);
   const CommandLine penalty = parseCommandLine({"--start=264,45,23.2,0.8214", "--penalty=-2",
                                                 "--violation-tolerance=0"});
   ASSERT_TRUE(penalty.settings.problem.has_value()) << penalty.error;
-  EXPECT_EQ(-2.0, penalty.settings.problem->settings.penalty);
-  EXPECT_EQ(0.0, penalty.settings.problem->settings.violationTol);
+  EXPECT_EQ(-2.0, penalty.settings.problem->penalty);
+  EXPECT_EQ(0.0, penalty.settings.problem->violationTolerance);
   EXPECT_FALSE(parseCommandLine({}).settings.problem.has_value());
 }
 
@@ -307,6 +308,10 @@ TEST(CommandLine, SweepBadUsageNamesTheArgument) {
        "--start: the starting depth '-20' is not a positive number"},
       {{"sweep", "--start=250,45,20,0.7", "--problem=p.txt"},
        "--start gives the start that --problem would read; give one of them"},
+      {{"sweep", "--qp=branching", "--metric=bfgs"}, "--metric=bfgs needs --qp=exact"},
+      {{"sweep", "--qp=branching", "--gradients=exact"}, "--gradients=exact needs --qp=exact"},
+      {{"sweep", "--gradients=exact", "--qp=branching", "--metric=bfgs"},
+       "--metric=bfgs needs --qp=exact"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

@@ -93,7 +93,7 @@ TEST(Run, VanishedStepEndsTheIterationWithStatusThree) {
   // (0 · ∞ is not a number).
   const std::string dir = makeTemporaryDirectory();
   RunSettings settings;
-  settings.method = SubproblemMethod::kExact;
+  settings.options.method = SubproblemMethod::kExact;
   const InProcessRun run = runIn(dir, "4 14 264 45 23.2 0.8214 1 1e308 0.001 0.001", settings);
   EXPECT_EQ(kExitCannotContinue, run.status);
   EXPECT_EQ(
@@ -158,7 +158,7 @@ TEST(Run, StandardOutputThatFailsStopsTheRunAtOnce) {
   writeFileBytes(dir + "/ship.txt", kEndless);
   RunSettings settings;
   settings.problemFile = dir + "/ship.txt";
-  settings.method = SubproblemMethod::kExact;
+  settings.options.method = SubproblemMethod::kExact;
   settings.historyPath = dir + "/h.csv";
   FullDevice device(10);  // the first pass header already does not fit
   std::ostream out(&device);
@@ -192,8 +192,8 @@ TEST(Run, APassLimitReachedIsStatusThreeAndAConvergedRunIsNot) {
     SCOPED_TRACE(c.name);
     const std::string dir = makeTemporaryDirectory();
     RunSettings settings;
-    settings.method = SubproblemMethod::kExact;
-    settings.maxPasses = c.maxPasses;
+    settings.options.method = SubproblemMethod::kExact;
+    settings.options.maxPasses = c.maxPasses;
     settings.report = true;
     const InProcessRun run = runIn(dir, c.problem, settings);
     EXPECT_EQ(c.status, run.status);

@@ -142,8 +142,11 @@ TEST(ExactGradients, BfgsReachesTheOptimumFromAnyStartWithFewEvaluations) {
     SCOPED_TRACE(std::to_string(start[0]) + " " + std::to_string(start[2]) + " " +
                  std::to_string(start[3]));
     Problem problem;
-    problem.start = start;
-    problem.settings = {1.0, 0.5, 1e-10, 1e-10};
+    problem.design = start;
+    problem.penalty = 1.0;
+    problem.gamma = 0.5;
+    problem.violationTolerance = 1e-10;
+    problem.directionTolerance = 1e-10;
     OptimizeOptions options;
     options.method = SubproblemMethod::kExact;
     options.metric = Metric::kBfgs;
@@ -168,7 +171,7 @@ TEST(ExactGradients, BfgsReachesTheOptimumFromAnyStartWithFewEvaluations) {
 
 TEST(ExactGradients, AreRefusedWithTheBranchingSearch) {
   Problem problem;
-  problem.start = {264, 45, 23.2, 0.8214};
+  problem.design = {264, 45, 23.2, 0.8214};
   OptimizeOptions options;
   options.gradients = GradientMethod::kExact;
   const OptimizeResult r = optimize(ShipData{}, problem, options);

@@ -50,8 +50,11 @@ TEST(ModelLaws, OptimaAreThoseOfAGeneralSolver) {
         loadShipDataFile(std::string(SHIPOPT_FIXTURES) + "/model-laws/" + c.ship);
     ASSERT_TRUE(load.ok) << load.message;
     Problem problem;
-    problem.start = c.start;
-    problem.settings = {1.0, 0.5, 1e-10, 1e-10};
+    problem.design = c.start;
+    problem.penalty = 1.0;
+    problem.gamma = 0.5;
+    problem.violationTolerance = 1e-10;
+    problem.directionTolerance = 1e-10;
     OptimizeOptions options;
     options.method = SubproblemMethod::kExact;
     options.metric = Metric::kBfgs;
@@ -95,8 +98,11 @@ TEST(ModelLaws, FreshWaterAsksAFullerHullForTheSameDisplacement) {
     for (Objective objective : {Objective::kCostRatio, Objective::kBuildingCost}) {
       SCOPED_TRACE(std::string(c.name) + " " + objectiveName(objective));
       Problem problem;
-      problem.start = {264, 45, 23.2, 0.75};
-      problem.settings = {1.0, 0.5, 1e-10, 1e-10};
+      problem.design = {264, 45, 23.2, 0.75};
+      problem.penalty = 1.0;
+      problem.gamma = 0.5;
+      problem.violationTolerance = 1e-10;
+      problem.directionTolerance = 1e-10;
       OptimizeOptions options;
       options.method = SubproblemMethod::kExact;
       options.metric = Metric::kBfgs;
@@ -128,8 +134,11 @@ TEST(ModelLaws, FreightRateOptimumIsThatOfAGeneralSolver) {
   for (const Design& start : starts) {
     SCOPED_TRACE("from L " + std::to_string(start[0]) + ", Cb " + std::to_string(start[3]));
     Problem problem;
-    problem.start = start;
-    problem.settings = {1.0, 0.5, 1e-10, 1e-10};
+    problem.design = start;
+    problem.penalty = 1.0;
+    problem.gamma = 0.5;
+    problem.violationTolerance = 1e-10;
+    problem.directionTolerance = 1e-10;
     OptimizeOptions options;
     options.method = SubproblemMethod::kExact;
     options.metric = Metric::kBfgs;

@@ -127,7 +127,7 @@ TEST(Optimizer, GradientsPerturbInPlaceAndBoundColumnsAreExactlyZero) {
   const ObjectiveFunction objective(model, Objective::kCostRatio);
   const GradientSource source(GradientSource::Kind::kDifferencesInPlace, objective,
                               kConstraintCount);
-  Design x = Problem{}.start;
+  Design x = Problem{}.design;
   Evaluations counts;
   const Gradients gradients = source.at(x, counts);
   // Constraint 6 (length bound) does not depend on the breadth.
@@ -155,7 +155,7 @@ TEST(Optimizer, EachPassStepsTenTimesTheStepSizeAndThePenaltyNeverFalls) {
   // Every subproblem's initial tableau was shown: n + m = 18 rows and the objective row.
   ASSERT_EQ(4u, recorder.tableauRows.size());
   EXPECT_EQ(19, recorder.tableauRows[0]);
-  Design previous = problem.start;
+  Design previous = problem.design;
   for (std::size_t p = 0; p < result.history.size(); ++p) {
     SCOPED_TRACE(p);
     const PassRecord& record = result.history[p];

@@ -36,9 +36,9 @@ TEST(PassEnding, TheEarliestEndThatHoldsEndsThePass) {
       {"zero and violated", {0.0, 0.5, false, 3}, 0, RunEnd::kZeroDirection},
       {"zero at the pass limit", {0.0, 0.5, false, 10}, 10, RunEnd::kPassLimit},
   };
-  DescentSettings settings;
-  settings.violationTol = 1e-3;
-  settings.directionTol = 1e-3;
+  Problem settings;
+  settings.violationTolerance = 1e-3;
+  settings.directionTolerance = 1e-3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(endBeforeStep(c.found, settings, c.maxPasses), c.expected);

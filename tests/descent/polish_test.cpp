@@ -104,7 +104,7 @@ TEST(Polish, CertifiedRunsAreTheIndependentOptimum) {
                        " " + gradientMethodName(gradients) + " from " +
                        std::to_string(start[0]) + " " + std::to_string(start[2]));
           Problem problem;
-          problem.start = start;
+          problem.design = start;
           const OptimizeResult r =
               optimize(ship, problem, exactMode(metric, gradients, o.objective));
           for (const PassRecord& record : r.history) EXPECT_TRUE(box.contains(record.design));
@@ -141,7 +141,7 @@ TEST(Polish, AShipThatMissesItsRequirementsIsNoOptimum) {
   ship.requirements.capacity = 96187.5;
   ship.bounds.length = {215.0, 229.0};
   Problem problem;
-  problem.start = {222, 32.26, 20, 0.82};
+  problem.design = {222, 32.26, 20, 0.82};
   const OptimizeResult r = optimize(
       ship, problem, exactMode(Metric::kBfgs, GradientMethod::kCentral, Objective::kBuildingCost));
   EXPECT_EQ(RunEnd::kInfeasible, r.end) << r.message;

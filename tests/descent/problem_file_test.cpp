@@ -22,11 +22,11 @@ TEST(ProblemFile, FillsTheRecordWhateverTheLineBreaks) {
     const ProblemRead read = readProblemText(layout, "ship.txt");
     ASSERT_TRUE(read.ok) << read.message;
     EXPECT_EQ(14, read.problem.constraintCount);
-    EXPECT_EQ((Design{264, 45, 23.2, 0.8214}), read.problem.start);
-    EXPECT_EQ(1, read.problem.settings.penalty);
-    EXPECT_EQ(0.5, read.problem.settings.gamma);
-    EXPECT_EQ(0.001, read.problem.settings.violationTol);
-    EXPECT_EQ(0.001, read.problem.settings.directionTol);
+    EXPECT_EQ((Design{264, 45, 23.2, 0.8214}), read.problem.design);
+    EXPECT_EQ(1, read.problem.penalty);
+    EXPECT_EQ(0.5, read.problem.gamma);
+    EXPECT_EQ(0.001, read.problem.violationTolerance);
+    EXPECT_EQ(0.001, read.problem.directionTolerance);
   }
 }
 

@@ -42,8 +42,11 @@ const Design kStarts[] = {{264, 45, 23.2, 0.8214},
 
 Problem problemAt(const Design& start, double tolerance) {
   Problem p;
-  p.start = start;
-  p.settings = {1.0, 0.5, tolerance, tolerance};
+  p.design = start;
+  p.penalty = 1.0;
+  p.gamma = 0.5;
+  p.violationTolerance = tolerance;
+  p.directionTolerance = tolerance;
   return p;
 }
 

@@ -27,7 +27,7 @@ ShipData shipOf(const std::string& name) {
 
 Problem problemAt(const Design& start) {
   Problem problem;
-  problem.start = start;
+  problem.design = start;
   return problem;
 }
 
@@ -128,7 +128,7 @@ TEST(Rescue, AnImpossibleShipEndsAtItsLeastViolationInEitherMetric) {
     // changes of the least violation: with 1e-3 the bfgs path now meets that test a pass
     // early, 0.23 % above it, so the direction is held to 1e-4 here.
     Problem problem = problemAt({264, 45, 23.2, 0.8214});
-    problem.settings.directionTol = 1e-4;
+    problem.directionTolerance = 1e-4;
     const OptimizeResult result =
         optimize(shipOf("impossible"), problem, exactWith(metric, Objective::kCostRatio));
     ASSERT_EQ(RunEnd::kInfeasible, result.end) << result.message;
@@ -205,7 +205,7 @@ TEST(Rescue, HeldOutShipsReachTheOptimumOrTheVerdict) {
   ASSERT_FALSE(variants.empty());
   for (const Variant& v : variants) {
     // The variant's own start, the default one and two more spread over its bounds.
-    std::vector<Design> starts{v.start, Problem{}.start};
+    std::vector<Design> starts{v.start, Problem{}.design};
     const DesignBounds& b = v.ship.bounds;
     for (const double share : {0.25, 0.75}) {
       Design start{};

@@ -14,8 +14,11 @@ namespace {
 
 Problem problemAt(const Design& start) {
   Problem problem;
-  problem.start = start;
-  problem.settings = {1.0, 0.5, 1e-10, 1e-10};
+  problem.design = start;
+  problem.penalty = 1.0;
+  problem.gamma = 0.5;
+  problem.violationTolerance = 1e-10;
+  problem.directionTolerance = 1e-10;
   return problem;
 }
 

@@ -74,7 +74,7 @@ OptimizeOptions exactWith(Metric metric, Objective objective, GradientMethod gra
 
 Problem problemAt(const Design& start) {
   Problem problem;
-  problem.start = start;
+  problem.design = start;
   return problem;
 }
 
@@ -161,7 +161,7 @@ TEST(Verdict, EachChangeWithAMarginMakesTheShipPossibleAndTheOppositeMarginDoesN
   for (const char* name : {"f095", "constant-heavy"}) {
     const ShipData ship = shipOf(name);
     Problem problem = problemAt({264.0, 45.0, 23.2, 0.8214});
-    problem.settings.violationTol = 1e-9;
+    problem.violationTolerance = 1e-9;
     const OptimizeOptions options =
         exactWith(Metric::kBfgs, Objective::kCostRatio, GradientMethod::kExact);
     const OptimizeResult impossible = optimize(ship, problem, options);

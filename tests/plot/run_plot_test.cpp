@@ -131,9 +131,12 @@ TEST(RunFigure, WindowsHoldTheBoundsAndEveryDesign) {
 TEST(RunFigure, CarriesThePassesThePathAndTheSettings) {
   const ShipModel model;
   Problem problem;
-  problem.start = {264, 45, 23.2, 0.8214};
+  problem.design = {264, 45, 23.2, 0.8214};
   problem.constraintCount = 6;
-  problem.settings = {2.5, 0.5, 1e-3, 2e-3};
+  problem.penalty = 2.5;
+  problem.gamma = 0.5;
+  problem.violationTolerance = 1e-3;
+  problem.directionTolerance = 2e-3;
   OptimizeResult result;
   for (int p = 1; p <= 2; ++p) {
     PassRecord pass;

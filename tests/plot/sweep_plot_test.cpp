@@ -33,7 +33,7 @@ Study gridStudy(int rows, int starts = 0) {
 CaseOutcome outcome(int status, double length) {
   CaseOutcome o;
   o.status = status;
-  o.setup.problem.start = {270, 45, 23, 0.7};
+  o.setup.problem.design = {270, 45, 23, 0.7};
   o.result.design = {length, 45, 26, 0.8};
   o.result.objective = 3.69;
   return o;

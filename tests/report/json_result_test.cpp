@@ -39,8 +39,11 @@ RunInputs handInputs() {
   RunInputs in;
   in.shipName = "my.toml";
   in.problem.constraintCount = 10;
-  in.problem.start = {250.0, 45.0, 20.0, 0.5};
-  in.problem.settings = {1.0, 0.5, 1e-8, 1e-8};
+  in.problem.design = {250.0, 45.0, 20.0, 0.5};
+  in.problem.penalty = 1.0;
+  in.problem.gamma = 0.5;
+  in.problem.violationTolerance = 1e-8;
+  in.problem.directionTolerance = 1e-8;
   in.options.method = SubproblemMethod::kExact;
   in.options.maxPasses = 10000;
   return in;

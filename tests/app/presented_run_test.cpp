@@ -1,4 +1,4 @@
-#include "report/presented_run.h"
+#include "app/presented_run.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ RunSettings exactRun(const std::string& dir) {
   RunSettings settings;
   settings.problem = Problem{};
   settings.problemFile.clear();
-  settings.method = SubproblemMethod::kExact;
+  settings.options.method = SubproblemMethod::kExact;
   settings.historyPath = dir + "/h.csv";
   settings.plotPath = dir + "/run.svg";
   return settings;
@@ -91,12 +91,12 @@ TEST(PresentedRun, ThePictureIsDrawnOnceTheRunsOutputIsComplete) {
 TEST(PresentedRun, WarningsAndTheEndAreToldAsTheyHappen) {
   RunSettings settings;
   Problem problem;
-  problem.start = {247.371, 48.4894, 27.931, 0.682995};
+  problem.design = {247.371, 48.4894, 27.931, 0.682995};
   problem.constraintCount = 7;
   settings.problem = problem;
   settings.problemFile.clear();
-  settings.method = SubproblemMethod::kExact;
-  settings.maxPasses = 2;
+  settings.options.method = SubproblemMethod::kExact;
+  settings.options.maxPasses = 2;
   std::ostringstream out;
   std::vector<std::string> told;
   const RunStatus status =

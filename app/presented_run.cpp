@@ -1,10 +1,11 @@
-#include "report/presented_run.h"
+#include "app/presented_run.h"
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include "descent/objective_function.h"
+#include "descent/run.h"
 #include "files/flush_error.h"
 #include "files/same_file.h"
 #include "format/formatted_stream.h"
@@ -64,7 +65,7 @@ const std::string kNoPath;
 // Why an output of the run would destroy an input or another output when truncated, or empty.
 std::string overwrites(const RunSettings& settings) {
   const bool writesDump =
-      settings.method == SubproblemMethod::kBranching && !settings.dumpPath.empty();
+      settings.options.method == SubproblemMethod::kBranching && !settings.dumpPath.empty();
   const struct {
     const std::string& path;
     const char* option;
@@ -92,16 +93,7 @@ std::string overwrites(const RunSettings& settings) {
 }
 
 OptimizeOptions optionsFor(const RunSettings& settings) {
-  OptimizeOptions options;
-  options.method = settings.method;
-  options.metric = settings.metric;
-  options.objective = settings.objective;
-  options.gradients = settings.gradients;
-  options.sensitivities = settings.sensitivities;
-  options.searchLimits = settings.limits;
-  options.dumpPath = settings.dumpPath;
-  options.maxPasses = passLimitFor(settings.method, settings.maxPasses);
-  return options;
+  return optimizeOptionsFor(settings.options, {settings.dumpPath, settings.limits});
 }
 
 }  // namespace
@@ -119,7 +111,7 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   ProblemRead read = settings.problem ? ProblemRead{true, *settings.problem, {}}
                                       : readProblemFile(settings.problemFile);
   if (!read.ok) return refused(printableText(read.message));
-  if (settings.problem && settings.shipStart) read.problem.start = defaultDesign(ship.bounds);
+  if (settings.problem && settings.shipStart) read.problem.design = defaultDesign(ship.bounds);
   RunPicture* const drawn = settings.plotPath.empty() ? nullptr : picture;
   if (drawn != nullptr) {
     const std::string why = drawn->plan(settings.plotPath);
@@ -131,8 +123,8 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
       return refused("cannot write " + printableText(settings.historyPath) + ": " +
                      std::strerror(history.error()));
     }
-    if (!history.writeHeader(settings.method) ||
-        !history.writeStart(historyStart(ship, read.problem, settings.objective))) {
+    if (!history.writeHeader(settings.options.method) ||
+        !history.writeStart(historyStart(ship, read.problem, settings.options.objective))) {
       return cannotWrite(settings.historyPath, history.error());
     }
   }
@@ -147,12 +139,11 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   RunListing listing(console, json || designer ? nullptr : &text,
                      settings.historyPath.empty() ? nullptr : &history, tell);
   OptimizeResult& result = record->result;
-  result = optimize(ship, read.problem, record->inputs.options, &listing);
+  const int status = run(ship, read.problem, record->inputs.options, &listing, result);
   if (result.end == RunEnd::kStopped && listing.outputFailed()) {
     result.message = "an output could not be written";
   }
 
-  const int status = exitStatusFor(result.end, settings.method);
   int documentError = 0;  // of the document's insertion, whose failed flush sets no errno
   if (json) {
     if (console.good()) {
@@ -164,7 +155,7 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
     }
   } else if (designer) {
     writeDesignerReport(result, ship, shipName, settings.allSensitivities, out,
-                        showsServiceYear(ship, settings.objective));
+                        showsServiceYear(ship, settings.options.objective));
   } else {
     text.writeEnd(result);
   }
@@ -175,10 +166,10 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
     tell(result.message);
   }
   if (settings.report && console.good()) {
-    writeRunReport(result, ship, shipName, out, showsServiceYear(ship, settings.objective));
+    writeRunReport(result, ship, shipName, out, showsServiceYear(ship, settings.options.objective));
     out << "\n";
     writeDesignerReport(result, ship, shipName, settings.allSensitivities, out,
-                        showsServiceYear(ship, settings.objective));
+                        showsServiceYear(ship, settings.options.objective));
   }
   if (const int error =
           flushError(out, console.error() != 0 ? console.error() : documentError)) {
@@ -187,7 +178,7 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   if (history.error() != 0) return cannotWrite(settings.historyPath, history.error());
   // Drawn from the result once the run's own output is complete, which it then keeps.
   if (drawn != nullptr) {
-    std::string failure = drawn->draw(ship, read.problem, settings.objective, result);
+    std::string failure = drawn->draw(ship, read.problem, settings.options.objective, result);
     for (const std::string& note : drawn->notes()) tell(printableText(note));
     if (!failure.empty()) return {kExitOutputFailed, std::move(failure)};
   }

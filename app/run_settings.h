@@ -1,5 +1,5 @@
-#ifndef SHIPOPT_REPORT_RUN_SETTINGS_H_
-#define SHIPOPT_REPORT_RUN_SETTINGS_H_
+#ifndef SHIPOPT_APP_RUN_SETTINGS_H_
+#define SHIPOPT_APP_RUN_SETTINGS_H_
 
 #include <optional>
 #include <string>
@@ -34,6 +34,10 @@ struct OutputTerminal {
   std::string locale;  // the first set and non-empty of LC_ALL, LC_CTYPE and LANG
 };
 
+// The classic run's choices: the branching search, the identity metric, central differences
+// and the cost ratio.
+Options classicOptions();
+
 // Everything a command line asks of one run: its problem and what it is to present.
 struct RunSettings {
   std::string problemFile = kDefaultProblemFile;  // empty when `problem` is given
@@ -43,16 +47,15 @@ struct RunSettings {
   std::string dumpPath = kDefaultDumpFile;  // empty: no tableau dump
   std::string shipFile;                     // empty: the built-in ship
   SearchLimits limits;
-  SubproblemMethod method = SubproblemMethod::kBranching;
-  Metric metric = Metric::kIdentity;
-  Objective objective = Objective::kCostRatio;
-  GradientMethod gradients = GradientMethod::kCentral;
+  // How the run is made, as a run request holds it; the program without a subcommand makes
+  // the classic run. Its pass limit 0 is the method's default (none, or
+  // kExactModeDefaultPasses); its sensitivities are the optimum's derivatives with respect to
+  // the ship data.
+  Options options = classicOptions();
   std::string historyPath;  // empty: no history file
   std::string plotPath;     // empty: no picture; .svg or .png, drawn after the run
   bool report = false;      // print the run report after the normal output
-  bool sensitivities = false;  // derivatives of the optimum with respect to the ship data
   bool allSensitivities = false;  // the designer's report prices every figure, not the first
-  int maxPasses = 0;        // 0: the method's default (none, or kExactModeDefaultPasses)
   EncodingChoice encoding = EncodingChoice::kAuto;
   OutputFormat format = OutputFormat::kClassic;
 };
@@ -62,4 +65,4 @@ Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal);
 
 }  // namespace shipopt::detail
 
-#endif  // SHIPOPT_REPORT_RUN_SETTINGS_H_
+#endif  // SHIPOPT_APP_RUN_SETTINGS_H_

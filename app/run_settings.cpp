@@ -1,6 +1,15 @@
-#include "report/run_settings.h"
+#include "app/run_settings.h"
 
 namespace shipopt::detail {
+
+Options classicOptions() {
+  Options options;
+  options.method = SubproblemMethod::kBranching;
+  options.metric = Metric::kIdentity;
+  options.objective = Objective::kCostRatio;
+  options.gradients = GradientMethod::kCentral;
+  return options;
+}
 
 Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal) {
   switch (choice) {

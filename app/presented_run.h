@@ -1,30 +1,16 @@
-#ifndef SHIPOPT_REPORT_PRESENTED_RUN_H_
-#define SHIPOPT_REPORT_PRESENTED_RUN_H_
+#ifndef SHIPOPT_APP_PRESENTED_RUN_H_
+#define SHIPOPT_APP_PRESENTED_RUN_H_
 
 #include <functional>
 #include <ostream>
 #include <string>
 
+#include "app/run_settings.h"
 #include "descent/library.h"
 #include "descent/run_status.h"
-#include "report/run_settings.h"
+#include "plot/run_picture.h"
 
 namespace shipopt::detail {
-
-// The picture of a run, which a run asks for beside its text.
-class RunPicture {
- public:
-  virtual ~RunPicture() = default;
-  // Why a picture cannot be drawn to `path`, or empty; asked before the run, so that a picture
-  // that cannot be drawn costs no run and leaves no file behind.
-  virtual std::string plan(const std::string& path) = 0;
-  // Draws the finished run, once its own output is complete; why it could not, or empty.
-  virtual std::string draw(const ShipData& ship, const Problem& problem, Objective objective,
-                           const OptimizeResult& result) = 0;
-  // What drawing it did beside the picture that the user should hear of (the leftover of a
-  // killed run removed), once draw() has run.
-  virtual std::vector<std::string> notes() const { return {}; }
-};
 
 // How a run ended for its client: the exit status, and where the run could not be set up or
 // an output could not be written, the sentence that says why (file names made printable).
@@ -46,4 +32,4 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
 
 }  // namespace shipopt::detail
 
-#endif  // SHIPOPT_REPORT_PRESENTED_RUN_H_
+#endif  // SHIPOPT_APP_PRESENTED_RUN_H_
