@@ -8,11 +8,13 @@ command_help() {
 }
 
 # "NAME<tab>DESCRIPTION" for each subcommand of the program's help: its "Subcommands:" list
-# up to the blank line after it, a description that wraps joined to one line.
+# up to the blank line after it, a description that wraps joined to one line. Every awk here
+# reads its input to the end: one that left early would end the program writing into the pipe
+# with SIGPIPE, which a caller under pipefail takes for a failed build step.
 command_subcommands() {
   command_help "" | awk '
     /^Subcommands:$/ { inside = 1; next }
-    inside && /^$/ { exit }
+    inside && /^$/ { inside = 0; next }
     inside && /^  [^ ]/ {
       if (name != "") print name "\t" text
       name = $1; text = substr($0, 3 + length($1)); sub(/^ +/, "", text); next
@@ -52,5 +54,5 @@ command_options() {
 
 # The version number the program prints after its name.
 command_version() {
-  "$PROGRAM" --version | awk '{ print $NF; exit }'
+  "$PROGRAM" --version | awk 'NR == 1 { print $NF }'
 }
