@@ -18,24 +18,33 @@ constexpr const char* kRequirementKeys[] = {"requirements.deadweight", "requirem
                                             "requirements.draught"};
 
 // The least violation of the ship with `key` at `value`, from the design `near`; NaN where the
-// value makes no ship or the solve fails.
+// solve fails. Each value the search tries is from·e^(±s), positive and finite, and a bound is
+// only ever widened, so no figure check can refuse it alone; whether the model stays finite
+// throughout the bounds is left to the value the search ends at (acceptable()), which is the
+// one a designer would write into the ship data: checking each trial took half its time.
 class ViolationAlong {
  public:
   ViolationAlong(const ShipData& data, std::string key, const Design& near)
       : data_(data), key_(std::move(key)), near_(near) {}
 
   double at(double value) {
-    ShipData changed = data_;
-    *figureAt(changed, key_) = value;
-    if (!shipDataProblem(changed).empty()) return std::numeric_limits<double>::quiet_NaN();
-    const LeastViolation found = leastViolationFrom(ShipModel(changed), near_, kJustPossible);
+    const LeastViolation found = leastViolationFrom(ShipModel(with(value)), near_, kJustPossible);
     if (!found.solved) return std::numeric_limits<double>::quiet_NaN();
     // The next value starts from this one's answer, which moves little between them.
     near_ = found.design;
     return found.violation;
   }
 
+  // The ship data with `key` at `value` pass every check a ship data file must.
+  bool acceptable(double value) const { return shipDataProblem(with(value)).empty(); }
+
  private:
+  ShipData with(double value) const {
+    ShipData changed = data_;
+    *figureAt(changed, key_) = value;
+    return changed;
+  }
+
   const ShipData& data_;
   std::string key_;
   Design near_;
@@ -121,7 +130,8 @@ RequirementChange changeOf(const ShipData& data, const LeastViolation& least,
     }
     halved = upper - near.step <= width / 2;
   }
-  change.to = scaled(from, sign, upper);
+  const double to = scaled(from, sign, upper);
+  if (violation.acceptable(to)) change.to = to;
   return change;
 }
 
