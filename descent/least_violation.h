@@ -30,7 +30,8 @@ LeastViolation leastViolationFrom(const ShipModel& model, const Design& start,
 
 // The least over starts the ship alone decides (the centre of the bounds and points between
 // it and each corner) and `hint`, so that every run on the ship comes to the same answer
-// whatever design it has reached; stops early at the first start that reaches `enough`.
+// whatever design it has reached; stops early at the first start that reaches `enough`, and
+// after the centre and the hint when both settle within kLeastViolationPrecision of each other.
 LeastViolation leastViolationOf(const ShipModel& model, const Design& hint, double enough = 0.0);
 
 // max(0, g_0..g_5).
