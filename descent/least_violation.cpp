@@ -108,6 +108,7 @@ LeastViolation leastViolationFrom(const ShipModel& model, const Design& start, d
   std::vector<double> step;
   std::vector<double> u;
   DualActiveSet qp;
+  ConstraintValues multipliers{};
 
   LeastViolation result;
   bool settled = false;
@@ -138,6 +139,12 @@ LeastViolation leastViolationFrom(const ShipModel& model, const Design& start, d
     if (qp.solve() != DualActiveSet::Status::kOptimal) break;
     qp.direction(step);
     qp.multipliers(u);
+    for (int j = 0; j < kRequirements; ++j) multipliers[j] = u[j];
+    for (int i = 0; i < kDesignVariables; ++i) {
+      const int lower = kRequirements + 2 * i;
+      multipliers[kFirstBoundConstraint + 2 * i] = u[lower] / scale[i];
+      multipliers[kFirstBoundConstraint + 2 * i + 1] = u[lower + 1] / scale[i];
+    }
     const double predicted = -step[kTau];
     // nothing left that the linearisation can find
     if (!(predicted > kLeastViolationTolerance)) {
@@ -178,6 +185,7 @@ LeastViolation leastViolationFrom(const ShipModel& model, const Design& start, d
   result.solved = settled;
   result.design = p.x;
   result.passes = passes;
+  result.multipliers = multipliers;
   model.constraints(p.x, result.constraints);
   result.violation = requirementViolation(result.constraints);
   return result;

@@ -19,6 +19,11 @@ struct LeastViolation {
   Design design{};         // within the bounds
   double violation = 0.0;  // max(0, g_0..g_5) at the design
   ConstraintValues constraints{};  // g_j at the design, all fourteen
+  // The last subproblem's multipliers, the violation's sensitivities (dV/dp = Σ λ_j ∂g_j/∂p):
+  // of g_j ≤ t for the requirements (j = 0..5, summing to about 1 where t > 0), and of each
+  // bound per unit of its variable (j = 6..13, as the bound constraints: dV/d lower = λ,
+  // dV/d upper = −λ). Zero where no subproblem was solved.
+  ConstraintValues multipliers{};
   int passes = 0;
 };
 
