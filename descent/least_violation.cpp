@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "descent/constants.h"
-#include "qp/dual_active_set.h"
 
 namespace shipopt::detail {
 
@@ -93,21 +92,35 @@ double requirementViolation(const ConstraintValues& g) {
   return largest;
 }
 
+LeastViolationSolver::LeastViolationSolver()
+    : hessian_(kStepSize, std::vector<double>(kStepSize, 0.0)),
+      metric_(kDesignVariables, std::vector<double>(kDesignVariables, 0.0)),
+      linear_(kStepSize, 0.0),
+      normals_(kStepSize, std::vector<double>(kRows, 0.0)),
+      rhs_(kRows, 0.0) {
+  linear_[kTau] = 1.0;
+}
+
 LeastViolation leastViolationFrom(const ShipModel& model, const Design& start, double enough) {
+  return LeastViolationSolver().from(model, start, enough);
+}
+
+LeastViolation LeastViolationSolver::from(const ShipModel& model, const Design& start,
+                                          double enough) {
   Design scale{};
   for (int i = 0; i < kDesignVariables; ++i) scale[i] = model.boundValues[2 * i + 1];
   Point p = pointAt(model, withinBounds(model, start), scale);
-  std::vector<std::vector<double>> hessian(kStepSize, std::vector<double>(kStepSize, 0.0));
-  std::vector<std::vector<double>> metric(kDesignVariables,
-                                          std::vector<double>(kDesignVariables, 0.0));
-  for (int i = 0; i < kDesignVariables; ++i) metric[i][i] = 1.0;
-  std::vector<double> linear(kStepSize, 0.0);
-  linear[kTau] = 1.0;
-  std::vector<std::vector<double>> normals(kStepSize, std::vector<double>(kRows, 0.0));
-  std::vector<double> rhs(kRows, 0.0);
-  std::vector<double> step;
-  std::vector<double> u;
-  DualActiveSet qp;
+  std::vector<std::vector<double>>& hessian = hessian_;
+  std::vector<std::vector<double>>& metric = metric_;
+  for (int i = 0; i < kDesignVariables; ++i) {
+    for (int k = 0; k < kDesignVariables; ++k) metric[i][k] = i == k ? 1.0 : 0.0;
+  }
+  const std::vector<double>& linear = linear_;
+  std::vector<std::vector<double>>& normals = normals_;
+  std::vector<double>& rhs = rhs_;
+  std::vector<double>& step = step_;
+  std::vector<double>& u = u_;
+  DualActiveSet& qp = qp_;
   ConstraintValues multipliers{};
 
   LeastViolation result;
@@ -210,10 +223,11 @@ LeastViolation leastViolationOf(const ShipModel& model, const Design& hint, doub
     }
     starts.push_back(x);
   }
+  LeastViolationSolver solver;
   LeastViolation best;
   LeastViolation first;
   for (std::size_t k = 0; k < starts.size(); ++k) {
-    LeastViolation found = leastViolationFrom(model, starts[k], enough);
+    LeastViolation found = solver.from(model, starts[k], enough);
     if (k == 0) first = found;
     // the first start that does best keeps it, so that the hint wins only by a real margin
     if (found.solved && (!best.solved || found.violation < best.violation)) best = found;

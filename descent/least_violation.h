@@ -1,6 +1,9 @@
 #ifndef SHIPOPT_DESCENT_LEAST_VIOLATION_H_
 #define SHIPOPT_DESCENT_LEAST_VIOLATION_H_
 
+#include <vector>
+
+#include "qp/dual_active_set.h"
 #include "ship/constraint_table.h"
 #include "ship/ship_model.h"
 
@@ -32,6 +35,25 @@ struct LeastViolation {
 // kLeastViolationPasses.
 LeastViolation leastViolationFrom(const ShipModel& model, const Design& start,
                                   double enough = 0.0);
+
+// The same solve as a workspace for many, one ship after another (what to change,
+// requirement_change.h): its arrays are kept between solves, which allocated a dozen of them
+// for each.
+class LeastViolationSolver {
+ public:
+  LeastViolationSolver();
+  LeastViolation from(const ShipModel& model, const Design& start, double enough = 0.0);
+
+ private:
+  std::vector<std::vector<double>> hessian_;  // the subproblem's: B, then μ for τ
+  std::vector<std::vector<double>> metric_;   // B, n × n in the variables scaled by the bounds
+  std::vector<double> linear_;
+  std::vector<std::vector<double>> normals_;
+  std::vector<double> rhs_;
+  std::vector<double> step_;
+  std::vector<double> u_;
+  DualActiveSet qp_;
+};
 
 // The least over starts the ship alone decides (the centre of the bounds and points between
 // it and each corner) and `hint`, so that every run on the ship comes to the same answer

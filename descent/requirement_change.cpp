@@ -32,7 +32,7 @@ class ViolationAlong {
 
   // V at `value`, and its slope dV/d(log v) there (NaN where the ship is possible).
   std::pair<double, double> at(double value) {
-    const LeastViolation found = leastViolationFrom(ShipModel(with(value)), near_, kJustPossible);
+    const LeastViolation found = solver_.from(ShipModel(with(value)), near_, kJustPossible);
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     if (!found.solved) return {kNone, kNone};
     // The next value starts from this one's answer, which moves little between them.
@@ -71,6 +71,7 @@ class ViolationAlong {
   std::string key_;
   int bound_;
   Design near_;
+  LeastViolationSolver solver_;
 };
 
 // How far either side of a line's end the search tries: the two sides together within the
