@@ -57,6 +57,21 @@ class ViolationAlong {
     return sum / kChangeSlopeStep;
   }
 
+  // Whether the requirement moves any of the requirements that hold the least violation at the
+  // answer `found` of the ship with `key` at `value` (g_j = V there): one that moves only
+  // slack requirements cannot lower V either way, since the answer's design then stays the
+  // least at every nearby value.
+  bool movesHeld(const LeastViolation& found, double value) const {
+    ConstraintValues moved{};
+    ShipModel(with(value * std::exp(kChangeSlopeStep))).constraints(found.design, moved);
+    bool any = false;
+    for (int j = 0; j < kFirstBoundConstraint; ++j) {
+      const bool held = !(found.constraints[j] < found.violation - kActiveTolerance);
+      any = any || (held && moved[j] != found.constraints[j]);
+    }
+    return any;
+  }
+
   // The ship data with `key` at `value` pass every check a ship data file must.
   bool acceptable(double value) const { return shipDataProblem(with(value)).empty(); }
 
@@ -110,6 +125,7 @@ RequirementChange changeOf(const ShipData& data, const LeastViolation& least,
   const double slope = violation.slope(least, from);
   int sign = knownSign;
   if (sign == 0 && slope != 0) sign = slope < 0 ? 1 : -1;
+  if (sign == 0 && !violation.movesHeld(least, from)) return change;
   constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
   // The two steps nearest the end at which the ship is still impossible, with their least
   // violations and slopes: V falls almost linearly there, and its slope, or a line through
