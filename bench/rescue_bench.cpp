@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "descent/constants.h"
 #include "descent/least_violation.h"
 #include "descent/optimizer.h"
 #include "descent/requirement_change.h"
@@ -91,21 +92,43 @@ BENCHMARK_CAPTURE(BM_FeasibilityProblem, impossible, std::string("constant-heavy
 BENCHMARK_CAPTURE(BM_FeasibilityProblem, f095, std::string("f095"))
     ->Unit(benchmark::kMicrosecond);
 
-void BM_RequirementChanges(benchmark::State& state, const std::string& ship) {
+// The changes that would make the ship possible from its least-violation design, and with
+// `whole` the feasibility problem before them in every iteration, as a run's verdict takes
+// both: from every start and the run's design, here the reference start brought within the
+// bounds.
+void timeVerdicts(benchmark::State& state, const std::string& ship, bool whole) {
   const ShipData data = verdictShip(state, ship);
-  const LeastViolation least = leastViolationOf(ShipModel(data), Design{264, 45, 23.2, 0.8214});
+  const ShipModel model(data);
+  const Design hint{264, 45, 23.2, 0.8214};
+  const LeastViolation solved = leastViolationOf(model, hint, kImpossibleViolation);
   std::size_t found = 0;
   for (auto _ : state) {
+    const LeastViolation least =
+        whole ? leastViolationOf(model, hint, kImpossibleViolation) : solved;
     const std::vector<RequirementChange> changes = requirementChanges(data, least);
     found = changes.size();
     benchmark::DoNotOptimize(found);
   }
   state.counters["changes"] = static_cast<double>(found);
 }
+
+void BM_RequirementChanges(benchmark::State& state, const std::string& ship) {
+  timeVerdicts(state, ship, false);
+}
 BENCHMARK_CAPTURE(BM_RequirementChanges, impossible, std::string("constant-heavy"))
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RequirementChanges, f095, std::string("f095"))
     ->Unit(benchmark::kMicrosecond);
+
+// A verdict whole: the least-violation solve and the changes.
+void BM_Verdict(benchmark::State& state, const std::string& ship) {
+  timeVerdicts(state, ship, true);
+}
+BENCHMARK_CAPTURE(BM_Verdict, constant_heavy, std::string("constant-heavy"))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Verdict, heavy, std::string("heavy"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Verdict, f095, std::string("f095"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Verdict, narrow, std::string("narrow"))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace shipopt::detail

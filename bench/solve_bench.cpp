@@ -3,8 +3,10 @@
 #include <fstream>
 #include <string>
 
+#include "descent/design_box.h"
 #include "descent/gradients.h"
 #include "descent/library.h"
+#include "descent/polish.h"
 #include "ship/ship_data_file.h"
 
 namespace shipopt::detail {
@@ -89,6 +91,48 @@ void BM_HeldOutSolve(benchmark::State& state) {
   timeSolves(state, load.data, problem, options);
 }
 BENCHMARK(BM_HeldOutSolve)->DenseRange(0, 5)->ArgName("ship")->Unit(benchmark::kMicrosecond);
+
+// The polish alone, as a converged bfgs run of the built-in ship (central differences) starts
+// it: from the certified optimum of the reference start with each variable moved by 1e-5 of
+// itself off it (no further than the convergence test leaves a design), with that run's
+// active set and multipliers, and without the exact derivatives there, which a run of central
+// differences does not have.
+void BM_Polish(benchmark::State& state) {
+  Problem problem;
+  problem.start = kStarts[0];
+  problem.settings = {1.0, 0.5, 0.001, 0.001};
+  OptimizeOptions options;
+  options.method = SubproblemMethod::kExact;
+  options.metric = Metric::kBfgs;
+  options.maxPasses = 10000;
+  const ShipData ship;
+  const OptimizeResult run = optimize(ship, problem, options);
+  if (!run.polish || !run.polish->polished) {
+    state.SkipWithError("the run was not polished");
+    return;
+  }
+  const int m = kConstraintCount;
+  std::vector<int> active(m, 0);
+  for (const int j : run.polish->active) active[j] = 1;
+  const std::vector<double> u = run.polish->multipliers;
+  PolishStart start;
+  for (int i = 0; i < kDesignVariables; ++i) start.x[i] = run.design[i] * (1 + 1e-5);
+  start.x[1] = run.design[1];  // the breadth, fixed by its bounds
+  start.u = &u;
+  start.active = &active;
+  const ShipModel model(ship);
+  const ObjectiveFunction f(model, options.objective);
+  const DesignBox box(ship, m);
+  PolishSummary summary;
+  for (auto _ : state) {
+    summary = polish(f, ship, box, m, start);
+    benchmark::DoNotOptimize(summary.design);
+  }
+  state.counters["polished"] = summary.polished ? 1 : 0;
+  state.counters["newton_steps"] = summary.newtonSteps;
+  state.counters["gradient_points"] = summary.gradientPoints;
+}
+BENCHMARK(BM_Polish)->Unit(benchmark::kMicrosecond);
 
 // The model's values alone and with their design derivatives, at one design.
 void BM_ModelValues(benchmark::State& state) {

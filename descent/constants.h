@@ -76,9 +76,18 @@ constexpr int kElasticPassesBeforeVerdict = 3;
 constexpr double kJustPossible = 1e-10;
 // Each value is found to 1e-7 of log v, so the change is right to 1e-6 relative and more.
 constexpr double kChangeTolerance = 1e-7;
-constexpr double kChangeFirstStep = 1e-3;  // of log v: the probe of a requirement's direction
-// The search steps a quarter past where the least violation, as a line through the last two
-// steps, reaches 0, to be on the possible side of a V that bends the other way.
+// Of log v: the probe of a requirement's direction where the least violation's slope does not
+// show it.
+constexpr double kChangeFirstStep = 1e-3;
+// The forward difference in log v that gives a requirement's effect on the constraints, for the
+// least violation's slope: its truncation, some 1e-6 of the slope, only sets how fast the
+// search closes in.
+constexpr double kChangeSlopeStep = 1e-6;
+// The search steps to where the least violation, as a line through the last two steps,
+// reaches 0, at most this many times (a secant's steps, which come in within a few on the
+// ships tried); after that, or where the line leads nowhere, it steps a quarter past that end,
+// to be on the possible side of a V that bends the other way.
+constexpr int kChangeLines = 8;
 constexpr double kChangeOvershoot = 1.25;
 // The search gives up a figure that must change by more than a factor e^7 ≈ 1100 either way.
 constexpr double kChangeRange = 7.0;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "descent/constants.h"
-#include "qp/dual_active_set.h"
 
 namespace shipopt::detail {
 
@@ -93,21 +92,36 @@ double requirementViolation(const ConstraintValues& g) {
   return largest;
 }
 
+LeastViolationSolver::LeastViolationSolver()
+    : hessian_(kStepSize, std::vector<double>(kStepSize, 0.0)),
+      metric_(kDesignVariables, std::vector<double>(kDesignVariables, 0.0)),
+      linear_(kStepSize, 0.0),
+      normals_(kStepSize, std::vector<double>(kRows, 0.0)),
+      rhs_(kRows, 0.0) {
+  linear_[kTau] = 1.0;
+}
+
 LeastViolation leastViolationFrom(const ShipModel& model, const Design& start, double enough) {
+  return LeastViolationSolver().from(model, start, enough);
+}
+
+LeastViolation LeastViolationSolver::from(const ShipModel& model, const Design& start,
+                                          double enough) {
   Design scale{};
   for (int i = 0; i < kDesignVariables; ++i) scale[i] = model.boundValues[2 * i + 1];
   Point p = pointAt(model, withinBounds(model, start), scale);
-  std::vector<std::vector<double>> hessian(kStepSize, std::vector<double>(kStepSize, 0.0));
-  std::vector<std::vector<double>> metric(kDesignVariables,
-                                          std::vector<double>(kDesignVariables, 0.0));
-  for (int i = 0; i < kDesignVariables; ++i) metric[i][i] = 1.0;
-  std::vector<double> linear(kStepSize, 0.0);
-  linear[kTau] = 1.0;
-  std::vector<std::vector<double>> normals(kStepSize, std::vector<double>(kRows, 0.0));
-  std::vector<double> rhs(kRows, 0.0);
-  std::vector<double> step;
-  std::vector<double> u;
-  DualActiveSet qp;
+  std::vector<std::vector<double>>& hessian = hessian_;
+  std::vector<std::vector<double>>& metric = metric_;
+  for (int i = 0; i < kDesignVariables; ++i) {
+    for (int k = 0; k < kDesignVariables; ++k) metric[i][k] = i == k ? 1.0 : 0.0;
+  }
+  const std::vector<double>& linear = linear_;
+  std::vector<std::vector<double>>& normals = normals_;
+  std::vector<double>& rhs = rhs_;
+  std::vector<double>& step = step_;
+  std::vector<double>& u = u_;
+  DualActiveSet& qp = qp_;
+  ConstraintValues multipliers{};
 
   LeastViolation result;
   bool settled = false;
@@ -138,6 +152,12 @@ LeastViolation leastViolationFrom(const ShipModel& model, const Design& start, d
     if (qp.solve() != DualActiveSet::Status::kOptimal) break;
     qp.direction(step);
     qp.multipliers(u);
+    for (int j = 0; j < kRequirements; ++j) multipliers[j] = u[j];
+    for (int i = 0; i < kDesignVariables; ++i) {
+      const int lower = kRequirements + 2 * i;
+      multipliers[kFirstBoundConstraint + 2 * i] = u[lower] / scale[i];
+      multipliers[kFirstBoundConstraint + 2 * i + 1] = u[lower + 1] / scale[i];
+    }
     const double predicted = -step[kTau];
     // nothing left that the linearisation can find
     if (!(predicted > kLeastViolationTolerance)) {
@@ -178,6 +198,7 @@ LeastViolation leastViolationFrom(const ShipModel& model, const Design& start, d
   result.solved = settled;
   result.design = p.x;
   result.passes = passes;
+  result.multipliers = multipliers;
   model.constraints(p.x, result.constraints);
   result.violation = requirementViolation(result.constraints);
   return result;
@@ -188,7 +209,11 @@ LeastViolation leastViolationOf(const ShipModel& model, const Design& hint, doub
   for (int i = 0; i < kDesignVariables; ++i) {
     centre[i] = (model.boundValues[2 * i] + model.boundValues[2 * i + 1]) / 2;
   }
-  std::vector<Design> starts{centre};
+  // The centre and the hint first: where the two come to the same violation, the corners'
+  // starts come to it too (on some 22 000 impossible ships of random requirements, bounds and
+  // laws, from three hints, none of the eighteen starts found less), and a verdict costs two
+  // solves instead of eighteen; the corners are for a ship on which they differ or one fails.
+  std::vector<Design> starts{centre, hint};
   constexpr int kCorners = 1 << kDesignVariables;
   for (int corner = 0; corner < kCorners; ++corner) {
     Design x{};
@@ -198,13 +223,19 @@ LeastViolation leastViolationOf(const ShipModel& model, const Design& hint, doub
     }
     starts.push_back(x);
   }
-  starts.push_back(hint);
+  LeastViolationSolver solver;
   LeastViolation best;
-  for (const Design& start : starts) {
-    LeastViolation found = leastViolationFrom(model, start, enough);
+  LeastViolation first;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    LeastViolation found = solver.from(model, starts[k], enough);
+    if (k == 0) first = found;
     // the first start that does best keeps it, so that the hint wins only by a real margin
     if (found.solved && (!best.solved || found.violation < best.violation)) best = found;
     if (best.solved && best.violation <= enough) break;
+    if (k == 1 && first.solved && found.solved &&
+        std::fabs(found.violation - first.violation) <= kLeastViolationPrecision) {
+      break;
+    }
   }
   return best;
 }

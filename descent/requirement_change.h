@@ -15,9 +15,9 @@ namespace shipopt::detail {
 //   to = the value v of `key` nearest `from` with  min_x max(0, g_0..g_5)(x; v) = 0,
 // the least violation V(v) found by least_violation.h from the design of least violation,
 // and v searched along the direction in which V falls (a bound widened; a requirement moved
-// as a first step shows): steps in log v, each at least twice the last, until V is 0, then
-// the bracket closed to kChangeTolerance, both led by the line through the last two steps at
-// which V is not yet 0 (V falls almost linearly near its end) and kept safe by bisection. NaN
+// as a first step shows): steps in log v to where the line through the last two steps at which
+// V is not yet 0 says it ends (V falls almost linearly near its end), until V is 0, then the
+// bracket closed to kChangeTolerance, led by the same line and kept safe by bisection. NaN
 // when no value within kChangeRange of `from` in log v will do.
 struct RequirementChange {
   std::string key;  // "requirements.deadweight", "bounds.length.upper", …

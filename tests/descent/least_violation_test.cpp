@@ -43,7 +43,7 @@ std::vector<Reference> references() {
 
 TEST(LeastViolation, EveryStartFindsSciPysLeastViolation) {
   const std::vector<Reference> all = references();
-  ASSERT_EQ(6u, all.size());
+  ASSERT_EQ(7u, all.size());
   const Design starts[] = {{264.0, 45.0, 23.2, 0.8214},
                            {250.0, 45.0, 20.0, 0.5},
                            {147.20486398724742, 28.32, 14.466513678392488, 0.8518696409732258},

@@ -92,7 +92,7 @@ bool withinBounds(const ShipData& data, const Design& x) {
 // cost) and missed the least violation by up to 146 %.
 TEST(Verdict, EveryRunOnAnImpossibleShipEndsWithTheSameLeastViolationWithinItsPassBudget) {
   const std::map<std::string, double> reference = leastViolations();
-  ASSERT_EQ(6u, reference.size());
+  ASSERT_EQ(7u, reference.size());
   const Design starts[] = {{264.0, 45.0, 23.2, 0.8214},
                            {250.0, 45.0, 20.0, 0.5},
                            {147.20486398724742, 28.32, 14.466513678392488, 0.8518696409732258},
@@ -158,7 +158,7 @@ TEST(Verdict, EachChangeIsSciPysValueOrNoneAsSciPyFindsNone) {
 // Status 0 needs a design within ε1 of every requirement; with ε1 = 1e-9 a ship missed by
 // 1e-4 of one figure is not one.
 TEST(Verdict, EachChangeWithAMarginMakesTheShipPossibleAndTheOppositeMarginDoesNot) {
-  for (const char* name : {"f095", "constant-heavy"}) {
+  for (const char* name : {"f095", "constant-heavy", "draught-window"}) {
     const ShipData ship = shipOf(name);
     Problem problem = problemAt({264.0, 45.0, 23.2, 0.8214});
     problem.violationTolerance = 1e-9;
