@@ -99,8 +99,7 @@ BENCHMARK(BM_HeldOutSolve)->DenseRange(0, 5)->ArgName("ship")->Unit(benchmark::k
 // differences does not have.
 void BM_Polish(benchmark::State& state) {
   Problem problem;
-  problem.start = kStarts[0];
-  problem.settings = {1.0, 0.5, 0.001, 0.001};
+  problem.design = kStarts[0];
   OptimizeOptions options;
   options.method = SubproblemMethod::kExact;
   options.metric = Metric::kBfgs;
