@@ -114,8 +114,13 @@ OptimizeResult Descent::run() {
       impossible()) {
     ending = verdictEnding();
   }
+  // A polished optimum of a run on exact derivatives has had its residual taken at x with u
+  // by the same derivatives: the same number, without a gradient point more.
+  const bool polished = ending->end == RunEnd::kConverged && result_.polish &&
+                        result_.polish->polished && gradients_.exact();
+  const double* knownResidual = polished ? &result_.polish->stationarity : nullptr;
   finishResult(ending->end, ending->message, passes_, evaluations_, objective_, x_, numCons_, u_,
-               result_, options_.gradients);
+               result_, options_.gradients, knownResidual);
   return std::move(result_);
 }
 

@@ -106,7 +106,7 @@ std::string elasticSettledMessage(double maxViolation) {
 void finishResult(RunEnd end, const std::string& message, int passes,
                   const Evaluations& evaluations, const ObjectiveFunction& f, const Design& x,
                   int m, const std::vector<double>& u, OptimizeResult& result,
-                  GradientMethod gradients) {
+                  GradientMethod gradients, const double* knownResidual) {
   result.end = end;
   result.converged = result.converged || end == RunEnd::kConverged;
   result.message = message;
@@ -119,8 +119,12 @@ void finishResult(RunEnd end, const std::string& message, int passes,
   f.model->constraints(x, result.constraints);
   result.constraintCount = m;
   result.multipliers = u;
-  result.stationarityResidual = stationarityResidual(gradientsAt(gradients, f, x), u, m);
-  ++result.evaluations.gradients;
+  if (knownResidual != nullptr) {
+    result.stationarityResidual = *knownResidual;
+  } else {
+    result.stationarityResidual = stationarityResidual(gradientsAt(gradients, f, x), u, m);
+    ++result.evaluations.gradients;
+  }
   const CostSplit& cost = result.cost;
   const bool finite = std::isfinite(result.objective) && std::isfinite(cost.steel) &&
                       std::isfinite(cost.outfit) && std::isfinite(cost.machinery) &&

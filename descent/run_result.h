@@ -134,13 +134,15 @@ struct ObjectiveFunction;
 // The end of a run written once, after its loop: how it ended, and the values at the final
 // design x: the objective f, cost split, constraints, the multipliers u of the last
 // subproblem and the stationarity residual for the problem's m constraints (by gradients of
-// its own, counted in evaluations.gradients only). A run that converged or stalled at a design
-// whose objective or cost is not a finite number ends as kNotFinite instead: such a result
-// is no answer, however the iteration came to it.
+// its own, counted in evaluations.gradients only, unless `knownResidual` already holds it:
+// the polish's, taken by the run's own exact derivatives at x with u). A run that converged or
+// stalled at a design whose objective or cost is not a finite number ends as kNotFinite
+// instead: such a result is no answer, however the iteration came to it.
 void finishResult(RunEnd end, const std::string& message, int passes,
                   const Evaluations& evaluations, const ObjectiveFunction& f, const Design& x,
                   int m, const std::vector<double>& u, OptimizeResult& result,
-                  GradientMethod gradients = GradientMethod::kCentral);
+                  GradientMethod gradients = GradientMethod::kCentral,
+                  const double* knownResidual = nullptr);
 
 }  // namespace shipopt::detail
 
