@@ -163,8 +163,21 @@ T BasicShipModel<S>::machineryWeightCoefficient(const DesignOf<T>& x) const {
 
 template <class S>
 template <class T>
+typename BasicShipModel<S>::template PowersOf<T> BasicShipModel<S>::powersAt(
+    const DesignOf<T>& x) const {
+  return {pow(x[0], kSteelExponent), power(x)};
+}
+
+template <class S>
+template <class T>
 T BasicShipModel<S>::steelCost(const DesignOf<T>& x) const {
-  return (pow(x[0], kSteelExponent) * (steelCostRate * steelWeightCoefficient)) * (x[1] + x[2]);
+  return steelCost(x, powersAt(x));
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::steelCost(const DesignOf<T>& x, const PowersOf<T>& p) const {
+  return (p.length * (steelCostRate * steelWeightCoefficient)) * (x[1] + x[2]);
 }
 
 template <class S>
@@ -198,8 +211,15 @@ T BasicShipModel<S>::power(const DesignOf<T>& x) const {
 template <class S>
 template <class T>
 ServiceYearOf<T> BasicShipModel<S>::serviceYear(const DesignOf<T>& x) const {
+  return serviceYear(x, powersAt(x));
+}
+
+template <class S>
+template <class T>
+ServiceYearOf<T> BasicShipModel<S>::serviceYear(const DesignOf<T>& x,
+                                                const PowersOf<T>& powers) const {
   ServiceYearOf<T> y;
-  const T p = power(x);
+  const T p = powers.power;
   y.power = p;
   y.dailySeaFuel = fuelPerPower * p + auxiliaryFuel;
   y.seaDays = T(seaDays);
@@ -210,7 +230,7 @@ ServiceYearOf<T> BasicShipModel<S>::serviceYear(const DesignOf<T>& x) const {
   const T tripFuel = y.dailySeaFuel * seaDays + auxiliaryFuel * y.portDays;
   y.annualFuel = y.roundTrips * tripFuel;
   y.annualCarbon = carbonFactor * y.annualFuel;
-  y.capitalCharge = capitalRecovery * buildingCost(x);
+  y.capitalCharge = capitalRecovery * buildingCost(x, powers);
   y.runningCost = T(runningCost);
   y.voyageCost = ((fuelMargin * tripFuel) * fuelPrice + portCost) * y.roundTrips;
   y.freightRate = ((y.capitalCharge + y.runningCost) + y.voyageCost) / y.annualCargo;
@@ -235,14 +255,26 @@ T BasicShipModel<S>::freightRate(const DesignOf<T>& x) const {
 template <class S>
 template <class T>
 T BasicShipModel<S>::machineryWeight(const DesignOf<T>& x) const {
-  return machineryWeightPerPower * power(x);
+  return machineryWeight(x, powersAt(x));
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::machineryWeight(const DesignOf<T>& /*x*/, const PowersOf<T>& p) const {
+  return machineryWeightPerPower * p.power;
 }
 
 template <class S>
 template <class T>
 T BasicShipModel<S>::machineryCost(const DesignOf<T>& x) const {
+  return machineryCost(x, powersAt(x));
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::machineryCost(const DesignOf<T>& /*x*/, const PowersOf<T>& p) const {
   if (data.model.machinery == MachineryLaw::kConstant) return T(machineryCost());
-  return (machineryCostRate * machineryWeightPerPower) * power(x);
+  return (machineryCostRate * machineryWeightPerPower) * p.power;
 }
 
 template <class S>
@@ -260,60 +292,88 @@ T BasicShipModel<S>::blockCoefficientLimit(const DesignOf<T>& x) const {
 }
 
 template <>
-DerivedQuantities BasicShipModel<double>::derived(const Design& x, bool withYear) const {
+DerivedQuantities BasicShipModel<double>::derived(const Design& x, const PowersOf<double>& p,
+                                                  bool withYear) const {
   const double length = x[0];
   const double breadth = x[1];
   const double depth = x[2];
   DerivedQuantities d;
   d.displacement = displacement(x);
-  d.steelWeight = (std::pow(length, kSteelExponent) * steelWeightCoefficient) * (breadth + depth);
+  d.steelWeight = (p.length * steelWeightCoefficient) * (breadth + depth);
   d.outfitWeight = (outfitWeightCoefficient * length) * breadth;
-  d.machineryWeight = machineryWeight(x);
+  d.machineryWeight = machineryWeight(x, p);
   d.lightship = d.steelWeight + d.outfitWeight + d.machineryWeight;
   d.deadweight = d.displacement - d.lightship;
   d.capacity = ((capacityCoefficient * length) * breadth) * depth;
   d.freeboard = depth - draught;
-  d.power = power(x);
+  d.power = p.power;
   d.froudeNumber = froudeNumberAt(x);
   d.lengthBreadthRatio = length / breadth;
   d.breadthDepthRatio = breadth / depth;
   d.breadthDraughtRatio = breadth / draught;
   if (!withYear) return d;
-  d.year = serviceYear(x);
+  d.year = serviceYear(x, p);
   d.ciiRating = ciiRating(d.year.attainedCii, d.year.requiredCii);
   return d;
+}
+
+template <>
+DerivedQuantities BasicShipModel<double>::derived(const Design& x, bool withYear) const {
+  return derived(x, powersAt(x), withYear);
 }
 
 template <class S>
 template <class T>
 T BasicShipModel<S>::objective(const DesignOf<T>& x) const {
-  return (outfitCost(x) + machineryCost(x)) / steelCost(x) + 1;
+  return objective(x, powersAt(x));
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::objective(const DesignOf<T>& x, const PowersOf<T>& p) const {
+  return (outfitCost(x) + machineryCost(x, p)) / steelCost(x, p) + 1;
+}
+
+template <>
+CostSplit BasicShipModel<double>::cost(const Design& x, const PowersOf<double>& p) const {
+  return {steelCost(x, p), outfitCost(x), machineryCost(x, p)};
 }
 
 template <>
 CostSplit BasicShipModel<double>::cost(const Design& x) const {
-  return {steelCost(x), outfitCost(x), machineryCost(x)};
+  return cost(x, powersAt(x));
 }
 
 template <class S>
 template <class T>
 T BasicShipModel<S>::buildingCost(const DesignOf<T>& x) const {
-  return steelCost(x) + (outfitCost(x) + machineryCost(x));
+  return buildingCost(x, powersAt(x));
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::buildingCost(const DesignOf<T>& x, const PowersOf<T>& p) const {
+  return steelCost(x, p) + (outfitCost(x) + machineryCost(x, p));
 }
 
 template <class S>
 template <class T>
 T BasicShipModel<S>::weightBalance(const DesignOf<T>& x) const {
+  return weightBalance(x, powersAt(x));
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::weightBalance(const DesignOf<T>& x, const PowersOf<T>& p) const {
   const T& length = x[0];
   const T& breadth = x[1];
   const T& depth = x[2];
   const T& blockCoefficient = x[3];
   const T weights =
-      ((pow(length, kSteelExponent) * steelWeightCoefficient) * (breadth + depth) +
-       requiredDeadweight) +
+      ((p.length * steelWeightCoefficient) * (breadth + depth) + requiredDeadweight) +
       (outfitWeightCoefficient * length) * breadth;
   if (data.model.machinery != MachineryLaw::kConstant) {
-    return (machineryWeight(x) + weights) / displacement(x) - 1;
+    return (machineryWeight(x, p) + weights) / displacement(x) - 1;
   }
   // The constant law keeps its own arithmetic: the coefficient taken from the design and
   // multiplied back, which is 1281 t only up to rounding, and the classic runs depend on it.
@@ -403,7 +463,18 @@ void BasicShipModel<S>::constraints(const DesignOf<T>& x,
 // The scalar types the model is evaluated in: values, values with design derivatives, and
 // values with design and data derivatives.
 #define SHIPOPT_SHIP_MODEL_INSTANCES(S, T)                                                    \
+  template BasicShipModel<S>::PowersOf<T> BasicShipModel<S>::powersAt(const DesignOf<T>&)      \
+      const;                                                                                  \
   template T BasicShipModel<S>::objective(const DesignOf<T>&) const;                          \
+  template T BasicShipModel<S>::objective(const DesignOf<T>&, const PowersOf<T>&) const;      \
+  template T BasicShipModel<S>::buildingCost(const DesignOf<T>&, const PowersOf<T>&) const;   \
+  template T BasicShipModel<S>::steelCost(const DesignOf<T>&, const PowersOf<T>&) const;      \
+  template T BasicShipModel<S>::machineryCost(const DesignOf<T>&, const PowersOf<T>&) const;  \
+  template T BasicShipModel<S>::machineryWeight(const DesignOf<T>&, const PowersOf<T>&)       \
+      const;                                                                                  \
+  template T BasicShipModel<S>::weightBalance(const DesignOf<T>&, const PowersOf<T>&) const;  \
+  template ServiceYearOf<T> BasicShipModel<S>::serviceYear(const DesignOf<T>&,                \
+                                                           const PowersOf<T>&) const;         \
   template T BasicShipModel<S>::buildingCost(const DesignOf<T>&) const;                       \
   template T BasicShipModel<S>::constraint(int, const DesignOf<T>&) const;                    \
   template void BasicShipModel<S>::constraints(const DesignOf<T>&,                            \
