@@ -170,6 +170,17 @@ typename BasicShipModel<S>::template PowersOf<T> BasicShipModel<S>::powersAt(
 
 template <class S>
 template <class T>
+typename BasicShipModel<S>::template PowersOf<T> BasicShipModel<S>::powersMoved(
+    const PowersOf<T>& at, const DesignOf<T>& moved, int i) const {
+  constexpr int kLength = 0;
+  constexpr int kDepth = 2;
+  if (i == kDepth) return at;
+  if (i != kLength) return {at.length, power(moved)};
+  return powersAt(moved);
+}
+
+template <class S>
+template <class T>
 T BasicShipModel<S>::steelCost(const DesignOf<T>& x) const {
   return steelCost(x, powersAt(x));
 }
@@ -453,9 +464,16 @@ template <class S>
 template <class T>
 void BasicShipModel<S>::constraints(const DesignOf<T>& x,
                                     std::array<T, kConstraintCount>& g) const {
+  constraints(x, powersAt(x), g);
+}
+
+template <class S>
+template <class T>
+void BasicShipModel<S>::constraints(const DesignOf<T>& x, const PowersOf<T>& p,
+                                    std::array<T, kConstraintCount>& g) const {
   // The weight balance's two inequalities are one value and its negation, and the balance is
   // the dearest entry: evaluated once.
-  g[0] = weightBalance(x);
+  g[0] = weightBalance(x, p);
   g[1] = -g[0];
   for (int j = 2; j < kConstraintCount; ++j) g[j] = constraint(j, x);
 }
@@ -465,6 +483,10 @@ void BasicShipModel<S>::constraints(const DesignOf<T>& x,
 #define SHIPOPT_SHIP_MODEL_INSTANCES(S, T)                                                    \
   template BasicShipModel<S>::PowersOf<T> BasicShipModel<S>::powersAt(const DesignOf<T>&)      \
       const;                                                                                  \
+  template BasicShipModel<S>::PowersOf<T> BasicShipModel<S>::powersMoved(                     \
+      const PowersOf<T>&, const DesignOf<T>&, int) const;                                     \
+  template void BasicShipModel<S>::constraints(const DesignOf<T>&, const PowersOf<T>&,        \
+                                               std::array<T, kConstraintCount>&) const;       \
   template T BasicShipModel<S>::objective(const DesignOf<T>&) const;                          \
   template T BasicShipModel<S>::objective(const DesignOf<T>&, const PowersOf<T>&) const;      \
   template T BasicShipModel<S>::buildingCost(const DesignOf<T>&, const PowersOf<T>&) const;   \

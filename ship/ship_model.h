@@ -129,6 +129,11 @@ struct BasicShipModel {
   };
   template <class T = double>
   PowersOf<T> powersAt(const DesignOf<T>& x) const;
+  // The powers at `moved`, a design that differs from the one of `at` in its coordinate i
+  // alone, with those that coordinate leaves as they were: neither power takes the depth,
+  // and the installed power alone takes the breadth and the block coefficient.
+  template <class T = double>
+  PowersOf<T> powersMoved(const PowersOf<T>& at, const DesignOf<T>& moved, int i) const;
 
   template <class T = double>
   T objective(const DesignOf<T>& x) const;
@@ -146,6 +151,9 @@ struct BasicShipModel {
   T constraint(int j, const DesignOf<T>& x) const;
   template <class T = double>
   void constraints(const DesignOf<T>& x, std::array<T, kConstraintCount>& g) const;
+  template <class T = double>
+  void constraints(const DesignOf<T>& x, const PowersOf<T>& p,
+                   std::array<T, kConstraintCount>& g) const;
 
   template <class T = double>
   T steelCost(const DesignOf<T>& x) const;
