@@ -48,7 +48,9 @@ const Quantity kQuantities[] = {
     {"the steel weight", [](const ShipModel&, const Corner& at) { return at.hull.steelWeight; }},
     {"the outfit weight", [](const ShipModel&, const Corner& at) { return at.hull.outfitWeight; }},
     {"the machinery weight coefficient",
-     [](const ShipModel& m, const Corner& at) { return m.machineryWeightCoefficient(at.x); }},
+     [](const ShipModel& m, const Corner& at) {
+       return m.machineryWeightCoefficient(at.x, at.powers);
+     }},
     {"the machinery weight",
      [](const ShipModel& m, const Corner& at) { return m.machineryWeight(at.x, at.powers); }},
     {"the displacement",
@@ -105,7 +107,11 @@ Corners cornersOf(const ShipModel& model) {
   for (int k = 0; k < kCorners; ++k) {
     Corner& at = corners[k];
     at.x = corner(model.data.bounds, k);
-    at.powers = model.powersAt(at.x);
+    // Corner k is corner k − 2^i moved along its highest coordinate i alone.
+    int i = kDesignVariables - 1;
+    while (i >= 0 && ((k >> i) & 1) == 0) --i;
+    at.powers = i < 0 ? model.powersAt(at.x)
+                      : model.powersMoved(corners[k ^ (1 << i)].powers, at.x, i);
     at.hull = model.derived(at.x, at.powers, false);
     at.referenceBuilding = referenceBuilding;
   }

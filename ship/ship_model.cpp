@@ -66,6 +66,22 @@ DataDual figureOf<DataDual>(double value, bool seeded) {
   return seeded ? DataDual::variable(value, kDesignVariables) : DataDual(value);
 }
 
+// (L B T Cb)^(2/3) at the design, of the constant law's machinery.
+template <class S, class T>
+T volumePowerOf(const BasicShipModel<S>& model, const std::array<T, kDesignVariables>& x) {
+  const T& length = x[0];
+  const T& breadth = x[1];
+  const T& blockCoefficient = x[3];
+  return pow(((length * breadth) * model.draught) * blockCoefficient, kDisplacementExponent);
+}
+
+// The powers that the costs take, for a value that needs no more: the volume's is left 0.
+template <class S, class T>
+typename BasicShipModel<S>::template PowersOf<T> costPowersAt(
+    const BasicShipModel<S>& model, const std::array<T, kDesignVariables>& x) {
+  return {pow(x[0], kSteelExponent), model.power(x), T(0.0)};
+}
+
 }  // namespace
 
 template <class S>
@@ -153,19 +169,24 @@ BasicShipModel<S>::BasicShipModel(const ShipData& shipData, std::string_view see
 template <class S>
 template <class T>
 T BasicShipModel<S>::machineryWeightCoefficient(const DesignOf<T>& x) const {
-  const T& length = x[0];
-  const T& breadth = x[1];
-  const T& blockCoefficient = x[3];
-  return (machineryWeightPerPower * referencePower) /
-         (pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
-          speedCubed);
+  return (machineryWeightPerPower * referencePower) / (volumePowerOf(*this, x) * speedCubed);
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::machineryWeightCoefficient(const DesignOf<T>& x,
+                                                const PowersOf<T>& p) const {
+  if (data.model.machinery != MachineryLaw::kConstant) return machineryWeightCoefficient(x);
+  return (machineryWeightPerPower * referencePower) / (p.volume * speedCubed);
 }
 
 template <class S>
 template <class T>
 typename BasicShipModel<S>::template PowersOf<T> BasicShipModel<S>::powersAt(
     const DesignOf<T>& x) const {
-  return {pow(x[0], kSteelExponent), power(x)};
+  PowersOf<T> p = costPowersAt(*this, x);
+  if (data.model.machinery == MachineryLaw::kConstant) p.volume = volumePowerOf(*this, x);
+  return p;
 }
 
 template <class S>
@@ -175,14 +196,16 @@ typename BasicShipModel<S>::template PowersOf<T> BasicShipModel<S>::powersMoved(
   constexpr int kLength = 0;
   constexpr int kDepth = 2;
   if (i == kDepth) return at;
-  if (i != kLength) return {at.length, power(moved)};
-  return powersAt(moved);
+  if (i == kLength) return powersAt(moved);
+  PowersOf<T> p{at.length, power(moved), T(0.0)};
+  if (data.model.machinery == MachineryLaw::kConstant) p.volume = volumePowerOf(*this, moved);
+  return p;
 }
 
 template <class S>
 template <class T>
 T BasicShipModel<S>::steelCost(const DesignOf<T>& x) const {
-  return steelCost(x, powersAt(x));
+  return steelCost(x, costPowersAt(*this, x));
 }
 
 template <class S>
@@ -222,7 +245,7 @@ T BasicShipModel<S>::power(const DesignOf<T>& x) const {
 template <class S>
 template <class T>
 ServiceYearOf<T> BasicShipModel<S>::serviceYear(const DesignOf<T>& x) const {
-  return serviceYear(x, powersAt(x));
+  return serviceYear(x, costPowersAt(*this, x));
 }
 
 template <class S>
@@ -266,7 +289,7 @@ T BasicShipModel<S>::freightRate(const DesignOf<T>& x) const {
 template <class S>
 template <class T>
 T BasicShipModel<S>::machineryWeight(const DesignOf<T>& x) const {
-  return machineryWeight(x, powersAt(x));
+  return machineryWeight(x, costPowersAt(*this, x));
 }
 
 template <class S>
@@ -278,7 +301,7 @@ T BasicShipModel<S>::machineryWeight(const DesignOf<T>& /*x*/, const PowersOf<T>
 template <class S>
 template <class T>
 T BasicShipModel<S>::machineryCost(const DesignOf<T>& x) const {
-  return machineryCost(x, powersAt(x));
+  return machineryCost(x, costPowersAt(*this, x));
 }
 
 template <class S>
@@ -330,13 +353,13 @@ DerivedQuantities BasicShipModel<double>::derived(const Design& x, const PowersO
 
 template <>
 DerivedQuantities BasicShipModel<double>::derived(const Design& x, bool withYear) const {
-  return derived(x, powersAt(x), withYear);
+  return derived(x, costPowersAt(*this, x), withYear);
 }
 
 template <class S>
 template <class T>
 T BasicShipModel<S>::objective(const DesignOf<T>& x) const {
-  return objective(x, powersAt(x));
+  return objective(x, costPowersAt(*this, x));
 }
 
 template <class S>
@@ -352,13 +375,13 @@ CostSplit BasicShipModel<double>::cost(const Design& x, const PowersOf<double>& 
 
 template <>
 CostSplit BasicShipModel<double>::cost(const Design& x) const {
-  return cost(x, powersAt(x));
+  return cost(x, costPowersAt(*this, x));
 }
 
 template <class S>
 template <class T>
 T BasicShipModel<S>::buildingCost(const DesignOf<T>& x) const {
-  return buildingCost(x, powersAt(x));
+  return buildingCost(x, costPowersAt(*this, x));
 }
 
 template <class S>
@@ -379,7 +402,6 @@ T BasicShipModel<S>::weightBalance(const DesignOf<T>& x, const PowersOf<T>& p) c
   const T& length = x[0];
   const T& breadth = x[1];
   const T& depth = x[2];
-  const T& blockCoefficient = x[3];
   const T weights =
       ((p.length * steelWeightCoefficient) * (breadth + depth) + requiredDeadweight) +
       (outfitWeightCoefficient * length) * breadth;
@@ -388,10 +410,9 @@ T BasicShipModel<S>::weightBalance(const DesignOf<T>& x, const PowersOf<T>& p) c
   }
   // The constant law keeps its own arithmetic: the coefficient taken from the design and
   // multiplied back, which is 1281 t only up to rounding, and the classic runs depend on it.
-  // Each power is taken once: the volume term and the speed's cube are the same numbers in
-  // the coefficient as beside it.
-  const T volumeTerm =
-      pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent);
+  // Each power is taken once: the volume term (L B T Cb)^(2/3) and the speed's cube are the
+  // same numbers in the coefficient as beside it.
+  const T& volumeTerm = p.volume;
   const T machinery =
       speedCubed *
       (volumeTerm * ((machineryWeightPerPower * referencePower) / (volumeTerm * speedCubed)));
@@ -510,6 +531,8 @@ void BasicShipModel<S>::constraints(const DesignOf<T>& x, const PowersOf<T>& p,
   template T BasicShipModel<S>::froudeNumberAt(const DesignOf<T>&) const;                     \
   template T BasicShipModel<S>::blockCoefficientLimit(const DesignOf<T>&) const;              \
   template T BasicShipModel<S>::machineryWeightCoefficient(const DesignOf<T>&) const;         \
+  template T BasicShipModel<S>::machineryWeightCoefficient(const DesignOf<T>&,                \
+                                                           const PowersOf<T>&) const;         \
   template T BasicShipModel<S>::weightBalance(const DesignOf<T>&) const;                      \
   template T BasicShipModel<S>::capacityConstraint(const DesignOf<T>&) const;                 \
   template T BasicShipModel<S>::freeboardConstraint(const DesignOf<T>&) const;                \

@@ -118,20 +118,23 @@ struct BasicShipModel {
   // Dual S, and empty for none.
   explicit BasicShipModel(const ShipData& data = ShipData{}, std::string_view seededKey = {});
 
-  // The two powers that most of the values at a design take: pow is the dearest operation
-  // of the model, and a caller that wants several values at one design (the objective and
-  // the constraints, the derived quantities, a check of many quantities) takes each once.
-  // The overloads below that take them give the bits of those that do not.
+  // The powers that most of the values at a design take: pow is the dearest operation of the
+  // model, and a caller that wants several values at one design (the objective and the
+  // constraints, the derived quantities, a check of many quantities) takes each once. The
+  // overloads below that take them give the bits of those that do not.
   template <class T>
   struct PowersOf {
     T length;  // L^1.6, of the steel weight
     T power;   // the installed power, as power(x)
+    // (L B T Cb)^(2/3), which the weight balance of MachineryLaw::kConstant takes; 0 under
+    // the other laws, whose balance takes the power instead.
+    T volume;
   };
   template <class T = double>
   PowersOf<T> powersAt(const DesignOf<T>& x) const;
   // The powers at `moved`, a design that differs from the one of `at` in its coordinate i
-  // alone, with those that coordinate leaves as they were: neither power takes the depth,
-  // and the installed power alone takes the breadth and the block coefficient.
+  // alone, those the coordinate leaves kept as they were: none takes the depth, and L^1.6
+  // takes the length alone.
   template <class T = double>
   PowersOf<T> powersMoved(const PowersOf<T>& at, const DesignOf<T>& moved, int i) const;
 
@@ -196,6 +199,8 @@ struct BasicShipModel {
   // Machinery weight per (L B T Cb)^(2/3) V^3 at the design.
   template <class T = double>
   T machineryWeightCoefficient(const DesignOf<T>& x) const;
+  template <class T = double>
+  T machineryWeightCoefficient(const DesignOf<T>& x, const PowersOf<T>& p) const;
   template <class T = double>
   T weightBalance(const DesignOf<T>& x) const;
   template <class T = double>
