@@ -20,6 +20,7 @@ constexpr int kCorners = 1 << kDesignVariables;
 struct Corner {
   Design x{};
   ShipModel::PowersOf<double> powers{};
+  CostSplit cost;
   DerivedQuantities hull;  // without the year in service
   double referenceBuilding = 0.0;  // the reference ship's building cost, the same at each
 };
@@ -29,19 +30,16 @@ struct Quantity {
   double (*value)(const ShipModel& model, const Corner& at);
 };
 
-double buildingCostOverReference(const ShipModel& model, const Corner& at) {
-  return model.cost(at.x, at.powers).building() / at.referenceBuilding;
+double buildingCostOverReference(const ShipModel&, const Corner& at) {
+  return at.cost.building() / at.referenceBuilding;
 }
 
 // In the order they are formed: a cost before the objective and the sums it enters.
 const Quantity kQuantities[] = {
-    {"the steel cost",
-     [](const ShipModel& m, const Corner& at) { return m.steelCost(at.x, at.powers); }},
-    {"the outfit cost", [](const ShipModel& m, const Corner& at) { return m.outfitCost(at.x); }},
-    {"the machinery cost",
-     [](const ShipModel& m, const Corner& at) { return m.machineryCost(at.x, at.powers); }},
-    {"the building cost",
-     [](const ShipModel& m, const Corner& at) { return m.cost(at.x, at.powers).building(); }},
+    {"the steel cost", [](const ShipModel&, const Corner& at) { return at.cost.steel; }},
+    {"the outfit cost", [](const ShipModel&, const Corner& at) { return at.cost.outfit; }},
+    {"the machinery cost", [](const ShipModel&, const Corner& at) { return at.cost.machinery; }},
+    {"the building cost", [](const ShipModel&, const Corner& at) { return at.cost.building(); }},
     {"the objective",
      [](const ShipModel& m, const Corner& at) { return m.objective(at.x, at.powers); }},
     {"the building cost over the reference ship's", buildingCostOverReference},
@@ -112,6 +110,7 @@ Corners cornersOf(const ShipModel& model) {
     while (i >= 0 && ((k >> i) & 1) == 0) --i;
     at.powers = i < 0 ? model.powersAt(at.x)
                       : model.powersMoved(corners[k ^ (1 << i)].powers, at.x, i);
+    at.cost = model.cost(at.x, at.powers);
     at.hull = model.derived(at.x, at.powers, false);
     at.referenceBuilding = referenceBuilding;
   }
