@@ -105,9 +105,12 @@ Corners cornersOf(const ShipModel& model) {
   for (int k = 0; k < kCorners; ++k) {
     Corner& at = corners[k];
     at.x = corner(model.data.bounds, k);
-    // Corner k is corner k − 2^i moved along its highest coordinate i alone.
+    // Corner k is corner k − 2^i moved along coordinate i alone: the depth where k has it,
+    // which keeps every power, else its highest coordinate.
+    constexpr int kDepth = 2;
     int i = kDesignVariables - 1;
     while (i >= 0 && ((k >> i) & 1) == 0) --i;
+    if (((k >> kDepth) & 1) != 0) i = kDepth;
     at.powers = i < 0 ? model.powersAt(at.x)
                       : model.powersMoved(corners[k ^ (1 << i)].powers, at.x, i);
     at.cost = model.cost(at.x, at.powers);
