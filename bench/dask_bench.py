@@ -3,7 +3,11 @@
 program's own sweep on four threads, over the same 100 000 cases (a deadweight × speed grid
 written as a cases file for the program and given as a DataFrame to Dask).
 
-    PYTHONPATH=build/release/python bench/dask_bench.py build/release/shipopt [ROUNDS]
+    PYTHONPATH=build/release/python bench/dask_bench.py build/release/shipopt [ROUNDS [DWT]]
+
+DWT is the deadweight axis LOW:HIGH (default 100000:200000, where most ships of the upper
+half are impossible and their verdicts dominate); 100000:140000 gives a study whose ships are
+all possible, where what Dask adds weighs most.
 
 Each round times the program (`shipopt sweep cases.csv --jobs=4 --output=rows.csv`, its start
 included) and then the Dask sweep (the cluster already up, the DataFrame of rows made on the
@@ -45,8 +49,10 @@ def native_shard(table, k, n):
 def main():
     binary = os.path.abspath(sys.argv[1])
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    axis = sys.argv[3] if len(sys.argv) > 3 else "100000:200000"
+    low, high = (float(v) for v in axis.split(":"))
     cases = pandas.DataFrame({
-        "requirements.deadweight": [100000 + 100000 * (i // 400) / 249 for i in range(CASES)],
+        "requirements.deadweight": [low + (high - low) * (i // 400) / 249 for i in range(CASES)],
         "requirements.service_speed": [12 + 4 * (i % 400) / 399 for i in range(CASES)],
     })
     with tempfile.TemporaryDirectory() as folder, \

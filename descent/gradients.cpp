@@ -17,15 +17,21 @@ Gradients centralDifferences(const ObjectiveFunction& f, const Design& x) {
   Gradients result;
   ConstraintValues plus{};
   ConstraintValues minus{};
+  // Each point moves one coordinate of x: the model's powers that it leaves are those at x,
+  // and f and the constraints at the point share the rest.
+  const ShipModel& model = *f.model;
+  const ShipModel::PowersOf<double> atX = model.powersAt(x);
   for (int i = 0; i < kDesignVariables; ++i) {
     Design up = x;
     Design down = x;
     up[i] = x[i] + kFiniteDifferenceStep;
     down[i] = x[i] - kFiniteDifferenceStep;
-    const double fUp = f(up);
-    f.model->constraints(up, plus);
-    const double fDown = f(down);
-    f.model->constraints(down, minus);
+    const ShipModel::PowersOf<double> atUp = model.powersMoved(atX, up, i);
+    const ShipModel::PowersOf<double> atDown = model.powersMoved(atX, down, i);
+    const double fUp = f(up, atUp);
+    model.constraints(up, atUp, plus);
+    const double fDown = f(down, atDown);
+    model.constraints(down, atDown, minus);
     result.objective[i] = (fUp - fDown) / kFiniteDifferenceSpan;
     for (int j = 0; j < kConstraintCount; ++j) {
       result.constraints[j][i] = (plus[j] - minus[j]) / kFiniteDifferenceSpan;

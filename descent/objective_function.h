@@ -22,6 +22,15 @@ struct ObjectiveFunction {
     if (kind == Objective::kFreightRate) return model->freightRate(x) / referenceFreightRate;
     return model->objective(x);
   }
+  // The same at a design whose powers (ShipModel::powersAt) the caller has taken.
+  template <class T = double>
+  T operator()(const ShipModel::DesignOf<T>& x, const ShipModel::PowersOf<T>& p) const {
+    if (kind == Objective::kBuildingCost) return model->buildingCost(x, p) / referenceCost;
+    if (kind == Objective::kFreightRate) {
+      return model->serviceYear(x, p).freightRate / referenceFreightRate;
+    }
+    return model->objective(x, p);
+  }
 
   const ShipModel* model;
   Objective kind;

@@ -445,8 +445,9 @@ void DualActiveSet::activeSet(std::vector<int>& out) const {
 
 void DualActiveSet::slacks(std::vector<double>& out) const {
   out.assign(static_cast<std::size_t>(m_), 0.0);
+  // The sized scan for a descent's four variables: the same products in the same order.
   for (int j = 0; j < m_; ++j) {
-    if (!isActive_[j]) out[j] = violation<0>(j);
+    if (!isActive_[j]) out[j] = n_ == 4 ? violation<4>(j) : violation<0>(j);
   }
 }
 

@@ -71,7 +71,8 @@ class CsvRow {
   void whole(Whole value) {
     separate();
     char buffer[24];  // the 20 digits and sign of the longest long
-    line_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    line_.append(buffer, static_cast<std::size_t>(end - buffer));
   }
   void empty(std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) separate();

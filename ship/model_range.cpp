@@ -1,5 +1,6 @@
 #include "ship/model_range.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -13,43 +14,56 @@ namespace {
 
 constexpr int kCorners = 1 << kDesignVariables;
 
-struct Quantity {
-  const char* name;
-  double (*value)(const ShipModel& model, const Design& x);
+// A corner with what most quantities take there, each taken once for all of them: a check
+// of every case of a study evaluates seventeen quantities at sixteen corners, and their
+// powers were most of its cost.
+struct Corner {
+  Design x{};
+  ShipModel::PowersOf<double> powers{};
+  CostSplit cost;
+  DerivedQuantities hull;  // without the year in service
+  double referenceBuilding = 0.0;  // the reference ship's building cost, the same at each
 };
 
-double buildingCostOverReference(const ShipModel& model, const Design& x) {
-  const ReferenceShip& ref = model.data.referenceShip;
-  const Design reference{ref.length, ref.breadth, ref.depth, ref.blockCoefficient};
-  return model.cost(x).building() / model.cost(reference).building();
+struct Quantity {
+  const char* name;
+  double (*value)(const ShipModel& model, const Corner& at);
+};
+
+double buildingCostOverReference(const ShipModel&, const Corner& at) {
+  return at.cost.building() / at.referenceBuilding;
 }
 
 // In the order they are formed: a cost before the objective and the sums it enters.
 const Quantity kQuantities[] = {
-    {"the steel cost", [](const ShipModel& m, const Design& x) { return m.steelCost(x); }},
-    {"the outfit cost", [](const ShipModel& m, const Design& x) { return m.outfitCost(x); }},
-    {"the machinery cost", [](const ShipModel& m, const Design& x) { return m.machineryCost(x); }},
-    {"the building cost", [](const ShipModel& m, const Design& x) { return m.cost(x).building(); }},
-    {"the objective", [](const ShipModel& m, const Design& x) { return m.objective(x); }},
+    {"the steel cost", [](const ShipModel&, const Corner& at) { return at.cost.steel; }},
+    {"the outfit cost", [](const ShipModel&, const Corner& at) { return at.cost.outfit; }},
+    {"the machinery cost", [](const ShipModel&, const Corner& at) { return at.cost.machinery; }},
+    {"the building cost", [](const ShipModel&, const Corner& at) { return at.cost.building(); }},
+    {"the objective",
+     [](const ShipModel& m, const Corner& at) { return m.objective(at.x, at.powers); }},
     {"the building cost over the reference ship's", buildingCostOverReference},
-    {"the steel weight",
-     [](const ShipModel& m, const Design& x) { return m.derived(x, false).steelWeight; }},
-    {"the outfit weight",
-     [](const ShipModel& m, const Design& x) { return m.derived(x, false).outfitWeight; }},
+    {"the steel weight", [](const ShipModel&, const Corner& at) { return at.hull.steelWeight; }},
+    {"the outfit weight", [](const ShipModel&, const Corner& at) { return at.hull.outfitWeight; }},
     {"the machinery weight coefficient",
-     [](const ShipModel& m, const Design& x) { return m.machineryWeightCoefficient(x); }},
+     [](const ShipModel& m, const Corner& at) {
+       return m.machineryWeightCoefficient(at.x, at.powers);
+     }},
     {"the machinery weight",
-     [](const ShipModel& m, const Design& x) { return m.machineryWeight(x); }},
-    {"the displacement", [](const ShipModel& m, const Design& x) { return m.displacement(x); }},
-    {"the capacity",
-     [](const ShipModel& m, const Design& x) { return m.derived(x, false).capacity; }},
-    {"the weight balance", [](const ShipModel& m, const Design& x) { return m.weightBalance(x); }},
+     [](const ShipModel& m, const Corner& at) { return m.machineryWeight(at.x, at.powers); }},
+    {"the displacement",
+     [](const ShipModel& m, const Corner& at) { return m.displacement(at.x); }},
+    {"the capacity", [](const ShipModel&, const Corner& at) { return at.hull.capacity; }},
+    {"the weight balance",
+     [](const ShipModel& m, const Corner& at) { return m.weightBalance(at.x, at.powers); }},
     {"the capacity constraint",
-     [](const ShipModel& m, const Design& x) { return m.capacityConstraint(x); }},
-    {"the freeboard", [](const ShipModel& m, const Design& x) { return m.freeboardConstraint(x); }},
-    {"the fullness", [](const ShipModel& m, const Design& x) { return m.fullnessConstraint(x); }},
+     [](const ShipModel& m, const Corner& at) { return m.capacityConstraint(at.x); }},
+    {"the freeboard",
+     [](const ShipModel& m, const Corner& at) { return m.freeboardConstraint(at.x); }},
+    {"the fullness",
+     [](const ShipModel& m, const Corner& at) { return m.fullnessConstraint(at.x); }},
     {"the block coefficient limit",
-     [](const ShipModel& m, const Design& x) { return m.blockCoefficientConstraint(x); }},
+     [](const ShipModel& m, const Corner& at) { return m.blockCoefficientConstraint(at.x); }},
 };
 
 // Checked only for data that ask for the year in service, so that the classic data are refused
@@ -57,13 +71,19 @@ const Quantity kQuantities[] = {
 // is left to the figures the owner gives.
 const Quantity kYearQuantities[] = {
     {"the capital recovery factor",
-     [](const ShipModel& m, const Design&) { return m.capitalRecovery; }},
+     [](const ShipModel& m, const Corner&) { return m.capitalRecovery; }},
     {"the required freight rate",
-     [](const ShipModel& m, const Design& x) { return m.freightRate(x); }},
+     [](const ShipModel& m, const Corner& at) {
+       return m.serviceYear(at.x, at.powers).freightRate;
+     }},
     {"the attained EEDI",
-     [](const ShipModel& m, const Design& x) { return m.serviceYear(x).attainedEedi; }},
+     [](const ShipModel& m, const Corner& at) {
+       return m.serviceYear(at.x, at.powers).attainedEedi;
+     }},
     {"the attained CII",
-     [](const ShipModel& m, const Design& x) { return m.serviceYear(x).attainedCii; }},
+     [](const ShipModel& m, const Corner& at) {
+       return m.serviceYear(at.x, at.powers).attainedCii;
+     }},
 };
 
 Design corner(const DesignBounds& b, int k) {
@@ -75,6 +95,31 @@ Design corner(const DesignBounds& b, int k) {
   return x;
 }
 
+using Corners = std::array<Corner, kCorners>;
+
+Corners cornersOf(const ShipModel& model) {
+  const ReferenceShip& ref = model.data.referenceShip;
+  const double referenceBuilding =
+      model.cost({ref.length, ref.breadth, ref.depth, ref.blockCoefficient}).building();
+  Corners corners;
+  for (int k = 0; k < kCorners; ++k) {
+    Corner& at = corners[k];
+    at.x = corner(model.data.bounds, k);
+    // Corner k is corner k − 2^i moved along coordinate i alone: the depth where k has it,
+    // which keeps every power, else its highest coordinate.
+    constexpr int kDepth = 2;
+    int i = kDesignVariables - 1;
+    while (i >= 0 && ((k >> i) & 1) == 0) --i;
+    if (((k >> kDepth) & 1) != 0) i = kDepth;
+    at.powers = i < 0 ? model.powersAt(at.x)
+                      : model.powersMoved(corners[k ^ (1 << i)].powers, at.x, i);
+    at.cost = model.cost(at.x, at.powers);
+    at.hull = model.derived(at.x, at.powers, false);
+    at.referenceBuilding = referenceBuilding;
+  }
+  return corners;
+}
+
 struct NotFinite {
   const Quantity* quantity = nullptr;  // none: every quantity is finite
   Design at{};
@@ -82,18 +127,18 @@ struct NotFinite {
 
 bool finiteAtEveryCorner(const ShipData& data, const Quantity& quantity) {
   const ShipModel model(data);
-  for (int k = 0; k < kCorners; ++k) {
-    if (!std::isfinite(quantity.value(model, corner(data.bounds, k)))) return false;
+  for (const Corner& at : cornersOf(model)) {
+    if (!std::isfinite(quantity.value(model, at))) return false;
   }
   return true;
 }
 
 template <std::size_t N>
-NotFinite firstNotFiniteOf(const ShipModel& model, const Quantity (&quantities)[N]) {
+NotFinite firstNotFiniteOf(const ShipModel& model, const Corners& corners,
+                           const Quantity (&quantities)[N]) {
   for (const Quantity& quantity : quantities) {
-    for (int k = 0; k < kCorners; ++k) {
-      const Design x = corner(model.data.bounds, k);
-      if (!std::isfinite(quantity.value(model, x))) return {&quantity, x};
+    for (const Corner& at : corners) {
+      if (!std::isfinite(quantity.value(model, at))) return {&quantity, at.x};
     }
   }
   return {};
@@ -101,9 +146,10 @@ NotFinite firstNotFiniteOf(const ShipModel& model, const Quantity (&quantities)[
 
 NotFinite firstNotFinite(const ShipData& data) {
   const ShipModel model(data);
-  const NotFinite fault = firstNotFiniteOf(model, kQuantities);
+  const Corners corners = cornersOf(model);
+  const NotFinite fault = firstNotFiniteOf(model, corners, kQuantities);
   if (fault.quantity != nullptr || !data.serviceYear) return fault;
-  return firstNotFiniteOf(model, kYearQuantities);
+  return firstNotFiniteOf(model, corners, kYearQuantities);
 }
 
 // Every figure by its dotted key, pointing into `data`.

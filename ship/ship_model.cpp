@@ -66,6 +66,22 @@ DataDual figureOf<DataDual>(double value, bool seeded) {
   return seeded ? DataDual::variable(value, kDesignVariables) : DataDual(value);
 }
 
+// (L B T Cb)^(2/3) at the design, of the constant law's machinery.
+template <class S, class T>
+T volumePowerOf(const BasicShipModel<S>& model, const std::array<T, kDesignVariables>& x) {
+  const T& length = x[0];
+  const T& breadth = x[1];
+  const T& blockCoefficient = x[3];
+  return pow(((length * breadth) * model.draught) * blockCoefficient, kDisplacementExponent);
+}
+
+// The powers that the costs take, for a value that needs no more: the volume's is left 0.
+template <class S, class T>
+typename BasicShipModel<S>::template PowersOf<T> costPowersAt(
+    const BasicShipModel<S>& model, const std::array<T, kDesignVariables>& x) {
+  return {pow(x[0], kSteelExponent), model.power(x), T(0.0)};
+}
+
 }  // namespace
 
 template <class S>
@@ -153,18 +169,49 @@ BasicShipModel<S>::BasicShipModel(const ShipData& shipData, std::string_view see
 template <class S>
 template <class T>
 T BasicShipModel<S>::machineryWeightCoefficient(const DesignOf<T>& x) const {
-  const T& length = x[0];
-  const T& breadth = x[1];
-  const T& blockCoefficient = x[3];
-  return (machineryWeightPerPower * referencePower) /
-         (pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent) *
-          speedCubed);
+  return (machineryWeightPerPower * referencePower) / (volumePowerOf(*this, x) * speedCubed);
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::machineryWeightCoefficient(const DesignOf<T>& x,
+                                                const PowersOf<T>& p) const {
+  if (data.model.machinery != MachineryLaw::kConstant) return machineryWeightCoefficient(x);
+  return (machineryWeightPerPower * referencePower) / (p.volume * speedCubed);
+}
+
+template <class S>
+template <class T>
+typename BasicShipModel<S>::template PowersOf<T> BasicShipModel<S>::powersAt(
+    const DesignOf<T>& x) const {
+  PowersOf<T> p = costPowersAt(*this, x);
+  if (data.model.machinery == MachineryLaw::kConstant) p.volume = volumePowerOf(*this, x);
+  return p;
+}
+
+template <class S>
+template <class T>
+typename BasicShipModel<S>::template PowersOf<T> BasicShipModel<S>::powersMoved(
+    const PowersOf<T>& at, const DesignOf<T>& moved, int i) const {
+  constexpr int kLength = 0;
+  constexpr int kDepth = 2;
+  if (i == kDepth) return at;
+  if (i == kLength) return powersAt(moved);
+  PowersOf<T> p{at.length, power(moved), T(0.0)};
+  if (data.model.machinery == MachineryLaw::kConstant) p.volume = volumePowerOf(*this, moved);
+  return p;
 }
 
 template <class S>
 template <class T>
 T BasicShipModel<S>::steelCost(const DesignOf<T>& x) const {
-  return (pow(x[0], kSteelExponent) * (steelCostRate * steelWeightCoefficient)) * (x[1] + x[2]);
+  return steelCost(x, costPowersAt(*this, x));
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::steelCost(const DesignOf<T>& x, const PowersOf<T>& p) const {
+  return (p.length * (steelCostRate * steelWeightCoefficient)) * (x[1] + x[2]);
 }
 
 template <class S>
@@ -198,8 +245,15 @@ T BasicShipModel<S>::power(const DesignOf<T>& x) const {
 template <class S>
 template <class T>
 ServiceYearOf<T> BasicShipModel<S>::serviceYear(const DesignOf<T>& x) const {
+  return serviceYear(x, costPowersAt(*this, x));
+}
+
+template <class S>
+template <class T>
+ServiceYearOf<T> BasicShipModel<S>::serviceYear(const DesignOf<T>& x,
+                                                const PowersOf<T>& powers) const {
   ServiceYearOf<T> y;
-  const T p = power(x);
+  const T p = powers.power;
   y.power = p;
   y.dailySeaFuel = fuelPerPower * p + auxiliaryFuel;
   y.seaDays = T(seaDays);
@@ -210,7 +264,7 @@ ServiceYearOf<T> BasicShipModel<S>::serviceYear(const DesignOf<T>& x) const {
   const T tripFuel = y.dailySeaFuel * seaDays + auxiliaryFuel * y.portDays;
   y.annualFuel = y.roundTrips * tripFuel;
   y.annualCarbon = carbonFactor * y.annualFuel;
-  y.capitalCharge = capitalRecovery * buildingCost(x);
+  y.capitalCharge = capitalRecovery * buildingCost(x, powers);
   y.runningCost = T(runningCost);
   y.voyageCost = ((fuelMargin * tripFuel) * fuelPrice + portCost) * y.roundTrips;
   y.freightRate = ((y.capitalCharge + y.runningCost) + y.voyageCost) / y.annualCargo;
@@ -235,14 +289,26 @@ T BasicShipModel<S>::freightRate(const DesignOf<T>& x) const {
 template <class S>
 template <class T>
 T BasicShipModel<S>::machineryWeight(const DesignOf<T>& x) const {
-  return machineryWeightPerPower * power(x);
+  return machineryWeight(x, costPowersAt(*this, x));
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::machineryWeight(const DesignOf<T>& /*x*/, const PowersOf<T>& p) const {
+  return machineryWeightPerPower * p.power;
 }
 
 template <class S>
 template <class T>
 T BasicShipModel<S>::machineryCost(const DesignOf<T>& x) const {
+  return machineryCost(x, costPowersAt(*this, x));
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::machineryCost(const DesignOf<T>& /*x*/, const PowersOf<T>& p) const {
   if (data.model.machinery == MachineryLaw::kConstant) return T(machineryCost());
-  return (machineryCostRate * machineryWeightPerPower) * power(x);
+  return (machineryCostRate * machineryWeightPerPower) * p.power;
 }
 
 template <class S>
@@ -260,67 +326,93 @@ T BasicShipModel<S>::blockCoefficientLimit(const DesignOf<T>& x) const {
 }
 
 template <>
-DerivedQuantities BasicShipModel<double>::derived(const Design& x, bool withYear) const {
+DerivedQuantities BasicShipModel<double>::derived(const Design& x, const PowersOf<double>& p,
+                                                  bool withYear) const {
   const double length = x[0];
   const double breadth = x[1];
   const double depth = x[2];
   DerivedQuantities d;
   d.displacement = displacement(x);
-  d.steelWeight = (std::pow(length, kSteelExponent) * steelWeightCoefficient) * (breadth + depth);
+  d.steelWeight = (p.length * steelWeightCoefficient) * (breadth + depth);
   d.outfitWeight = (outfitWeightCoefficient * length) * breadth;
-  d.machineryWeight = machineryWeight(x);
+  d.machineryWeight = machineryWeight(x, p);
   d.lightship = d.steelWeight + d.outfitWeight + d.machineryWeight;
   d.deadweight = d.displacement - d.lightship;
   d.capacity = ((capacityCoefficient * length) * breadth) * depth;
   d.freeboard = depth - draught;
-  d.power = power(x);
+  d.power = p.power;
   d.froudeNumber = froudeNumberAt(x);
   d.lengthBreadthRatio = length / breadth;
   d.breadthDepthRatio = breadth / depth;
   d.breadthDraughtRatio = breadth / draught;
   if (!withYear) return d;
-  d.year = serviceYear(x);
+  d.year = serviceYear(x, p);
   d.ciiRating = ciiRating(d.year.attainedCii, d.year.requiredCii);
   return d;
+}
+
+template <>
+DerivedQuantities BasicShipModel<double>::derived(const Design& x, bool withYear) const {
+  return derived(x, costPowersAt(*this, x), withYear);
 }
 
 template <class S>
 template <class T>
 T BasicShipModel<S>::objective(const DesignOf<T>& x) const {
-  return (outfitCost(x) + machineryCost(x)) / steelCost(x) + 1;
+  return objective(x, costPowersAt(*this, x));
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::objective(const DesignOf<T>& x, const PowersOf<T>& p) const {
+  return (outfitCost(x) + machineryCost(x, p)) / steelCost(x, p) + 1;
+}
+
+template <>
+CostSplit BasicShipModel<double>::cost(const Design& x, const PowersOf<double>& p) const {
+  return {steelCost(x, p), outfitCost(x), machineryCost(x, p)};
 }
 
 template <>
 CostSplit BasicShipModel<double>::cost(const Design& x) const {
-  return {steelCost(x), outfitCost(x), machineryCost(x)};
+  return cost(x, costPowersAt(*this, x));
 }
 
 template <class S>
 template <class T>
 T BasicShipModel<S>::buildingCost(const DesignOf<T>& x) const {
-  return steelCost(x) + (outfitCost(x) + machineryCost(x));
+  return buildingCost(x, costPowersAt(*this, x));
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::buildingCost(const DesignOf<T>& x, const PowersOf<T>& p) const {
+  return steelCost(x, p) + (outfitCost(x) + machineryCost(x, p));
 }
 
 template <class S>
 template <class T>
 T BasicShipModel<S>::weightBalance(const DesignOf<T>& x) const {
+  return weightBalance(x, powersAt(x));
+}
+
+template <class S>
+template <class T>
+T BasicShipModel<S>::weightBalance(const DesignOf<T>& x, const PowersOf<T>& p) const {
   const T& length = x[0];
   const T& breadth = x[1];
   const T& depth = x[2];
-  const T& blockCoefficient = x[3];
   const T weights =
-      ((pow(length, kSteelExponent) * steelWeightCoefficient) * (breadth + depth) +
-       requiredDeadweight) +
+      ((p.length * steelWeightCoefficient) * (breadth + depth) + requiredDeadweight) +
       (outfitWeightCoefficient * length) * breadth;
   if (data.model.machinery != MachineryLaw::kConstant) {
-    return (machineryWeight(x) + weights) / displacement(x) - 1;
+    return (machineryWeight(x, p) + weights) / displacement(x) - 1;
   }
   // The constant law keeps its own arithmetic: the coefficient taken from the design and
   // multiplied back, which is 1281 t only up to rounding, and the classic runs depend on it.
-  // Each power is taken once: the volume term and the speed's cube are the same numbers in
-  // the coefficient as beside it.
-  const T volumeTerm =
-      pow(((length * breadth) * draught) * blockCoefficient, kDisplacementExponent);
+  // Each power is taken once: the volume term (L B T Cb)^(2/3) and the speed's cube are the
+  // same numbers in the coefficient as beside it.
+  const T& volumeTerm = p.volume;
   const T machinery =
       speedCubed *
       (volumeTerm * ((machineryWeightPerPower * referencePower) / (volumeTerm * speedCubed)));
@@ -393,9 +485,16 @@ template <class S>
 template <class T>
 void BasicShipModel<S>::constraints(const DesignOf<T>& x,
                                     std::array<T, kConstraintCount>& g) const {
+  constraints(x, powersAt(x), g);
+}
+
+template <class S>
+template <class T>
+void BasicShipModel<S>::constraints(const DesignOf<T>& x, const PowersOf<T>& p,
+                                    std::array<T, kConstraintCount>& g) const {
   // The weight balance's two inequalities are one value and its negation, and the balance is
   // the dearest entry: evaluated once.
-  g[0] = weightBalance(x);
+  g[0] = weightBalance(x, p);
   g[1] = -g[0];
   for (int j = 2; j < kConstraintCount; ++j) g[j] = constraint(j, x);
 }
@@ -403,7 +502,22 @@ void BasicShipModel<S>::constraints(const DesignOf<T>& x,
 // The scalar types the model is evaluated in: values, values with design derivatives, and
 // values with design and data derivatives.
 #define SHIPOPT_SHIP_MODEL_INSTANCES(S, T)                                                    \
+  template BasicShipModel<S>::PowersOf<T> BasicShipModel<S>::powersAt(const DesignOf<T>&)      \
+      const;                                                                                  \
+  template BasicShipModel<S>::PowersOf<T> BasicShipModel<S>::powersMoved(                     \
+      const PowersOf<T>&, const DesignOf<T>&, int) const;                                     \
+  template void BasicShipModel<S>::constraints(const DesignOf<T>&, const PowersOf<T>&,        \
+                                               std::array<T, kConstraintCount>&) const;       \
   template T BasicShipModel<S>::objective(const DesignOf<T>&) const;                          \
+  template T BasicShipModel<S>::objective(const DesignOf<T>&, const PowersOf<T>&) const;      \
+  template T BasicShipModel<S>::buildingCost(const DesignOf<T>&, const PowersOf<T>&) const;   \
+  template T BasicShipModel<S>::steelCost(const DesignOf<T>&, const PowersOf<T>&) const;      \
+  template T BasicShipModel<S>::machineryCost(const DesignOf<T>&, const PowersOf<T>&) const;  \
+  template T BasicShipModel<S>::machineryWeight(const DesignOf<T>&, const PowersOf<T>&)       \
+      const;                                                                                  \
+  template T BasicShipModel<S>::weightBalance(const DesignOf<T>&, const PowersOf<T>&) const;  \
+  template ServiceYearOf<T> BasicShipModel<S>::serviceYear(const DesignOf<T>&,                \
+                                                           const PowersOf<T>&) const;         \
   template T BasicShipModel<S>::buildingCost(const DesignOf<T>&) const;                       \
   template T BasicShipModel<S>::constraint(int, const DesignOf<T>&) const;                    \
   template void BasicShipModel<S>::constraints(const DesignOf<T>&,                            \
@@ -417,6 +531,8 @@ void BasicShipModel<S>::constraints(const DesignOf<T>& x,
   template T BasicShipModel<S>::froudeNumberAt(const DesignOf<T>&) const;                     \
   template T BasicShipModel<S>::blockCoefficientLimit(const DesignOf<T>&) const;              \
   template T BasicShipModel<S>::machineryWeightCoefficient(const DesignOf<T>&) const;         \
+  template T BasicShipModel<S>::machineryWeightCoefficient(const DesignOf<T>&,                \
+                                                           const PowersOf<T>&) const;         \
   template T BasicShipModel<S>::weightBalance(const DesignOf<T>&) const;                      \
   template T BasicShipModel<S>::capacityConstraint(const DesignOf<T>&) const;                 \
   template T BasicShipModel<S>::freeboardConstraint(const DesignOf<T>&) const;                \

@@ -118,25 +118,57 @@ struct BasicShipModel {
   // Dual S, and empty for none.
   explicit BasicShipModel(const ShipData& data = ShipData{}, std::string_view seededKey = {});
 
+  // The powers that most of the values at a design take: pow is the dearest operation of the
+  // model, and a caller that wants several values at one design (the objective and the
+  // constraints, the derived quantities, a check of many quantities) takes each once. The
+  // overloads below that take them give the bits of those that do not.
+  template <class T>
+  struct PowersOf {
+    T length;  // L^1.6, of the steel weight
+    T power;   // the installed power, as power(x)
+    // (L B T Cb)^(2/3), which the weight balance of MachineryLaw::kConstant takes; 0 under
+    // the other laws, whose balance takes the power instead.
+    T volume;
+  };
+  template <class T = double>
+  PowersOf<T> powersAt(const DesignOf<T>& x) const;
+  // The powers at `moved`, a design that differs from the one of `at` in its coordinate i
+  // alone, those the coordinate leaves kept as they were: none takes the depth, and L^1.6
+  // takes the length alone.
+  template <class T = double>
+  PowersOf<T> powersMoved(const PowersOf<T>& at, const DesignOf<T>& moved, int i) const;
+
   template <class T = double>
   T objective(const DesignOf<T>& x) const;
+  template <class T = double>
+  T objective(const DesignOf<T>& x, const PowersOf<T>& p) const;
   CostSplit cost(const Design& x) const;
+  CostSplit cost(const Design& x, const PowersOf<double>& p) const;
   // steel + (outfit + machinery), as CostSplit::building() adds them.
   template <class T = double>
   T buildingCost(const DesignOf<T>& x) const;
+  template <class T = double>
+  T buildingCost(const DesignOf<T>& x, const PowersOf<T>& p) const;
   // g_j(x) with exactly the arithmetic of the whole vector, so either gives the same bits.
   template <class T = double>
   T constraint(int j, const DesignOf<T>& x) const;
   template <class T = double>
   void constraints(const DesignOf<T>& x, std::array<T, kConstraintCount>& g) const;
+  template <class T = double>
+  void constraints(const DesignOf<T>& x, const PowersOf<T>& p,
+                   std::array<T, kConstraintCount>& g) const;
 
   template <class T = double>
   T steelCost(const DesignOf<T>& x) const;
+  template <class T = double>
+  T steelCost(const DesignOf<T>& x, const PowersOf<T>& p) const;
   template <class T = double>
   T outfitCost(const DesignOf<T>& x) const;
   S machineryCost() const;  // under MachineryLaw::kConstant: the laws cancel
   template <class T = double>
   T machineryCost(const DesignOf<T>& x) const;  // under the data's machinery law
+  template <class T = double>
+  T machineryCost(const DesignOf<T>& x, const PowersOf<T>& p) const;
   // Displacement (t) as the weight balance forms it: factor × ρ × L × B × T × Cb.
   template <class T = double>
   T displacement(const DesignOf<T>& x) const;
@@ -145,6 +177,8 @@ struct BasicShipModel {
   T power(const DesignOf<T>& x) const;
   template <class T = double>
   T machineryWeight(const DesignOf<T>& x) const;
+  template <class T = double>
+  T machineryWeight(const DesignOf<T>& x, const PowersOf<T>& p) const;
   // The Froude number and the Watson–Gilfillan block coefficient that constraint 5 uses.
   template <class T = double>
   T froudeNumberAt(const DesignOf<T>& x) const;
@@ -153,16 +187,24 @@ struct BasicShipModel {
   // With `withYear` false the year in service is left out (zero): the hull's figures alone,
   // at a small part of the cost, for checks that evaluate many designs.
   DerivedQuantities derived(const Design& x, bool withYear = true) const;
+  DerivedQuantities derived(const Design& x, const PowersOf<double>& p,
+                            bool withYear = true) const;
   // The year in service at the design (service_year.h), and its required freight rate.
   template <class T = double>
   ServiceYearOf<T> serviceYear(const DesignOf<T>& x) const;
+  template <class T = double>
+  ServiceYearOf<T> serviceYear(const DesignOf<T>& x, const PowersOf<T>& p) const;
   template <class T = double>
   T freightRate(const DesignOf<T>& x) const;
   // Machinery weight per (L B T Cb)^(2/3) V^3 at the design.
   template <class T = double>
   T machineryWeightCoefficient(const DesignOf<T>& x) const;
   template <class T = double>
+  T machineryWeightCoefficient(const DesignOf<T>& x, const PowersOf<T>& p) const;
+  template <class T = double>
   T weightBalance(const DesignOf<T>& x) const;
+  template <class T = double>
+  T weightBalance(const DesignOf<T>& x, const PowersOf<T>& p) const;
   template <class T = double>
   T capacityConstraint(const DesignOf<T>& x) const;
   template <class T = double>

@@ -70,7 +70,8 @@ std::string formatNumber(double value) {
 
 void appendNumber(std::string& out, double value) {
   char buffer[kNumberRoom];
-  out.append(buffer, writeNumber(buffer, value));
+  // By its length: a pair of pointers takes the iterator overload, which replaces a range.
+  out.append(buffer, static_cast<std::size_t>(writeNumber(buffer, value) - buffer));
 }
 
 }  // namespace shipopt::detail

@@ -64,15 +64,35 @@ def _columns_shard(cases, k, n, total, placed, options):
     arguments = shipopt._sweep_arguments(table, **{**shipopt._SWEEP_DEFAULTS, **options})
     names, numbers, others_table, others = shipopt._call(shipopt._shipopt.sweep_frame,
                                                          *arguments, None, k, n)
-    columns = {j: (dtype, data) for j, dtype, data in numbers}
+    columns = {j: _compact(dtype, data) for j, dtype, data in numbers}
     if others:
         # A row of one empty cell is a blank line here, and still a row.
         read = pandas.read_csv(io.StringIO(others_table), float_precision="round_trip",
                                skip_blank_lines=False)
         for i, j in enumerate(others):
             values = read.iloc[:, i].to_numpy()
-            columns[j] = (values.dtype, values)
+            columns[j] = _compact(values.dtype, values)
     return names, columns
+
+
+def _compact(dtype, data):
+    """A column as it goes back to the client: (dtype, data), or (dtype, its one value, rows)
+    where every row holds the same bits, or the same text. Most of a study's columns are such
+    (its status and end, the changes of possible ships, the multipliers of bounds that never
+    bind), and the rows' way back was the dearest part of what the cluster adds."""
+    import numpy
+    values = data if isinstance(data, numpy.ndarray) else numpy.frombuffer(data, dtype=dtype)
+    if len(values) < 2:
+        return dtype, data
+    if values.dtype.kind in "iufb" and values.itemsize in (1, 2, 4, 8):
+        bits = values.view(numpy.dtype("u%d" % values.itemsize))
+        same = bool((bits == bits[0]).all())
+    else:
+        first = values[0]
+        same = type(first) is str and all(type(v) is str and v == first for v in values)
+    if not same:
+        return dtype, data
+    return dtype, values[:1].copy(), len(values)
 
 
 def _laid_out(parts, shards, total):
@@ -86,8 +106,10 @@ def _laid_out(parts, shards, total):
     import pandas
 
     def column(entry):
-        dtype, data = entry
-        return data if isinstance(data, numpy.ndarray) else numpy.frombuffer(data, dtype=dtype)
+        dtype, data = entry[0], entry[1]
+        values = data if isinstance(data, numpy.ndarray) else numpy.frombuffer(data, dtype=dtype)
+        # A column of one value (_compact) is that value in every row, as a view.
+        return numpy.broadcast_to(values, (entry[2],)) if len(entry) > 2 else values
 
     present = [part for part in parts if part is not None]
     names = present[0][0]

@@ -85,3 +85,28 @@ def test_bad_input_on_the_cluster_raises_bad_input(client):
     with pytest.raises(shipopt.BadInput, match="unknown column 'speed'"):
         shipopt.dask.sweep(pandas.DataFrame({"speed": [1.0, 2.0]}), client, shards=2)
     assert shipopt.dask.sweep([], client) == []
+
+
+# A column goes back as one value only where every row holds its bits or its text: 0 and -0,
+# or a text and a missing cell, compare equal or alike and are not one value.
+@pytest.mark.parametrize("values, one", [
+    ([3, 3, 3], True),
+    ([0.0, 0.0], True),
+    ([float("nan")] * 3, True),
+    ([0.0, -0.0], False),
+    ([1.0, 1.0, 2.0], False),
+    (["converged"] * 3, True),
+    (["converged", float("nan")], False),
+    ([True, False], False),
+])
+def test_a_column_of_one_value_goes_back_as_that_value(values, one):
+    import numpy
+    column = numpy.array(values, dtype=object if isinstance(values[0], str) else None)
+    sent = shipopt.dask._compact(column.dtype, column)
+    assert (len(sent) == 3) == one
+    back = numpy.broadcast_to(sent[1], (sent[2],)) if one else sent[1]
+    assert back.dtype == column.dtype
+    if column.dtype.kind == "f":
+        assert back.tobytes() == column.tobytes()
+    else:
+        assert list(back) == list(column)

@@ -174,6 +174,35 @@ TEST(ShipModel, OneEntryIsTheSameBitsAsTheWholeVector) {
   }
 }
 
+// A difference or a corner takes the powers it leaves from a neighbour: wherever a law made a
+// power take a coordinate that powersMoved keeps, the kept power would be a stale one.
+TEST(ShipModel, PowersMovedAlongOneCoordinateAreThoseOfTheMovedDesign) {
+  const Design designs[] = {{264.0000001, 45.0, 23.2000003, 0.8214},
+                            {273.8983, 44.1, 22.1565, 0.5014}};
+  constexpr double kMove = 0.001;  // the differences' step
+  for (MachineryLaw law :
+       {MachineryLaw::kConstant, MachineryLaw::kAdmiralty, MachineryLaw::kAdmiraltyFitted}) {
+    ShipData data;
+    data.model.machinery = law;
+    const ShipModel model(data);
+    for (const Design& x : designs) {
+      for (int i = 0; i < kDesignVariables; ++i) {
+        for (double step : {kMove, -kMove}) {
+          SCOPED_TRACE(std::to_string(static_cast<int>(law)) + " coordinate " +
+                       std::to_string(i));
+          Design moved = x;
+          moved[i] += step;
+          const ShipModel::PowersOf<double> kept = model.powersMoved(model.powersAt(x), moved, i);
+          const ShipModel::PowersOf<double> fresh = model.powersAt(moved);
+          EXPECT_EQ(fresh.length, kept.length);
+          EXPECT_EQ(fresh.power, kept.power);
+          EXPECT_EQ(fresh.volume, kept.volume);
+        }
+      }
+    }
+  }
+}
+
 TEST(ShipModel, BoundConstraintsUseTheDataBounds) {
   ShipData data;
   data.bounds.length = {240.0, 300.0};
