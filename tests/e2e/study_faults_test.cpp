@@ -314,11 +314,12 @@ TEST(StudyFaults, AKilledSweepsPartialFileIsRemovedByTheNextAndNoOtherIs) {
                                          "requirements.deadweight=1e5:2e5:1000000",
                                          "--output=out.csv"});
   ASSERT_GT(killed, 0);
-  const bool began = appears(dir, ".partial-");
+  // Killed once both are there: the partial file, and beside it the journal a --resume would
+  // go on from, which the study may make a moment later.
+  const bool began = appears(dir, ".partial-") && appears(dir, ".journal");
   kill(killed, SIGKILL);
   ASSERT_EQ(killed, waitpid(killed, nullptr, 0));
   ASSERT_TRUE(began);
-  // Beside the partial file, the journal a --resume would go on from.
   std::vector<std::string> left = filesIn(dir);
   const auto journal = std::find(left.begin(), left.end(), "out.csv.journal");
   ASSERT_NE(left.end(), journal);
