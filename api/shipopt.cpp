@@ -125,8 +125,8 @@ Result optimize(const ShipData& ship, const Start& start, const Options& options
   if (!error) error = start.validate();
   if (!error) error = options.validate();
   if (error) {
-    result.status = kExitBadInput;
-    result.end = "bad-input";
+    result.status = ExitStatus::kBadInput;
+    result.end = RunEnd::kBadInput;
     result.message = error->message;
     return result;
   }
@@ -147,7 +147,7 @@ Result optimize(const ShipData& ship, const Start& start, const Options& options
   if (observer != nullptr) relay = std::make_unique<PassRelay>(*observer);
   record->result = optimize(ship, inputs.problem, run, relay.get());
   record->status = exitStatusFor(record->result.end, options.method);
-  return detail::publicResult(std::move(record));
+  return detail::publicResult(std::move(record), options.history);
 }
 
 Start defaultStart(const ShipData& ship) {
@@ -163,7 +163,9 @@ Result optimize(const ShipData& ship, const Options& options, Observer* observer
 std::string csvHeader(bool sensitivities) { return resultCsvHeader(sensitivities); }
 
 std::string csvRow(const Result& result, bool sensitivities) {
-  if (!result.record) return resultCsvRow(nullptr, result.status, result.message, sensitivities);
+  if (!result.record) {
+    return resultCsvRow(nullptr, exitCode(result.status), result.message, sensitivities);
+  }
   const RunRecord& record = *result.record;
   return resultCsvRow(&record.result, record.status, record.result.message, sensitivities);
 }

@@ -4,6 +4,7 @@
 // ValueError with the library's message; the package has checked its arguments' types and
 // ranges before they reach pybind11's conversions.
 #include <pybind11/functional.h>
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -195,7 +196,7 @@ class PythonObserver : public shipopt::Observer {
   std::exception_ptr error_;
 };
 
-std::string optimizeText(const std::vector<double>& design, std::optional<std::string> shipPath,
+shipopt::Result runOne(const std::vector<double>& design, std::optional<std::string> shipPath,
                          std::optional<std::string> shipToml, const std::string& shipName,
                          const std::string& qp, const std::optional<std::string>& metric,
                          const std::string& objective, const std::optional<std::string>& gradients,
@@ -223,8 +224,10 @@ std::string optimizeText(const std::vector<double>& design, std::optional<std::s
     result = shipopt::optimize(ship, start, options, observer ? &*observer : nullptr);
   }
   if (observer) observer->raiseAnyError();
-  if (result.status == 1 && !result.record) throw std::invalid_argument(result.message);
-  return shipopt::jsonDocument(result);
+  if (result.status == shipopt::ExitStatus::kBadInput && !result.record) {
+    throw std::invalid_argument(result.message);
+  }
+  return result;
 }
 
 // A JSON line read into tokens on the study's side, where the GIL is not needed, and made into
@@ -648,8 +651,78 @@ class RowValues {
   std::vector<std::vector<py::object>> strings_;  // by reading thread's table, by number
 };
 
-// One run's JSON document as a dict, read from its text by the rows' reader, which the GIL is
-// released for; a document it does not take goes to Python's own reader.
+// A result's JSON document as Python's dicts, lists and scalars, made from the document's
+// values as they come: equal to json.loads of its text, without the text.
+class DictWriter : public shipopt::DocumentWriter {
+ public:
+  void beginObject() override { open(py::dict()); }
+  void endObject() override { close(); }
+  void beginArray() override { open(py::list()); }
+  void endArray() override { close(); }
+  void key(std::string_view name) override { key_ = decoded(name); }
+  void number(double value) override { put(py::float_(value)); }
+  void integer(long long value) override { put(py::int_(value)); }
+  void boolean(bool value) override { put(py::bool_(value)); }
+  void text(std::string_view value) override { put(decoded(value)); }
+  void null() override { put(py::none()); }
+
+  py::object take() { return std::move(done_); }
+
+ private:
+  // The text's writer makes each byte that is not UTF-8 a U+FFFD, as 'replace' does.
+  static py::object decoded(std::string_view value) {
+    PyObject* made = PyUnicode_DecodeUTF8(value.data(), static_cast<Py_ssize_t>(value.size()),
+                                          "replace");
+    if (made == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(made);
+  }
+  void open(py::object container) {
+    put(container);
+    open_.push_back(std::move(container));
+  }
+  void close() { open_.pop_back(); }
+  void put(py::object value) {
+    if (open_.empty()) {
+      done_ = std::move(value);
+    } else if (PyDict_Check(open_.back().ptr())) {
+      if (PyDict_SetItem(open_.back().ptr(), key_.ptr(), value.ptr()) != 0) {
+        throw py::error_already_set();
+      }
+    } else if (PyList_Append(open_.back().ptr(), value.ptr()) != 0) {
+      throw py::error_already_set();
+    }
+  }
+
+  std::vector<py::object> open_;  // the objects and lists open, innermost last
+  py::object key_;
+  py::object done_;
+};
+
+// A run's result for Python, in SciPy's manner: its main figures as attributes, the whole
+// document from to_dict(), made the first time it is asked for.
+struct PyResult {
+  shipopt::Result result;
+  py::object document;  // to_dict()'s, once made
+
+  static py::object made(const shipopt::Result& result) {
+    DictWriter writer;
+    shipopt::writeDocument(result, writer);
+    return writer.take();
+  }
+  // The document the attributes and keys read; to_dict() gives a new one each call, for a
+  // caller to change.
+  py::dict dict() {
+    if (!document) document = made(result);
+    return document;
+  }
+};
+
+// The converged ends: the classic method's stalled design is its own answer.
+bool succeeded(const shipopt::Result& result) {
+  return result.status == shipopt::ExitStatus::kFinished &&
+         (result.end == shipopt::RunEnd::kConverged || result.end == shipopt::RunEnd::kStalled);
+}
+
 py::object optimize(const std::vector<double>& design, std::optional<std::string> shipPath,
                     std::optional<std::string> shipToml, const std::string& shipName,
                     const std::string& qp, const std::optional<std::string>& metric,
@@ -657,17 +730,98 @@ py::object optimize(const std::vector<double>& design, std::optional<std::string
                     bool sensitivities, int maxPasses,
                     int constraintCount, double penalty, double gamma, double violationTolerance,
                     double directionTolerance, std::optional<py::function> onPass) {
-  std::string text =
-      optimizeText(design, std::move(shipPath), std::move(shipToml), shipName, qp, metric,
-                   objective, gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
-                   violationTolerance, directionTolerance, std::move(onPass));
-  RowTokens tokens;
-  {
-    py::gil_scoped_release released;
-    TextNumbers numbers;
-    RowReader::read(std::move(text), tokens, numbers, 0);
-  }
-  return RowValues().make(tokens);
+  PyResult made{runOne(design, std::move(shipPath), std::move(shipToml), shipName, qp, metric,
+                       objective, gradients, sensitivities, maxPasses, constraintCount, penalty,
+                       gamma, violationTolerance, directionTolerance, std::move(onPass)),
+                py::object()};
+  return py::cast(std::move(made));
+}
+
+const char* const kResultDoc = R"(The result of one run of :func:`shipopt.optimize`.
+
+Attributes
+----------
+x : numpy.ndarray
+    The final design (L, B, D, Cb): length, breadth and depth in m, block coefficient.
+fun : float
+    The objective at ``x``: the building cost (or the cost ratio).
+success : bool
+    The run converged (for the classic method, or its design stopped moving) and its exit
+    status is 0.
+status : int
+    The exit status ``shipopt`` ends such a run with: 0 finished, 2 the subproblem search gave
+    up, 3 the iteration could not continue, 5 no feasible design.
+message : str
+    How the run ended, in a sentence.
+nit : int
+    Passes of the iteration accepted.
+maxcv : float
+    The largest constraint violation max(0, g_j) at ``x`` (NaN when a constraint is no number).
+end : str
+    The end's name: "converged", "stalled", "pass-limit", "stopped", "gave-up", ...
+converged : bool
+    The convergence test held.
+
+Every key of the run's JSON document (``design``, ``building_cost``, ``constraints``,
+``derived``, ``verdict``, ...) is an attribute too, and ``result["key"]`` reads it as from
+:meth:`to_dict`.
+)";
+
+void bindResult(py::module_& m) {
+  py::class_<PyResult>(m, "OptimizeResult", kResultDoc)
+      .def_property_readonly("x",
+                             [](const PyResult& r) {
+                               const shipopt::Design& x = r.result.design;
+                               return py::array_t<double>(static_cast<py::ssize_t>(x.size()),
+                                                          x.data());
+                             })
+      .def_property_readonly("fun", [](const PyResult& r) { return r.result.objective; })
+      .def_property_readonly("success", [](const PyResult& r) { return succeeded(r.result); })
+      .def_property_readonly("status",
+                             [](const PyResult& r) { return shipopt::exitCode(r.result.status); })
+      .def_property_readonly("message", [](const PyResult& r) { return r.result.message; })
+      .def_property_readonly("nit", [](const PyResult& r) { return r.result.passes; })
+      .def_property_readonly("maxcv", [](const PyResult& r) { return r.result.maxViolation; })
+      .def_property_readonly("end", [](const PyResult& r) { return shipopt::name(r.result.end); })
+      .def_property_readonly("converged", [](const PyResult& r) { return r.result.converged; })
+      .def("to_dict", [](const PyResult& r) { return PyResult::made(r.result); },
+           "The run's JSON document as a dict: what json.loads makes of ``shipopt --format=json``'s "
+           "output for the same run. A new dict each call.")
+      .def("__getitem__", [](PyResult& r, const py::object& key) { return r.dict()[key]; })
+      .def("__getattr__",
+           [](PyResult& r, const std::string& name) -> py::object {
+             const py::dict document = r.dict();
+             if (!document.contains(name)) {
+               throw py::attribute_error("OptimizeResult has no attribute '" + name + "'");
+             }
+             return document[name.c_str()];
+           })
+      .def("__contains__", [](PyResult& r, const py::object& key) { return r.dict().contains(key); })
+      .def("__iter__", [](PyResult& r) { return py::iter(r.dict()); })
+      .def("__len__", [](PyResult& r) { return py::len(r.dict()); })
+      .def("keys", [](PyResult& r) { return r.dict().attr("keys")(); })
+      .def("items", [](PyResult& r) { return r.dict().attr("items")(); })
+      .def("get", [](PyResult& r, const py::object& key, const py::object& otherwise) {
+             return r.dict().attr("get")(key, otherwise);
+           }, py::arg("key"), py::arg("default") = py::none())
+      .def("__eq__", [](PyResult& r, const py::object& other) -> py::object {
+             if (py::isinstance<PyResult>(other)) {
+               return r.dict().equal(other.cast<PyResult&>().dict()) ? py::bool_(true) : py::bool_(false);
+             }
+             if (py::isinstance<py::dict>(other)) return py::bool_(r.dict().equal(other));
+             return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+           })
+      .def("__repr__", [](const PyResult& r) {
+        const shipopt::Design& x = r.result.design;
+        return std::string("OptimizeResult(end='") + shipopt::name(r.result.end) +
+               "', status=" + std::to_string(shipopt::exitCode(r.result.status)) +
+               ", nit=" + std::to_string(r.result.passes) + ", fun=" +
+               py::repr(py::float_(r.result.objective)).cast<std::string>() + ", x=[" +
+               py::repr(py::float_(x[0])).cast<std::string>() + ", " +
+               py::repr(py::float_(x[1])).cast<std::string>() + ", " +
+               py::repr(py::float_(x[2])).cast<std::string>() + ", " +
+               py::repr(py::float_(x[3])).cast<std::string>() + "])";
+      });
 }
 
 // Rows read on the study's threads as their cases end, in any order, and taken by the values
@@ -1034,7 +1188,12 @@ PYBIND11_MODULE(_shipopt, m) {
   m.attr("choices") = choiceNames();
   m.attr("defaults") = defaultNames();
   m.attr("constraint_count") = shipopt::kConstraintCount;
-  m.def("optimize", &optimize);
+  bindResult(m);
+  m.def("optimize", &optimize, py::arg("start"), py::arg("ship_path"), py::arg("ship_toml"),
+        py::arg("ship_name"), py::arg("qp"), py::arg("metric"), py::arg("objective"),
+        py::arg("gradients"), py::arg("sensitivities"), py::arg("max_passes"),
+        py::arg("constraint_count"), py::arg("penalty"), py::arg("gamma"),
+        py::arg("violation_tolerance"), py::arg("direction_tolerance"), py::arg("on_pass"));
   m.def("sweep", &sweep);
   m.def("sweep_frame", &sweepFrame);
   m.def("sweep_file", &sweepFile);

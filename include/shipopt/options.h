@@ -96,6 +96,7 @@ struct Options {
   int maxPasses = 0;
   // What the JSON document's "ship_data" says the data are: a file's name, or "built-in".
   std::string shipName = "built-in";
+  bool history = false;  // Result::history holds every accepted pass
 
   // The metric and gradients the run takes: the ones named, else the method's defaults.
   Metric metricInUse() const { return metric.value_or(defaultMetric(method)); }
