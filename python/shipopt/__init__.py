@@ -42,6 +42,9 @@ _DEEPEST = 16
 # double it stands for, which is what the library makes of every integer.
 _TOML_INT = 2**63 - 1
 
+# Every int up to this is a double exactly.
+_EXACT_INT = 2**53
+
 # The largest count the native half's int holds.
 _INT_MAX = 2**31 - 1
 
@@ -104,6 +107,11 @@ def _real(value):
 
 def _double(value):
     """_real's number as a float, or None when the value is no number."""
+    kind = type(value)
+    if kind is float:
+        return value
+    if kind is int and -_EXACT_INT <= value <= _EXACT_INT:
+        return float(value)  # exactly, as every call takes its start and settings
     number = _real(value)
     if isinstance(number, int):
         try:
@@ -232,6 +240,9 @@ def _start(start):
     """The start's four numbers, or an empty list for None: the middle of the ship's bounds."""
     if start is None:
         return []
+    if type(start) in (list, tuple) and len(start) == len(_DESIGN) \
+            and all(type(v) is float for v in start):
+        return list(start)
     def refused():
         return BadInput("start must be a sequence of four numbers L, B, D, Cb, not "
                         + _type_name(start))
@@ -273,6 +284,8 @@ def _count(name, value, most=_INT_MAX, none=None):
     stands for; elsewhere None is refused as any other value that is no whole number."""
     if value is None and none is not None:
         return none
+    if type(value) is int and -_INT_MAX - 1 <= value <= _INT_MAX:
+        return value
     value = _plain(value)
     if isinstance(value, bool) or not isinstance(value, numbers.Integral):
         shown = _shown(value) if isinstance(value, (float, decimal.Decimal, numbers.Real)) \
