@@ -96,20 +96,42 @@ py::dict defaultNames() {
   return names;
 }
 
-// Ship data: none (the built-in ship), a file, or TOML text that the package wrote from a dict.
+// Ship data: none (the built-in ship), a file, or the entries the package made of a dict, each
+// (kind, dotted key, value) with kind "table" (a table named, no value), "number", "text",
+// "bool" or "array" (a list of floats, or None for one that holds other than numbers), set
+// in turn; the first refused stops, in the reader's words.
 shipopt::ShipData shipFrom(const std::optional<std::string>& path,
-                           const std::optional<std::string>& toml) {
+                           const std::optional<py::list>& entries) {
   if (path) {
     const shipopt::ShipDataLoad load = shipopt::loadShipDataFile(*path);
     if (!load.ok) throw std::invalid_argument(load.message);
     return load.data;
   }
-  if (toml) {
-    const shipopt::ShipDataLoad load = shipopt::parseShipData(*toml, "ship");
-    if (!load.ok) throw std::invalid_argument(load.message);
-    return load.data;
+  shipopt::ShipData ship;
+  if (!entries) return ship;
+  for (const py::handle entry : *entries) {
+    const py::tuple item = py::reinterpret_borrow<py::tuple>(entry);
+    const std::string kind = item[0].cast<std::string>();
+    const std::string key = item[1].cast<std::string>();
+    const py::object value = item[2];
+    std::optional<shipopt::Error> error;
+    if (kind == "table") {
+      error = shipopt::useShipDataTable(ship, key);
+    } else if (kind == "number") {
+      error = shipopt::setShipDataValue(ship, key, value.cast<double>());
+    } else if (kind == "text") {
+      error = shipopt::setShipDataValue(ship, key, std::string_view(value.cast<std::string>()));
+    } else if (kind == "bool") {
+      error = shipopt::setShipDataValue(ship, key, value.cast<bool>());
+    } else if (kind == "array") {
+      error = shipopt::setShipDataValue(
+          ship, key, value.is_none() ? std::vector<double>{} : value.cast<std::vector<double>>());
+    } else {
+      throw std::logic_error("a ship entry of no kind: " + kind);
+    }
+    if (error) throw std::invalid_argument("ship: " + error->message);
   }
-  return shipopt::ShipData{};
+  return ship;
 }
 
 // An empty `design` is the package's start=None: the ship's own default start.
@@ -197,13 +219,13 @@ class PythonObserver : public shipopt::Observer {
 };
 
 shipopt::Result runOne(const std::vector<double>& design, std::optional<std::string> shipPath,
-                         std::optional<std::string> shipToml, const std::string& shipName,
+                         std::optional<py::list> shipEntries, const std::string& shipName,
                          const std::string& qp, const std::optional<std::string>& metric,
                          const std::string& objective, const std::optional<std::string>& gradients,
                          bool sensitivities, int maxPasses, int constraintCount, double penalty,
                          double gamma, double violationTolerance, double directionTolerance,
                          std::optional<py::function> onPass) {
-  const shipopt::ShipData ship = shipFrom(shipPath, shipToml);
+  const shipopt::ShipData ship = shipFrom(shipPath, shipEntries);
   const shipopt::Start start =
       startFrom(ship, design, constraintCount, penalty, gamma, violationTolerance, directionTolerance);
   const Methods m = methodsFrom(qp, metric, objective, gradients);
@@ -724,13 +746,13 @@ bool succeeded(const shipopt::Result& result) {
 }
 
 py::object optimize(const std::vector<double>& design, std::optional<std::string> shipPath,
-                    std::optional<std::string> shipToml, const std::string& shipName,
+                    std::optional<py::list> shipEntries, const std::string& shipName,
                     const std::string& qp, const std::optional<std::string>& metric,
                     const std::string& objective, const std::optional<std::string>& gradients,
                     bool sensitivities, int maxPasses,
                     int constraintCount, double penalty, double gamma, double violationTolerance,
                     double directionTolerance, std::optional<py::function> onPass) {
-  PyResult made{runOne(design, std::move(shipPath), std::move(shipToml), shipName, qp, metric,
+  PyResult made{runOne(design, std::move(shipPath), std::move(shipEntries), shipName, qp, metric,
                        objective, gradients, sensitivities, maxPasses, constraintCount, penalty,
                        gamma, violationTolerance, directionTolerance, std::move(onPass)),
                 py::object()};
@@ -901,7 +923,7 @@ class RowQueue {
 };
 
 shipopt::StudyOptions studyFrom(std::optional<std::string> shipPath,
-                                std::optional<std::string> shipToml, const std::string& shipName,
+                                std::optional<py::list> shipEntries, const std::string& shipName,
                                 const std::vector<double>& design, const std::string& qp,
                                 const std::optional<std::string>& metric,
                                 const std::string& objective,
@@ -910,7 +932,7 @@ shipopt::StudyOptions studyFrom(std::optional<std::string> shipPath,
                                 double penalty, double gamma, double violationTolerance,
                                 double directionTolerance, int jobs) {
   shipopt::StudyOptions options;
-  options.ship = shipFrom(shipPath, shipToml);
+  options.ship = shipFrom(shipPath, shipEntries);
   options.shipName = shipName;
   options.start = startFrom(options.ship, design, constraintCount, penalty, gamma,
                             violationTolerance, directionTolerance);
@@ -989,7 +1011,7 @@ std::string runSweep(const std::string& table, const std::string& name,
 // With `csvRows` its CSV rows instead, as str without their line breaks; returns the CSV
 // header, or nothing for JSON lines. Only the shard's rows are run (shardIndex of shardCount).
 std::string sweep(const std::string& table, const std::string& name,
-                  std::optional<std::string> shipPath, std::optional<std::string> shipToml,
+                  std::optional<std::string> shipPath, std::optional<py::list> shipEntries,
                   const std::string& shipName, const std::vector<double>& design,
                   const std::string& qp, const std::optional<std::string>& metric,
                   const std::string& objective, const std::optional<std::string>& gradients,
@@ -999,7 +1021,7 @@ std::string sweep(const std::string& table, const std::string& name,
                   const py::function& take, bool csvRows, std::size_t shardIndex,
                   std::size_t shardCount) {
   shipopt::StudyOptions options =
-      studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
+      studyFrom(std::move(shipPath), std::move(shipEntries), shipName, design, qp, metric, objective,
                 gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
                 violationTolerance, directionTolerance, jobs);
   options.shardIndex = shardIndex;
@@ -1030,7 +1052,7 @@ std::string sweep(const std::string& table, const std::string& name,
 // its own while this one, the GIL released, watches for a Ctrl-C, which stops the study between
 // rows with its journal kept and raises KeyboardInterrupt. Returns (cases, rows reused).
 py::tuple sweepFile(const std::string& table, const std::string& name,
-                    std::optional<std::string> shipPath, std::optional<std::string> shipToml,
+                    std::optional<std::string> shipPath, std::optional<py::list> shipEntries,
                     const std::string& shipName, const std::vector<double>& design,
                     const std::string& qp, const std::optional<std::string>& metric,
                     const std::string& objective, const std::optional<std::string>& gradients,
@@ -1038,7 +1060,7 @@ py::tuple sweepFile(const std::string& table, const std::string& name,
                     double gamma, double violationTolerance, double directionTolerance, int jobs,
                     bool csvRows, const std::string& output, bool resume) {
   const shipopt::StudyOptions options =
-      studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
+      studyFrom(std::move(shipPath), std::move(shipEntries), shipName, design, qp, metric, objective,
                 gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
                 violationTolerance, directionTolerance, jobs);
   std::atomic<bool> stop{false};
@@ -1094,7 +1116,7 @@ std::string unquoted(std::string_view cell) {
 // as it would in the whole table. Returns (names, [(column, dtype, bytes)], the other columns'
 // table, their columns).
 py::tuple sweepFrame(const std::string& table, const std::string& name,
-                     std::optional<std::string> shipPath, std::optional<std::string> shipToml,
+                     std::optional<std::string> shipPath, std::optional<py::list> shipEntries,
                      const std::string& shipName, const std::vector<double>& design,
                      const std::string& qp, const std::optional<std::string>& metric,
                      const std::string& objective, const std::optional<std::string>& gradients,
@@ -1104,7 +1126,7 @@ py::tuple sweepFrame(const std::string& table, const std::string& name,
                      const std::optional<py::function>& onRows, std::size_t shardIndex,
                      std::size_t shardCount) {
   shipopt::StudyOptions options =
-      studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
+      studyFrom(std::move(shipPath), std::move(shipEntries), shipName, design, qp, metric, objective,
                 gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
                 violationTolerance, directionTolerance, jobs);
   options.shardIndex = shardIndex;
@@ -1189,7 +1211,7 @@ PYBIND11_MODULE(_shipopt, m) {
   m.attr("defaults") = defaultNames();
   m.attr("constraint_count") = shipopt::kConstraintCount;
   bindResult(m);
-  m.def("optimize", &optimize, py::arg("start"), py::arg("ship_path"), py::arg("ship_toml"),
+  m.def("optimize", &optimize, py::arg("start"), py::arg("ship_path"), py::arg("ship_entries"),
         py::arg("ship_name"), py::arg("qp"), py::arg("metric"), py::arg("objective"),
         py::arg("gradients"), py::arg("sensitivities"), py::arg("max_passes"),
         py::arg("constraint_count"), py::arg("penalty"), py::arg("gamma"),

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shipopt/constraints.h"
+#include "shipopt/error.h"
 #include "shipopt/export.h"
 
 namespace shipopt {
@@ -40,11 +41,6 @@ SHIPOPT_API const char* subproblemMethodName(SubproblemMethod method);  // "bran
 SHIPOPT_API const char* metricName(Metric metric);                      // "identity", "bfgs"
 SHIPOPT_API const char* objectiveName(Objective objective);             // "ratio", "building-cost"
 SHIPOPT_API const char* gradientMethodName(GradientMethod method);      // "central", "exact"
-
-// What is wrong with a caller's input, in the words the command line uses for it.
-struct Error {
-  std::string message;
-};
 
 // Where the descent starts and how it is steered: what a problem file or --start gives.
 struct Start {

@@ -38,10 +38,6 @@ class BadInput(Error, ValueError):
 # would otherwise run Python out of stack.
 _DEEPEST = 16
 
-# The largest int the ship data's TOML holds as an integer; a larger one is written as the
-# double it stands for, which is what the library makes of every integer.
-_TOML_INT = 2**63 - 1
-
 # Every int up to this is a double exactly.
 _EXACT_INT = 2**53
 
@@ -143,37 +139,38 @@ def _wanted(key):
     return "a number"
 
 
-def _toml_value(key, shown, value, depth, holding):
-    """The TOML text of a ship dict's value of `key`, named `shown` in messages. A value TOML
-    cannot hold is refused by what the key takes; under a key the ship data do not have it is
-    written as an empty text, which the library refuses for its key with the names it knows."""
+def _ship_value(key, shown, value, depth, holding):
+    """(kind, value) of a ship dict's value of `key`, named `shown` in messages, for the
+    library's setter of its kind: a number, a text, a truth value, or an array of numbers (None
+    for a list that holds other than numbers, which the library refuses for its key). Any other
+    value is refused by what the key takes; under a key the ship data do not have it goes as an
+    empty text, which the library refuses for its key with the names it knows."""
     value = _plain(value)
     if isinstance(value, bool):
-        return "true" if value else "false"
+        return "bool", value
     if isinstance(value, str):
-        return json.dumps(value)
+        return "text", value
     if isinstance(value, (list, tuple)) or _is_array(value):
         if id(value) in holding:
             raise BadInput("ship: " + _cut(holding[id(value)]) + " holds itself")
         if depth >= _DEEPEST:
             raise _too_deep(shown)
         holding[id(value)] = shown
-        items = [_toml_value(key, shown + "[" + str(i) + "]", v, depth + 1, holding)
+        items = [_ship_value(key, shown + "[" + str(i) + "]", v, depth + 1, holding)
                  for i, v in enumerate(value)]
         del holding[id(value)]
-        return "[" + ", ".join(items) + "]"
+        if all(kind == "number" for kind, _ in items):
+            return "array", [number for _, number in items]
+        return "array", None
     try:
-        number = _real(value)
-        if isinstance(number, int) and abs(number) > _TOML_INT:
-            number = _double(number)
+        number = _double(value)
     except _TooLarge:
         raise _too_large("ship: " + _cut(shown), value) from None
     if number is not None:
-        # repr gives the double's shortest round-trip text; TOML reads nan and inf as such.
-        return repr(number)
+        return "number", number
     wanted = _wanted(key)
     if wanted is None:
-        return '""'
+        return "text", ""
     if shown != key:
         wanted = "a number"  # an item of a list, and the ship data's lists hold numbers
     raise BadInput("ship: " + _cut(shown) + " must be " + wanted + ", not " + _type_name(value))
@@ -194,7 +191,9 @@ def _too_deep(key):
 
 
 def _ship_arguments(ship):
-    """(path, TOML text, the name the documents give the data) of a ship argument."""
+    """(path, the entries the library sets, the name the documents give the data) of a ship
+    argument. A dict's entries are (kind, dotted key, value), table by table as a file would
+    hold them: each table named, its values, then the tables within it."""
     if ship is None:
         return None, None, "built-in"
     if isinstance(ship, (str, os.PathLike)):
@@ -203,34 +202,32 @@ def _ship_arguments(ship):
     if not isinstance(ship, dict):
         raise BadInput("ship must be None, a ship data file or a dict of tables, not "
                        + type(ship).__name__)
-    lines, keys = [], []
+    entries, keys = [], []
 
-    def table(name, dotted, entries, depth, holding):
-        if id(entries) in holding:
-            raise BadInput("ship: " + _cut(holding[id(entries)]) + " holds itself")
+    def table(dotted, items, depth, holding):
+        if id(items) in holding:
+            raise BadInput("ship: " + _cut(holding[id(items)]) + " holds itself")
         if depth >= _DEEPEST:
             raise _too_deep(dotted)
-        holding[id(entries)] = dotted
-        values = [(k, v) for k, v in entries.items() if not isinstance(v, dict)]
-        lines.append("[" + name + "]")
-        for key, value in values:
-            where = dotted + "." + str(key)
-            lines.append(json.dumps(str(key)) + " = " + _toml_value(where, where, value, depth,
-                                                                     {}))
-            keys.append(name + "." + str(key))
-        for key, value in entries.items():
+        holding[id(items)] = dotted
+        entries.append(("table", dotted, None))
+        for key, value in items.items():
+            if not isinstance(value, dict):
+                where = dotted + "." + str(key)
+                kind, taken = _ship_value(where, where, value, depth, {})
+                entries.append((kind, where, taken))
+                keys.append(where)
+        for key, value in items.items():
             if isinstance(value, dict):
-                table(name + "." + json.dumps(str(key)), dotted + "." + str(key), value,
-                      depth + 1, holding)
-        del holding[id(entries)]
+                table(dotted + "." + str(key), value, depth + 1, holding)
+        del holding[id(items)]
 
-    for name, entries in ship.items():
-        if not isinstance(entries, dict):
+    for name, items in ship.items():
+        if not isinstance(items, dict):
             raise BadInput("ship: '" + str(name) + "' must be a table (a dict)")
-        table(json.dumps(str(name)), str(name), entries, 1, {})
-    keys = [k.replace('"', "") for k in keys]
+        table(str(name), items, 1, {})
     described = "built-in with " + ", ".join(keys) if keys else "built-in"
-    return None, "\n".join(lines) + "\n", described
+    return None, entries, described
 
 
 _DESIGN = ("L", "B", "D", "Cb")
@@ -352,16 +349,15 @@ def optimize(start=None, ship=None, *, qp=_QP, metric=None,
 
     ``on_pass(info)`` is called with each accepted pass (a dict); returning False cancels.
     """
-    path, toml, name = _ship_arguments(ship)
+    path, entries, name = _ship_arguments(ship)
     if on_pass is not None and not callable(on_pass):
         raise BadInput("on_pass must be a function of each pass's dict, or None, not "
                        + _type_name(on_pass))
-    text = _call(_shipopt.optimize, _start(start), path, toml, name, _choice("qp", qp),
+    return _call(_shipopt.optimize, _start(start), path, entries, name, _choice("qp", qp),
                  _optional_choice("metric", metric), _choice("objective", objective),
                  _optional_choice("gradients", gradients), bool(sensitivities),
                  *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
                             direction_tolerance), on_pass)
-    return text
 
 
 def ship_template():
@@ -496,8 +492,8 @@ def _sweep_arguments(table, *, ship, start, qp, metric, objective, gradients, se
                      max_passes, penalty, gamma, violation_tolerance, direction_tolerance,
                      constraint_count, jobs):
     """The native sweep's arguments before its row handler: the table and the options."""
-    path, toml, name = _ship_arguments(ship)
-    return (table, "cases", path, toml, name, _start(start), _choice("qp", qp),
+    path, entries, name = _ship_arguments(ship)
+    return (table, "cases", path, entries, name, _start(start), _choice("qp", qp),
             _optional_choice("metric", metric),
             _choice("objective", objective), _optional_choice("gradients", gradients),
             bool(sensitivities),
