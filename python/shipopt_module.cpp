@@ -1201,6 +1201,18 @@ py::tuple sweepFrame(const std::string& table, const std::string& name,
   return py::make_tuple(names, numbers, otherTable, py::cast(others));
 }
 
+// A study's function of the package's, called by position, with the names a reader of the
+// native half's help sees: the study's options, then `extra`.
+template <class Function, class... Extra>
+void defStudy(py::module_& m, const char* name, Function function, Extra... extra) {
+  m.def(name, function, py::arg("table"), py::arg("name"), py::arg("ship_path"),
+        py::arg("ship_entries"), py::arg("ship_name"), py::arg("start"), py::arg("qp"),
+        py::arg("metric"), py::arg("objective"), py::arg("gradients"), py::arg("sensitivities"),
+        py::arg("max_passes"), py::arg("constraint_count"), py::arg("penalty"), py::arg("gamma"),
+        py::arg("violation_tolerance"), py::arg("direction_tolerance"), py::arg("jobs"),
+        extra...);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_shipopt, m) {
@@ -1216,7 +1228,10 @@ PYBIND11_MODULE(_shipopt, m) {
         py::arg("gradients"), py::arg("sensitivities"), py::arg("max_passes"),
         py::arg("constraint_count"), py::arg("penalty"), py::arg("gamma"),
         py::arg("violation_tolerance"), py::arg("direction_tolerance"), py::arg("on_pass"));
-  m.def("sweep", &sweep);
-  m.def("sweep_frame", &sweepFrame);
-  m.def("sweep_file", &sweepFile);
+  defStudy(m, "sweep", &sweep, py::arg("take"), py::arg("csv_rows"), py::arg("shard_index"),
+           py::arg("shard_count"));
+  defStudy(m, "sweep_frame", &sweepFrame, py::arg("on_rows"), py::arg("shard_index"),
+           py::arg("shard_count"));
+  defStudy(m, "sweep_file", &sweepFile, py::arg("csv_rows"), py::arg("output"),
+           py::arg("resume"));
 }

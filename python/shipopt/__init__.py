@@ -23,7 +23,9 @@ from . import _shipopt
 
 __version__ = _shipopt.version
 __all__ = ["__version__", "optimize", "ship_template", "sweep", "iter_sweep", "Error",
-           "BadInput"]
+           "BadInput", "OptimizeResult"]
+
+OptimizeResult = _shipopt.OptimizeResult
 
 class Error(Exception):
     """Something shipopt could not do."""
@@ -335,19 +337,67 @@ def optimize(start=None, ship=None, *, qp=_QP, metric=None,
              objective=_OBJECTIVE, penalty=1.0, gamma=0.5, violation_tolerance=1e-3,
              direction_tolerance=1e-3, max_passes=None, on_pass=None, gradients=None,
              sensitivities=False, constraint_count=14):
-    """One run; the dict equals the JSON document ``shipopt --format=json`` prints for it.
+    """Optimise the ship's principal dimensions from one start.
 
-    The defaults are those of ``shipopt optimize``: the exact method (``qp="exact"``) with
-    the quasi-Newton metric and exact derivatives, minimising the building cost, from the
-    middle of the ship's bounds, ending an unconverged run after 10000 passes. The classic
-    iteration is ``qp="branching"``: its metric (identity) and derivatives (central
-    differences) follow the method when ``metric`` and ``gradients`` are None.
+    The defaults are those of ``shipopt optimize``: the exact method with the quasi-Newton
+    metric and exact derivatives, minimising the building cost, from the middle of the ship's
+    bounds, ending an unconverged run after 10000 passes. ``qp="branching"`` alone gives the
+    classic iteration: its metric (identity) and derivatives (central differences) follow the
+    method when ``metric`` and ``gradients`` are None.
 
-    ``start`` is the design (L, B, D, Cb) to start from; None starts each variable at the
-    middle of the ship's bounds (a fixed one at its value). ``objective`` is
-    ``"building-cost"`` or ``"ratio"`` (building cost over steel cost).
+    Parameters
+    ----------
+    start : sequence of 4 floats, optional
+        The design to start from: length L, breadth B, depth D (m) and block coefficient Cb.
+        None starts each variable at the middle of the ship's bounds (a fixed one at its value).
+    ship : None, str, os.PathLike or dict, optional
+        The ship data: None for the built-in ship, the path of a ship data file (TOML), or a
+        dict of tables set onto the built-in ship, as a file would set them, for example
+        ``{"requirements": {"deadweight": 172000}, "bounds": {"length": [255, 280]}}``.
+    qp : {"exact", "branching"}
+        How each direction-finding subproblem is solved.
+    metric : {None, "bfgs", "identity"}
+        The H of the subproblem; None takes the method's own (bfgs for exact).
+    objective : {"building-cost", "ratio", "freight-rate"}
+        What is minimised: the building cost, building cost over steel cost, or the required
+        freight rate (which prices the year in service).
+    penalty, gamma, violation_tolerance, direction_tolerance : float
+        The descent's settings, as the last four items of a problem file.
+    max_passes : int, optional
+        Passes after which an unconverged run stops; None is the method's default.
+    on_pass : callable, optional
+        Called with a dict of each accepted pass (its number, design, objective, largest
+        violation, ...); returning False cancels the run, which then ends as "stopped".
+    gradients : {None, "exact", "central"}
+        How derivatives are taken; None takes the method's own (exact for exact).
+    sensitivities : bool
+        Also give the optimum's derivatives in every figure of the ship data.
+    constraint_count : int
+        How many of the fourteen constraints the problem holds (the first ones).
 
-    ``on_pass(info)`` is called with each accepted pass (a dict); returning False cancels.
+    Returns
+    -------
+    OptimizeResult
+        ``x`` (the final design, a numpy array), ``fun`` (the objective), ``success``,
+        ``status`` (the program's exit status: 0 finished, 2 the search gave up, 3 the
+        iteration could not continue, 5 no feasible design), ``message``, ``nit`` (passes),
+        ``maxcv`` (largest violation), and every key of the run's JSON document as an
+        attribute (``design``, ``building_cost``, ``constraints``, ``verdict``, ...).
+        ``to_dict()`` gives the document itself, equal to what ``json.loads`` makes of
+        ``shipopt --format=json`` for the same run.
+
+    Raises
+    ------
+    BadInput
+        Ship data, start or options that shipopt refuses; the message says which and why.
+
+    Examples
+    --------
+    >>> result = shipopt.optimize([264, 45, 23.2, 0.8214])
+    >>> result.success, result.nit
+    (True, 2)
+    >>> round(result.fun, 4), result.x.round(2).tolist()
+    (1.0133, [266.15, 45.0, 24.63, 0.85])
     """
     path, entries, name = _ship_arguments(ship)
     if on_pass is not None and not callable(on_pass):
@@ -521,23 +571,43 @@ def sweep(cases, *, jobs=None, ship=None, start=None, qp=_QP, metric=None,
           objective=_OBJECTIVE, gradients=None, sensitivities=False, max_passes=None,
           penalty=1.0, gamma=0.5, violation_tolerance=1e-3, direction_tolerance=1e-3,
           constraint_count=14, progress=False, output=None, resume=False):
-    """Every case of a study, as ``shipopt sweep`` runs it.
+    """Run every case of a study, as ``shipopt sweep`` runs it.
 
-    ``cases`` is an iterable of dicts keyed by the sweep's column names (``case``, ``length``,
-    ``requirements.deadweight``, …); the result is a list of dicts, each the case's JSON line.
-    A pandas DataFrame in gives a DataFrame of the CSV row's columns out. The keywords are the
-    sweep's options, the defaults of every case: as for :func:`optimize`, the exact method
-    with the quasi-Newton metric and exact derivatives, minimising the building cost, each case
-    from the middle of its own bounds; a metric or gradients of None follow each case's method,
-    so that ``qp="branching"`` (or a ``qp`` column) alone gives the classic iteration. Ctrl-C
-    stops the sweep between cases. ``progress=True`` shows a progress bar (tqdm's,
-    a widget in a notebook).
+    Parameters
+    ----------
+    cases : iterable of dict, or pandas.DataFrame
+        One case a row, keyed by the sweep's column names (``case``, ``length``,
+        ``requirements.deadweight``, ``qp``, ...), as ``shipopt sweep`` reads a cases file.
+    jobs : int, optional
+        Threads to run the cases on; None or 0 takes one per core.
+    ship, start, qp, metric, objective, gradients, sensitivities, max_passes, penalty, gamma,
+    violation_tolerance, direction_tolerance, constraint_count
+        What every case takes for what its own columns do not set, as for :func:`optimize`;
+        each case starts from the middle of its own bounds unless ``start`` is given, and a
+        metric or gradients of None follow each case's method, so that ``qp="branching"``
+        (or a ``qp`` column) alone gives the classic iteration.
+    progress : bool
+        Show a progress bar (tqdm's; a widget in a notebook).
+    output : str or os.PathLike, optional
+        Also write the rows to this file as ``shipopt sweep --output`` writes them (CSV rows
+        for a DataFrame, JSON lines for dicts), with the journal beside it that keeps the rows
+        done so far; the rows given back are then read from the file.
+    resume : bool
+        With ``output``: go on from the journal an interrupted sweep (Ctrl-C, a kill, a crash)
+        left, running only the rows it lacks.
 
-    With ``output=PATH`` the rows are also written to PATH as ``shipopt sweep --output`` writes
-    them (CSV rows for a DataFrame, JSON lines for dicts), with the journal beside it that
-    keeps the rows done so far; after an interruption (Ctrl-C, a kill, a crash)
-    ``resume=True`` goes on from that journal, running only the rows it lacks. The rows given
-    back are read from the file.
+    Returns
+    -------
+    list of dict or pandas.DataFrame
+        For dicts in, one dict a case, each the case's JSON line; for a DataFrame in, a
+        DataFrame of the CSV rows' columns, as pandas reads ``shipopt sweep``'s CSV file.
+
+    Raises
+    ------
+    BadInput
+        Cases or options that shipopt refuses. A case that is refused is a row with status 1.
+    KeyboardInterrupt
+        Ctrl-C, which stops the sweep between cases.
     """
     if resume and output is None:
         raise BadInput("resume=True goes on with an output=PATH")
@@ -619,14 +689,29 @@ def iter_sweep(cases, *, chunk_size=None, progress=False, jobs=None, ship=None,
                start=None, qp=_QP, metric=None, objective=_OBJECTIVE,
                gradients=None, sensitivities=False, max_passes=None, penalty=1.0, gamma=0.5,
                violation_tolerance=1e-3, direction_tolerance=1e-3, constraint_count=14):
-    """The rows of ``sweep(cases, …)``, yielded in row order as they are made.
+    """Yield the rows of ``sweep(cases, ...)`` in row order as they are made.
 
-    Each row is the dict of its JSON line; with ``chunk_size=N`` the rows come instead as
-    DataFrames of N CSV rows each (the last may hold fewer), indexed by row number, whose
-    columns' types are pandas' reading of the chunk. Rows are made on the study's threads while
-    the caller works on earlier ones, and the study waits when the caller falls some thousands
-    of rows behind, so memory stays bounded whatever the number of cases. Leaving the loop
-    early stops the study between cases.
+    Rows are made on the study's threads while the caller works on earlier ones, and the study
+    waits when the caller falls some thousands of rows behind, so memory stays bounded whatever
+    the number of cases. Leaving the loop early stops the study between cases.
+
+    Parameters
+    ----------
+    cases : iterable of dict, or pandas.DataFrame
+        As for :func:`sweep`.
+    chunk_size : int, optional
+        None yields one dict a row (its JSON line); N yields DataFrames of N CSV rows each
+        (the last may hold fewer), indexed by row number, whose columns' types are pandas'
+        reading of the chunk.
+    progress : bool
+        Show a progress bar (tqdm's).
+    jobs, ship, start, qp, metric, objective, gradients, sensitivities, max_passes, penalty,
+    gamma, violation_tolerance, direction_tolerance, constraint_count
+        As for :func:`sweep`.
+
+    Yields
+    ------
+    dict or pandas.DataFrame
     """
     if chunk_size is not None and (isinstance(chunk_size, bool) or not isinstance(chunk_size, int)
                                    or chunk_size < 1):
