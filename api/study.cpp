@@ -3,6 +3,7 @@
 #include <atomic>
 #include <sstream>
 
+#include "report/run_record.h"
 #include "report/sweep_rows.h"
 #include "shipopt/shipopt.h"
 #include "study/study_runner.h"
@@ -37,11 +38,35 @@ std::optional<Error> optionsProblem(const StudyOptions& options) {
   return error;
 }
 
-// Both ways of handing rows out: in row order from the study's writing turn (`inOrder`, or
-// into StudyRows::rows when neither is given), or as each is made, on its case's thread.
+// A case's outcome as the public face gives a run's, its message its row's.
+CaseResult caseResult(const Case& c, CaseOutcome&& outcome) {
+  CaseResult made;
+  made.row = c.row;
+  made.inputs = c.inputs;
+  if (!outcome.setup.ok) {
+    made.result.status = static_cast<ExitStatus>(outcome.status);
+    made.result.end = RunEnd::kBadInput;
+    made.result.message = std::move(outcome.message);
+    return made;
+  }
+  auto record = std::make_shared<RunRecord>();
+  CaseSetup& setup = outcome.setup;
+  record->inputs = RunInputs{std::move(setup.shipName), std::move(setup.ship), setup.problem,
+                             setup.options};
+  record->result = std::move(outcome.result);
+  record->status = outcome.status;
+  made.result = publicResult(std::move(record));
+  made.result.message = std::move(outcome.message);
+  return made;
+}
+
+// The ways of handing rows out: in row order from the study's writing turn (`inOrder`, or
+// into StudyRows::rows when none is given), or as each is made, on its case's thread, as text
+// (`asReady`) or as a typed result (`asResult`).
 StudyRows runTable(std::string_view casesCsv, const std::string& name, const StudyOptions& options,
                    RowFormat format, const std::function<bool(std::string&& row)>& inOrder,
-                   const std::function<bool(std::size_t row, std::string&& text)>& asReady) {
+                   const std::function<bool(std::size_t row, std::string&& text)>& asReady,
+                   const std::function<bool(std::size_t row, CaseResult&& result)>& asResult = {}) {
   StudyRows out;
   if (std::optional<Error> error = optionsProblem(options)) {
     out.error = error;
@@ -71,7 +96,7 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
     return text;
   };
   StudyRunSummary summary;
-  if (asReady) {
+  if (asReady || asResult) {
     // The rows go out from the workers; the runner's own ordered turn carries only the
     // refusal, so that it stops between cases as it does for a sink in row order.
     std::atomic<bool> refused{false};
@@ -80,7 +105,10 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
         [&](const Case& c) {
           // The row's place among the shard's rows.
           const std::size_t n = (c.row - run.shard.index) / run.shard.count;
-          if (!refused.load() && !asReady(n, line(c))) refused = true;
+          if (refused.load()) return std::string();
+          const bool taken = asResult ? asResult(n, caseResult(c, runCase(c, defaults, ships)))
+                                      : asReady(n, line(c));
+          if (!taken) refused = true;
           return std::string();
         },
         [&](const std::string&) { return !refused.load(); });
@@ -141,6 +169,12 @@ StudyRows runStudyTableAsReady(
     std::string_view casesCsv, const std::string& name, const StudyOptions& options,
     RowFormat format, const std::function<bool(std::size_t row, std::string&& text)>& sink) {
   return runTable(casesCsv, name, options, format, {}, sink);
+}
+
+StudyRows runStudyTableResults(
+    std::string_view casesCsv, const std::string& name, const StudyOptions& options,
+    const std::function<bool(std::size_t row, CaseResult&& result)>& sink) {
+  return runTable(casesCsv, name, options, RowFormat::kCsv, {}, {}, sink);
 }
 
 }  // namespace shipopt
