@@ -39,9 +39,10 @@ std::optional<Error> optionsProblem(const StudyOptions& options) {
 }
 
 // A case's outcome as the public face gives a run's, its message its row's.
-CaseResult caseResult(const Case& c, CaseOutcome&& outcome) {
+CaseResult caseResult(const Case& c, CaseOutcome&& outcome, bool serviceYear) {
   CaseResult made;
   made.row = c.row;
+  made.serviceYear = serviceYear;
   made.inputs = c.inputs;
   if (!outcome.setup.ok) {
     made.result.status = static_cast<ExitStatus>(outcome.status);
@@ -86,6 +87,8 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
                        options.sensitivities, options.objective == Objective::kFreightRate);
   out.header = rows.header(study);
   if (!out.header.empty() && out.header.back() == '\n') out.header.pop_back();
+  // The columns of the year in service, which follow the multipliers' (never last).
+  const bool serviceYear = out.header.find(",derived.power,") != std::string::npos;
   StudyRunOptions run;
   run.threads = sweepThreads(options.threads);
   run.shard = Shard{options.shardIndex, options.shardCount};
@@ -106,8 +109,9 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
           // The row's place among the shard's rows.
           const std::size_t n = (c.row - run.shard.index) / run.shard.count;
           if (refused.load()) return std::string();
-          const bool taken = asResult ? asResult(n, caseResult(c, runCase(c, defaults, ships)))
-                                      : asReady(n, line(c));
+          const bool taken =
+              asResult ? asResult(n, caseResult(c, runCase(c, defaults, ships), serviceYear))
+                       : asReady(n, line(c));
           if (!taken) refused = true;
           return std::string();
         },

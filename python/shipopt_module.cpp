@@ -1,6 +1,7 @@
-// The Python module's native half: the public face's records from Python's plain values and
-// back as text (the JSON document, the template, CSV rows), which the package's __init__ turns
-// into dicts, or, for a sweep's JSON lines, as dicts made here. Errors of input come out as
+// The Python module's native half: the public face's records from Python's plain values, and
+// back as Python objects made from the typed results (a run's OptimizeResult and its document,
+// a sweep's DataFrame columns); a sweep's JSON lines and the Dask shards' CSV columns are still
+// read from the rows' text here. Errors of input come out as
 // ValueError with the library's message; the package has checked its arguments' types and
 // ranges before they reach pybind11's conversions.
 #include <pybind11/functional.h>
@@ -8,7 +9,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -948,16 +951,15 @@ shipopt::StudyOptions studyFrom(std::optional<std::string> shipPath,
   return options;
 }
 
-// Runs the study on a thread of its own while this one, the GIL released between batches,
-// hands the finished rows to `take` (called with the GIL held) in row order as they come, so
-// that making them into Python values overlaps the cases still running. Each row is read by
-// `read` on the study's thread that ran its case, in parallel. This thread also watches for a
+// Runs the study (`study`, given a function that takes each made row and its number) on a
+// thread of its own while this one, the GIL released between batches, hands the finished rows
+// to `take` (called with the GIL held) in row order as they come, so that making them into
+// Python values overlaps the cases still running. Each row is made on the study's thread that
+// ran its case, in parallel. This thread also watches for a
 // signal: Ctrl-C cancels the study between cases and raises KeyboardInterrupt. Returns the CSV
 // header.
-template <class Row, class Read, class Take>
-std::string runSweep(const std::string& table, const std::string& name,
-                     const shipopt::StudyOptions& options, shipopt::RowFormat format, Read&& read,
-                     Take&& take) {
+template <class Row, class Study, class Take>
+std::string runRows(Study&& study, Take&& take) {
   RowQueue<Row> queue;
   std::atomic<bool> cancel{false};
   shipopt::StudyRows rows;
@@ -969,11 +971,10 @@ std::string runSweep(const std::string& table, const std::string& name,
     py::gil_scoped_release released;
     std::thread runner([&] {
       try {
-        rows = shipopt::runStudyTableAsReady(table, name, options, format,
-                                             [&](std::size_t row, std::string&& text) {
-                                               queue.put(row, read(std::move(text)));
-                                               return !cancel.load();
-                                             });
+        rows = study([&](std::size_t row, Row&& made) {
+          queue.put(row, std::move(made));
+          return !cancel.load();
+        });
       } catch (...) {
         studyFailure = std::current_exception();
       }
@@ -1004,6 +1005,20 @@ std::string runSweep(const std::string& table, const std::string& name,
   if (studyFailure) std::rethrow_exception(studyFailure);
   if (rows.error) throw std::invalid_argument(rows.error->message);
   return rows.header;
+}
+
+// runRows of a study's rows as text, each read by `read` on the study's thread that made it.
+template <class Row, class Read, class Take>
+std::string runSweep(const std::string& table, const std::string& name,
+                     const shipopt::StudyOptions& options, shipopt::RowFormat format, Read&& read,
+                     Take&& take) {
+  return runRows<Row>(
+      [&](const auto& put) {
+        return shipopt::runStudyTableAsReady(
+            table, name, options, format,
+            [&](std::size_t row, std::string&& text) { return put(row, read(std::move(text))); });
+      },
+      take);
 }
 
 // A sweep's JSON lines, handed to `take` (a Python function of a list of dicts) as they come.
@@ -1096,6 +1111,207 @@ py::tuple sweepFile(const std::string& table, const std::string& name,
   if (run.error && run.outputFailed) throw std::runtime_error(run.error->message);
   if (run.error) throw std::invalid_argument(run.error->message);
   return py::make_tuple(run.cases, run.reused);
+}
+
+// A case's row as values, made on the study's thread from its typed result, which is let go
+// once they are: its number and its result cells, texts kept one after another in `texts`.
+struct TypedRow {
+  enum class Kind : std::uint8_t { kEmpty, kWhole, kNumber, kTruth, kText };
+  struct Cell {
+    Kind kind;
+    double number;          // a whole number's too: counts and statuses are far below 2^53
+    std::uint32_t at, size;  // a text's bytes in `texts`
+  };
+  std::size_t row = 0;
+  std::vector<Cell> cells;
+  std::string texts;
+};
+
+// Whether the CSV row's shortest form of `value` (below 1e15, a whole number's digits alone)
+// has neither a point nor an exponent, and fits an int64.
+bool writesAsWhole(double value) {
+  constexpr double kPlainWholeLimit = 1e15;  // the row writes every whole number below as digits
+  constexpr double kInt64Limit = 9.2e18;
+  if (value != std::trunc(value)) return false;
+  if (std::fabs(value) < kPlainWholeLimit) return true;
+  if (std::fabs(value) >= kInt64Limit) return false;
+  char buffer[32];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::find_if(buffer, const_cast<char*>(end),
+                      [](char c) { return c == '.' || c == 'e'; }) == end;
+}
+
+class RowMaker : public shipopt::CellWriter {
+ public:
+  explicit RowMaker(TypedRow& row) : row_(row) {}
+  void whole(long long value) override { put(TypedRow::Kind::kWhole, static_cast<double>(value)); }
+  // A number the CSV row writes without a point or an exponent is a whole number to pandas'
+  // reader, which makes a column of them int64.
+  void number(double value) override {
+    put(writesAsWhole(value) ? TypedRow::Kind::kWhole : TypedRow::Kind::kNumber, value + 0.0);
+  }
+  void truth(bool value) override { put(TypedRow::Kind::kTruth, value ? 1.0 : 0.0); }
+  void empty() override { put(TypedRow::Kind::kEmpty, 0.0); }
+  // An empty text is an empty cell, as pandas reads the CSV row's.
+  void text(std::string_view value) override {
+    if (value.empty()) return empty();
+    row_.cells.push_back({TypedRow::Kind::kText, 0.0, static_cast<std::uint32_t>(row_.texts.size()),
+                          static_cast<std::uint32_t>(value.size())});
+    row_.texts.append(value);
+  }
+
+ private:
+  void put(TypedRow::Kind kind, double value) { row_.cells.push_back({kind, value, 0, 0}); }
+  TypedRow& row_;
+};
+
+// The result columns of a sweep's rows, grown row by row with the GIL held: numbers (and counts
+// and truth values) as doubles, NaN where empty, 8 bytes a cell; a column that holds text as
+// Python objects, each distinct text made once. Taken whole at the end, each as the dtype
+// pandas' reader makes of the CSV column: int64 of counts alone, bool of truth values alone,
+// float64 of numbers and gaps, object otherwise.
+class FrameColumns {
+ public:
+  void add(const TypedRow& row) {
+    if (columns_.empty()) columns_.resize(row.cells.size());
+    if (row.cells.size() != columns_.size()) {
+      throw std::logic_error("a sweep's typed row has not the header's columns");
+    }
+    for (std::size_t j = 0; j < columns_.size(); ++j) {
+      Column& column = columns_[j];
+      const TypedRow::Cell& cell = row.cells[j];
+      column.kinds |= 1u << static_cast<unsigned>(cell.kind);
+      if (cell.kind == TypedRow::Kind::kText && !column.objects) column.becomeObjects();
+      if (column.objects) {
+        column.objects->append(column.object(row, cell));
+      } else {
+        column.values.push_back(cell.kind == TypedRow::Kind::kEmpty
+                                    ? std::numeric_limits<double>::quiet_NaN()
+                                    : cell.number);
+      }
+    }
+  }
+
+  // (dtype, data) of each column: a numpy array, or a list of objects.
+  py::list take() {
+    py::list made;
+    for (Column& column : columns_) made.append(column.take());
+    return made;
+  }
+
+ private:
+  struct Column {
+    unsigned kinds = 0;
+    std::vector<double> values;
+    std::optional<py::list> objects;
+    std::unordered_map<std::string, py::object> texts;  // each distinct text's str
+
+    bool only(TypedRow::Kind kind) const { return kinds == 1u << static_cast<unsigned>(kind); }
+    bool has(TypedRow::Kind kind) const {
+      return (kinds & (1u << static_cast<unsigned>(kind))) != 0;
+    }
+
+    py::object value(double number) const {
+      if (std::isnan(number)) return py::float_(number);
+      if (has(TypedRow::Kind::kTruth)) return py::bool_(number != 0.0);
+      if (has(TypedRow::Kind::kWhole) && !has(TypedRow::Kind::kNumber)) {
+        return py::int_(static_cast<long long>(number));
+      }
+      return py::float_(number);
+    }
+
+    void becomeObjects() {
+      objects.emplace();
+      for (double number : values) objects->append(value(number));
+      std::vector<double>().swap(values);
+    }
+
+    py::object object(const TypedRow& row, const TypedRow::Cell& cell) {
+      if (cell.kind == TypedRow::Kind::kEmpty) {
+        return py::float_(std::numeric_limits<double>::quiet_NaN());
+      }
+      if (cell.kind != TypedRow::Kind::kText) return value(cell.number);
+      std::string text = row.texts.substr(cell.at, cell.size);
+      auto found = texts.find(text);
+      if (found != texts.end()) return found->second;
+      py::object made = py::str(text);
+      texts.emplace(std::move(text), made);
+      return made;
+    }
+
+    py::tuple take() {
+      if (objects) return py::make_tuple("object", *objects);
+      // The bytes go to numpy without a copy: the vector is moved into the array's owner.
+      auto* owned = new std::vector<double>(std::move(values));
+      py::capsule owner(owned, [](void* p) { delete static_cast<std::vector<double>*>(p); });
+      const char* dtype = "float64";
+      if (only(TypedRow::Kind::kWhole)) {
+        dtype = "int64";
+        for (double& cell : *owned) {
+          const std::int64_t whole = static_cast<std::int64_t>(cell);
+          std::memcpy(&cell, &whole, sizeof whole);
+        }
+      } else if (only(TypedRow::Kind::kTruth)) {
+        dtype = "bool";
+      } else if (has(TypedRow::Kind::kTruth)) {
+        // True, False and gaps: objects, as pandas reads such a column.
+        py::list mixed;
+        for (double number : *owned) mixed.append(value(number));
+        delete owned;
+        owner.release();
+        return py::make_tuple("object", mixed);
+      }
+      py::array data(py::dtype("float64"), {static_cast<py::ssize_t>(owned->size())}, {},
+                     owned->data(), owner);
+      return py::make_tuple(dtype, data);
+    }
+  };
+
+  std::vector<Column> columns_;
+};
+
+// A sweep's DataFrame as its columns, made from each case's typed result: the rows' numbers,
+// the result columns' names and the columns (as FrameColumns takes them); the package reads
+// the input columns from the cases table it wrote. Only the shard's rows are run (shardIndex
+// of shardCount).
+py::tuple sweepColumns(const std::string& table, const std::string& name,
+                       std::optional<std::string> shipPath, std::optional<py::list> shipEntries,
+                       const std::string& shipName, const std::vector<double>& design,
+                       const std::string& qp, const std::optional<std::string>& metric,
+                       const std::string& objective, const std::optional<std::string>& gradients,
+                       bool sensitivities, int maxPasses, int constraintCount, double penalty,
+                       double gamma, double violationTolerance, double directionTolerance,
+                       int jobs, const std::optional<py::function>& onRows,
+                       std::size_t shardIndex, std::size_t shardCount) {
+  shipopt::StudyOptions options =
+      studyFrom(std::move(shipPath), std::move(shipEntries), shipName, design, qp, metric,
+                objective, gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
+                violationTolerance, directionTolerance, jobs);
+  options.shardIndex = shardIndex;
+  options.shardCount = shardCount;
+  std::vector<std::int64_t> rowNumbers;
+  FrameColumns columns;
+  const std::string header = runRows<TypedRow>(
+      [&](const auto& put) {
+        return shipopt::runStudyTableResults(
+            table, name, options, [&](std::size_t row, shipopt::CaseResult&& result) {
+              TypedRow made;
+              made.row = result.row;
+              RowMaker cells(made);
+              shipopt::writeResultCells(result.result, sensitivities, result.serviceYear, cells);
+              return put(row, std::move(made));
+            });
+      },
+      [&](const std::vector<TypedRow>& batch) {
+        for (const TypedRow& row : batch) {
+          rowNumbers.push_back(static_cast<std::int64_t>(row.row));
+          columns.add(row);
+        }
+        if (onRows) (*onRows)(batch.size());
+      });
+  const bool serviceYear = header.find(",derived.power,") != std::string::npos;
+  return py::make_tuple(py::cast(rowNumbers), py::cast(shipopt::resultColumns(sensitivities, serviceYear)),
+                        columns.take());
 }
 
 // The text between the quotes of a header cell.
@@ -1231,6 +1447,8 @@ PYBIND11_MODULE(_shipopt, m) {
   defStudy(m, "sweep", &sweep, py::arg("take"), py::arg("csv_rows"), py::arg("shard_index"),
            py::arg("shard_count"));
   defStudy(m, "sweep_frame", &sweepFrame, py::arg("on_rows"), py::arg("shard_index"),
+           py::arg("shard_count"));
+  defStudy(m, "sweep_columns", &sweepColumns, py::arg("on_rows"), py::arg("shard_index"),
            py::arg("shard_count"));
   defStudy(m, "sweep_file", &sweepFile, py::arg("csv_rows"), py::arg("output"),
            py::arg("resume"));

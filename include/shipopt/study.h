@@ -98,13 +98,14 @@ struct CaseResult {
   std::size_t row = 0;                 // the study's row number, from 0
   std::vector<std::string> inputs;     // under the header's inputs.<column>, in its order
   Result result;
+  // The study's rows show the year in service (derived.power, …), for writeResultCells.
+  bool serviceYear = false;
 };
 
 // The study of runStudyTableAsReady, each case handed to `sink` as a CaseResult rather than a
 // row of text, on the thread that ran it, with its number among the shard's rows; `header` is
 // the CSV header, whose columns the row's cells would fill: row, inputs.<column> and then
-// resultColumns(options.sensitivities, serviceYear), serviceYear being whether the header has
-// derived.power.
+// resultColumns(options.sensitivities, CaseResult::serviceYear).
 SHIPOPT_API StudyRows runStudyTableResults(
     std::string_view casesCsv, const std::string& name, const StudyOptions& options,
     const std::function<bool(std::size_t row, CaseResult&& result)>& sink);

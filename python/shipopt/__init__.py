@@ -654,8 +654,8 @@ def _sweep_table(table, frame, shard, options, bar=None):
         raise BadInput("sweep takes no option " + repr(unknown[0]))
     arguments = _sweep_arguments(table, **{**_SWEEP_DEFAULTS, **options})
     if frame:
-        return _frame(_call(_shipopt.sweep_frame, *arguments,
-                            bar.update if bar is not None else None, *shard))
+        return _frame_of_columns(table, _call(_shipopt.sweep_columns, *arguments,
+                                              bar.update if bar is not None else None, *shard))
     rows = []
 
     def take(batch):
@@ -804,23 +804,24 @@ def _chunk(header, rows, first):
     return frame
 
 
-def _frame(parts):
-    """The DataFrame of a sweep's CSV rows, from the parts the native half made of them.
-
-    Its columns of numbers alone come made, to the last bit of the program's doubles; pandas
-    reads the others as it would read them in the whole table. Every number is read by pandas'
-    round-trip float reader: its default one is off in the last bit for about two in five.
-    """
+def _frame_of_columns(table, parts):
+    """The DataFrame of a sweep's rows from the columns the native half made of their typed
+    results, with the input columns as pandas reads the cases table, which is how they read in
+    the sweep's CSV rows."""
     import numpy
     import pandas
-    names, numbers, others_table, others = parts
-    columns = dict.fromkeys(names)
-    for j, dtype, data in numbers:
-        columns[names[j]] = numpy.frombuffer(data, dtype=dtype)
-    if others:
-        # A row of one empty cell is a blank line here, and still a row.
-        read = pandas.read_csv(io.StringIO(others_table), float_precision="round_trip",
-                               skip_blank_lines=False)
-        for k, j in enumerate(others):
-            columns[names[j]] = read.iloc[:, k]
-    return pandas.DataFrame(columns)
+    rows, names, results = parts
+    rows = numpy.asarray(rows, dtype="int64")
+    columns = {"row": rows}
+    # A row of one empty cell is a blank line here, and still a row.
+    inputs = pandas.read_csv(io.StringIO(table), float_precision="round_trip",
+                             skip_blank_lines=False)
+    for name in inputs.columns:
+        columns["inputs." + str(name)] = inputs[name].to_numpy()[rows]
+    for name, (dtype, data) in zip(names, results):
+        if dtype == "object":
+            columns[name] = numpy.array(data, dtype=object) if data else numpy.empty(0, object)
+        else:
+            columns[name] = data.view(dtype) if dtype != "bool" else data.astype(bool)
+    # Each column a block of its own, as made: consolidating them would copy every number.
+    return pandas.DataFrame(columns, copy=False)

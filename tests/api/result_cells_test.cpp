@@ -78,6 +78,7 @@ void expectRowsAgree(const std::string& table, const StudyOptions& options) {
     for (std::size_t k = 0; k < typed[n].inputs.size(); ++k) {
       EXPECT_EQ(fields[1 + k], typed[n].inputs[k]);
     }
+    EXPECT_EQ(typed[n].serviceYear, serviceYear);
     Cells cells;
     writeResultCells(typed[n].result, options.sensitivities, serviceYear, cells);
     ASSERT_EQ(cells.cells.size(), columns.size());

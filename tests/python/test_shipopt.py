@@ -366,3 +366,17 @@ def test_ctrl_c_stops_a_sweep_between_cases():
     out, _ = child.communicate(timeout=120)
     assert out == "interrupted\n"
     assert child.returncode == 0
+
+
+# The columns that only some studies have: the year in service (for every row once a column sets
+# one of its figures), sensitivities, a verdict's changes, and refused rows among them.
+def test_sweep_of_a_data_frame_with_the_year_and_sensitivities_reads_as_the_program(tmp_path):
+    cases = pandas.DataFrame({"case": ["priced", "plain", "impossible", "refused"],
+                              "requirements.deadweight": [170000, None, 175000, -1],
+                              "economics.fuel_price": [650, None, 700, None]})
+    cases.to_csv(tmp_path / "cases", index=False)
+    _, out = program("sweep", "cases", "--jobs=1", "--sensitivities", cwd=tmp_path)
+    expected = pandas.read_csv(io.StringIO(out), float_precision="round_trip")
+    assert "derived.cii_rating" in expected and "d_objective.economics.fuel_price" in expected
+    rows = shipopt.sweep(cases, jobs=2, sensitivities=True)
+    pandas.testing.assert_frame_equal(rows, expected, check_exact=True)
