@@ -50,7 +50,7 @@ std::vector<std::string> constraintNames(const char* prefix) {
 // (a study that does, a case that sets none of its figures) has them in its record alone.
 double yearFigure(const Result& result, const char* name) {
   for (const Quantity& quantity : result.derived) {
-    if (quantity.name == name) return quantity.value;
+    if (std::string_view(quantity.name) == name) return quantity.value;
   }
   const DerivedQuantities& derived = result.record->result.derived;
   if (std::string_view(name) == "power") return derived.power;

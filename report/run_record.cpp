@@ -63,8 +63,7 @@ Result publicResult(std::shared_ptr<const RunRecord> record, bool history) {
   for (int j = 0; j < view.constraintCount; ++j) {
     const ConstraintState& state = view.constraints[j];
     result.constraintResults.push_back(
-        {j, constraintId(j), constraintName(inputs.ship, j), state.value, state.active,
-         state.violated,
+        {j, constraintId(j), state.value, state.active, state.violated,
          state.known ? state.multiplier : std::numeric_limits<double>::quiet_NaN()});
   }
   result.stationarityResidual = ran.stationarityResidual;

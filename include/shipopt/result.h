@@ -89,17 +89,17 @@ struct Evaluations {
 
 // A figure of the ship at the final design: displacement, weights, speed, … and, where the run
 // shows the year in service, its fuel, days, cargo and rates.
+// Its name and unit are the program's own texts, which last as long as it does.
 struct Quantity {
-  std::string name;  // "displacement", …, as the document's "derived" keys
-  std::string unit;  // "t", "m", "knots", …, or empty for a ratio
+  const char* name = "";  // "displacement", …, as the document's "derived" keys
+  const char* unit = "";  // "t", "m", "knots", …, or empty for a ratio
   double value = 0.0;
 };
 
-// One constraint g_j ≤ 0 at the final design.
+// One constraint g_j ≤ 0 at the final design; constraintName(ship, index) says it in words.
 struct ConstraintResult {
-  int index = 0;     // j, from 0
-  std::string id;    // "deadweight", …, as the document's constraint ids
-  std::string name;  // the constraint in words, with the figures of the ship data in use
+  int index = 0;        // j, from 0
+  const char* id = "";  // constraintId(j): "weight_balance_upper", …, as the document's ids
   double value = 0.0;
   bool active = false;    // within the active tolerance of 0
   bool violated = false;  // above the violation tolerance

@@ -812,12 +812,15 @@ def _frame_of_columns(table, parts):
     import pandas
     rows, names, results = parts
     rows = numpy.asarray(rows, dtype="int64")
-    columns = {"row": rows}
+    columns = {"row": rows if len(rows) else numpy.empty(0, object)}
     # A row of one empty cell is a blank line here, and still a row.
     inputs = pandas.read_csv(io.StringIO(table), float_precision="round_trip",
                              skip_blank_lines=False)
     for name in inputs.columns:
         columns["inputs." + str(name)] = inputs[name].to_numpy()[rows]
+    if not results:
+        # A shard without rows: its columns as pandas reads a header alone.
+        results = [("object", [])] * len(names)
     for name, (dtype, data) in zip(names, results):
         if dtype == "object":
             columns[name] = numpy.array(data, dtype=object) if data else numpy.empty(0, object)

@@ -187,8 +187,8 @@ TEST(Facade, TheTypedResultHoldsTheDocumentsFigures) {
     ASSERT_EQ(r.constraints.size(), r.constraintResults.size());
     for (const ConstraintResult& g : r.constraintResults) {
       const nlohmann::json& cell = doc["constraints"][static_cast<std::size_t>(g.index)];
-      EXPECT_EQ(cell["id"].get<std::string>(), g.id);
-      EXPECT_EQ(cell["name"].get<std::string>(), g.name);
+      EXPECT_EQ(cell["id"].get<std::string>(), std::string(g.id));
+      EXPECT_EQ(cell["name"].get<std::string>(), constraintName(c.ship, g.index));
       expectNumber(cell["value"], g.value, g.id);
       EXPECT_EQ(g.value, r.constraints[static_cast<std::size_t>(g.index)]);
       EXPECT_EQ(cell["active"].get<bool>(), g.active);
