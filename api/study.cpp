@@ -8,6 +8,7 @@
 #include "shipopt/shipopt.h"
 #include "study/study_runner.h"
 #include "study/sweep.h"
+#include "study/number_text.h"
 #include "study/sweep_case.h"
 
 namespace shipopt {
@@ -39,11 +40,24 @@ std::optional<Error> optionsProblem(const StudyOptions& options) {
 }
 
 // A case's outcome as the public face gives a run's, its message its row's.
-CaseResult caseResult(const Case& c, CaseOutcome&& outcome, bool serviceYear) {
+CaseResult caseResult(const Case& c, CaseOutcome&& outcome, bool serviceYear,
+                      const std::vector<CaseColumn>& columns,
+                      const std::shared_ptr<const std::vector<std::string>>& names) {
   CaseResult made;
   made.row = c.row;
+  made.label = c.label;
   made.serviceYear = serviceYear;
   made.inputs = c.inputs;
+  made.inputColumns = names;
+  made.inputValues.reserve(c.inputs.size());
+  for (std::size_t k = 0; k < columns.size() && k < c.inputs.size(); ++k) {
+    const std::string& text = c.inputs[k];
+    CaseResult::Input cell;
+    cell.blank = trimBlanks(text).empty();
+    if (!cell.blank && isNumericColumn(columns[k].kind)) cell.number = parseFiniteNumber(text);
+    if (cell.number) *cell.number += 0.0;  // a zero without a sign, as everywhere
+    made.inputValues.push_back(cell);
+  }
   if (!outcome.setup.ok) {
     made.result.status = static_cast<ExitStatus>(outcome.status);
     made.result.end = RunEnd::kBadInput;
@@ -83,6 +97,8 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
   }
   const Study& study = build.study;
   const std::vector<CaseColumn> columns = sweepInputColumns(study);
+  auto columnNames = std::make_shared<std::vector<std::string>>();
+  for (const CaseColumn& column : columns) columnNames->push_back(column.name);
   const SweepRows rows(format == RowFormat::kCsv ? SweepFormat::kCsv : SweepFormat::kJsonLines,
                        options.sensitivities, options.objective == Objective::kFreightRate);
   out.header = rows.header(study);
@@ -110,7 +126,8 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
           const std::size_t n = (c.row - run.shard.index) / run.shard.count;
           if (refused.load()) return std::string();
           const bool taken =
-              asResult ? asResult(n, caseResult(c, runCase(c, defaults, ships), serviceYear))
+              asResult ? asResult(n, caseResult(c, runCase(c, defaults, ships), serviceYear,
+                                                columns, columnNames))
                        : asReady(n, line(c));
           if (!taken) refused = true;
           return std::string();

@@ -1,7 +1,7 @@
 // The Python module's native half: the public face's records from Python's plain values, and
 // back as Python objects made from the typed results (a run's OptimizeResult and its document,
-// a sweep's DataFrame columns); a sweep's JSON lines and the Dask shards' CSV columns are still
-// read from the rows' text here. Errors of input come out as
+// a sweep's dicts and DataFrame columns); only the Dask shards' columns (sweep_frame) are still
+// read from the rows' CSV text here. Errors of input come out as
 // ValueError with the library's message; the package has checked its arguments' types and
 // ranges before they reach pybind11's conversions.
 #include <pybind11/functional.h>
@@ -255,88 +255,6 @@ shipopt::Result runOne(const std::vector<double>& design, std::optional<std::str
   return result;
 }
 
-// A JSON line read into tokens on the study's side, where the GIL is not needed, and made into
-// Python values on this side from the tokens alone. Its texts carry numbers from the table of
-// the thread that read it (see TextNumbers), so that the values side can share one str among
-// all the rows that repeat a text without hashing or even reading it again.
-struct RowTokens {
-  enum class Kind : std::uint8_t {
-    kNull,
-    kFalse,
-    kTrue,
-    kInt,
-    kBigInt,
-    kFloat,
-    kText,
-    kObject,
-    kArray
-  };
-  static constexpr std::uint32_t kUnshared = UINT32_MAX;
-  struct Text {
-    std::uint32_t at;      // where it begins in `text`
-    std::uint32_t number;  // in the row's table, or kUnshared
-  };
-  struct Token {
-    Kind kind;
-    std::uint32_t size;  // an object's keys, an array's items, a text's bytes
-    union {
-      double number;
-      std::int64_t integer;
-      Text text;
-    };
-  };
-  std::vector<Token> tokens;  // none: `text` is handed over whole
-  std::string text;           // the row
-  std::size_t table = 0;      // whose numbers its texts carry
-};
-
-// Numbers each distinct text in order of first sight, for the rows one thread reads: every
-// row repeats the same keys, constraint names and ends. Past kShared distinct texts, further
-// ones stay unshared, so that a sweep of many unique case names stays bounded.
-class TextNumbers {
- public:
-  static constexpr std::size_t kShared = 1 << 16;
-
-  void number(RowTokens& row) {
-    for (RowTokens::Token& t : row.tokens) {
-      if (t.kind != RowTokens::Kind::kText) continue;
-      const std::string_view text = std::string_view(row.text).substr(t.text.at, t.size);
-      const auto found = numbers_.find(text);
-      if (found != numbers_.end()) {
-        t.text.number = found->second;
-      } else if (numbers_.size() < kShared) {
-        texts_.emplace_back(text);
-        t.text.number = static_cast<std::uint32_t>(numbers_.size());
-        numbers_.emplace(texts_.back(), t.text.number);
-      }
-    }
-  }
-
- private:
-  std::deque<std::string> texts_;  // which the map's views see; a deque keeps them in place
-  std::unordered_map<std::string_view, std::uint32_t> numbers_;
-};
-
-// A table of text numbers for each thread that reads rows, so that the study's threads read
-// theirs at once without sharing one.
-class ThreadTables {
- public:
-  // This thread's table and its place among them.
-  std::pair<std::size_t, TextNumbers*> mine() {
-    const std::thread::id me = std::this_thread::get_id();
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (std::size_t i = 0; i < tables_.size(); ++i) {
-      if (tables_[i].first == me) return {i, tables_[i].second.get()};
-    }
-    tables_.emplace_back(me, std::make_unique<TextNumbers>());
-    return {tables_.size() - 1, tables_.back().second.get()};
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::pair<std::thread::id, std::unique_ptr<TextNumbers>>> tables_;
-};
-
 // Where a number in JSON's grammar that begins at `at` ends, or npos when none begins there;
 // `whole` when it has neither a fraction nor an exponent. The grammar is stricter than
 // from_chars's, and both read a double correctly rounded, as Python's float() does.
@@ -366,140 +284,6 @@ std::size_t numberEnd(std::string_view text, std::size_t at, bool& whole) {
   }
   return at;
 }
-
-// Reads the JSON the library writes: ASCII strings without escapes, numbers, true, false, null,
-// objects and arrays. Anything else (an escape, a byte past ASCII, text that is not JSON) leaves
-// the row without tokens, for Python's own reader to take or refuse, so that a row reads the
-// same either way.
-class RowReader {
- public:
-  static void read(std::string&& text, RowTokens& row, TextNumbers& numbers, std::size_t table) {
-    row.text = std::move(text);
-    row.table = table;
-    RowReader reader(row);
-    if (!reader.value(0) || (reader.skipSpace(), reader.at_ != row.text.size())) {
-      row.tokens.clear();
-      return;
-    }
-    // Only a row read whole numbers its texts: the values side makes each text's str from
-    // the first row it sees carrying its number.
-    numbers.number(row);
-  }
-
- private:
-  static constexpr int kDeepest = 32;
-
-  explicit RowReader(RowTokens& row) : row_(row), text_(row.text) {}
-
-  void skipSpace() {
-    while (at_ < text_.size() &&
-           (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r')) {
-      ++at_;
-    }
-  }
-  bool take(char c) {
-    skipSpace();
-    if (at_ < text_.size() && text_[at_] == c) {
-      ++at_;
-      return true;
-    }
-    return false;
-  }
-  void put(RowTokens::Kind kind) {
-    RowTokens::Token t{};
-    t.kind = kind;
-    row_.tokens.push_back(t);
-  }
-  bool word(std::string_view w, RowTokens::Kind kind) {
-    if (text_.compare(at_, w.size(), w) != 0) return false;
-    at_ += w.size();
-    put(kind);
-    return true;
-  }
-  bool string() {
-    if (!take('"')) return false;
-    const std::size_t begin = at_;
-    while (at_ < text_.size()) {
-      const auto c = static_cast<unsigned char>(text_[at_]);
-      if (c == '"') break;
-      if (c < 0x20 || c >= 0x80 || c == '\\') return false;
-      ++at_;
-    }
-    if (at_ == text_.size()) return false;
-    put(RowTokens::Kind::kText);
-    row_.tokens.back().text = {static_cast<std::uint32_t>(begin), RowTokens::kUnshared};
-    row_.tokens.back().size = static_cast<std::uint32_t>(at_ - begin);
-    ++at_;
-    return true;
-  }
-  bool number() {
-    const std::size_t begin = at_;
-    bool whole = true;
-    const std::size_t end = numberEnd(text_, at_, whole);
-    if (end == std::string_view::npos) return false;
-    at_ = end;
-    const char* first = text_.data() + begin;
-    const char* last = text_.data() + at_;
-    if (whole) {
-      std::int64_t integer = 0;
-      if (std::from_chars(first, last, integer).ec == std::errc()) {
-        put(RowTokens::Kind::kInt);
-        row_.tokens.back().integer = integer;
-      } else {  // past 64 bits, which Python's int still holds
-        put(RowTokens::Kind::kBigInt);
-        row_.tokens.back().text = {static_cast<std::uint32_t>(begin), RowTokens::kUnshared};
-        row_.tokens.back().size = static_cast<std::uint32_t>(at_ - begin);
-      }
-      return true;
-    }
-    double number = 0.0;
-    const std::from_chars_result read = std::from_chars(first, last, number);
-    // Out of range: Python reads inf or 0.0 where from_chars refuses; leave it to Python.
-    if (read.ec != std::errc() || read.ptr != last) return false;
-    put(RowTokens::Kind::kFloat);
-    row_.tokens.back().number = number;
-    return true;
-  }
-  bool value(int depth) {
-    if (depth > kDeepest) return false;
-    skipSpace();
-    if (at_ == text_.size()) return false;
-    switch (text_[at_]) {
-      case '{':
-        return container(depth, '}', RowTokens::Kind::kObject);
-      case '[':
-        return container(depth, ']', RowTokens::Kind::kArray);
-      case '"':
-        return string();
-      case 't':
-        return word("true", RowTokens::Kind::kTrue);
-      case 'f':
-        return word("false", RowTokens::Kind::kFalse);
-      case 'n':
-        return word("null", RowTokens::Kind::kNull);
-      default:
-        return number();
-    }
-  }
-  bool container(int depth, char end, RowTokens::Kind kind) {
-    ++at_;
-    const std::size_t opened = row_.tokens.size();
-    put(kind);
-    if (take(end)) return true;
-    std::uint32_t count = 0;
-    do {
-      if (kind == RowTokens::Kind::kObject && (!string() || !take(':'))) return false;
-      if (!value(depth + 1)) return false;
-      ++count;
-    } while (take(','));
-    row_.tokens[opened].size = count;
-    return take(end);
-  }
-
-  RowTokens& row_;
-  const std::string& text_;
-  std::size_t at_ = 0;
-};
 
 // A CSV row of the study's split into its cells on the study's side, for a DataFrame: where
 // each lies, and the number it holds when it is one in JSON's grammar.
@@ -591,109 +375,48 @@ struct RowCells {
   }
 };
 
-// Makes the rows' Python values, the GIL held; one for the whole sweep. A str is made once for
-// each numbered text of each reading thread's table.
-class RowValues {
- public:
-  py::object make(const RowTokens& row) {
-    if (row.tokens.empty()) {
-      if (!loads_) loads_ = py::module_::import("json").attr("loads");
-      return loads_(py::str(row.text));
-    }
-    if (row.table >= strings_.size()) strings_.resize(row.table + 1);
-    std::size_t at = 0;
-    return value(row, at);
-  }
-
- private:
-  static py::object owned(PyObject* object) {
-    if (object == nullptr) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(object);
-  }
-
-  // A borrowed reference, kept alive by strings_, or a new one for an unshared text.
-  py::handle text(const RowTokens& row, const RowTokens::Token& t, py::object& unshared) {
-    const auto make = [&] {
-      return owned(PyUnicode_FromStringAndSize(row.text.data() + t.text.at,
-                                               static_cast<Py_ssize_t>(t.size)));
-    };
-    if (t.text.number == RowTokens::kUnshared) {
-      unshared = make();
-      return unshared;
-    }
-    std::vector<py::object>& table = strings_[row.table];
-    if (t.text.number >= table.size()) table.resize(t.text.number + 1);
-    py::object& kept = table[t.text.number];
-    if (!kept) kept = make();
-    return kept;
-  }
-
-  py::object value(const RowTokens& row, std::size_t& at) {
-    const RowTokens::Token& t = row.tokens[at++];
-    switch (t.kind) {
-      case RowTokens::Kind::kNull:
-        return py::none();
-      case RowTokens::Kind::kFalse:
-        return py::bool_(false);
-      case RowTokens::Kind::kTrue:
-        return py::bool_(true);
-      case RowTokens::Kind::kInt:
-        return owned(PyLong_FromLongLong(t.integer));
-      case RowTokens::Kind::kBigInt:
-        return owned(PyLong_FromString(row.text.substr(t.text.at, t.size).c_str(), nullptr, 10));
-      case RowTokens::Kind::kFloat:
-        return owned(PyFloat_FromDouble(t.number));
-      case RowTokens::Kind::kText: {
-        py::object unshared;
-        return py::reinterpret_borrow<py::object>(text(row, t, unshared));
-      }
-      case RowTokens::Kind::kObject: {
-        // Grown key by key rather than presized: a presized dict cannot know its keys will all
-        // be str, and takes the general table, a third larger and slower to look up.
-        py::object made = owned(PyDict_New());
-        for (std::uint32_t i = 0; i < t.size; ++i) {
-          py::object unshared;
-          const py::handle key = text(row, row.tokens[at++], unshared);
-          const py::object item = value(row, at);
-          if (PyDict_SetItem(made.ptr(), key.ptr(), item.ptr()) != 0) {
-            throw py::error_already_set();
-          }
-        }
-        return made;
-      }
-      case RowTokens::Kind::kArray: {
-        py::object list = owned(PyList_New(t.size));
-        for (std::uint32_t i = 0; i < t.size; ++i) {
-          PyList_SET_ITEM(list.ptr(), i, value(row, at).release().ptr());
-        }
-        return list;
-      }
-    }
-    throw std::logic_error("a row token of no kind");
-  }
-
-  py::object loads_;
-  std::vector<std::vector<py::object>> strings_;  // by reading thread's table, by number
-};
-
 // A result's JSON document as Python's dicts, lists and scalars, made from the document's
 // values as they come: equal to json.loads of its text, without the text.
 class DictWriter : public shipopt::DocumentWriter {
  public:
+  // Texts that rows repeat (keys, words, constraint names), each made once for a whole sweep.
+  class Texts {
+   public:
+    py::object get(std::string_view value) {
+      if (value.size() > kLongestShared) return decoded(value);
+      const std::string key(value);
+      auto found = made_.find(key);
+      if (found != made_.end()) return found->second;
+      py::object text = decoded(value);
+      if (made_.size() < kMostShared) made_.emplace(key, text);
+      return text;
+    }
+
+   private:
+    // A message with a run's figures is a text of its own; the shared ones are short and few.
+    static constexpr std::size_t kLongestShared = 160;
+    static constexpr std::size_t kMostShared = 4096;
+    std::unordered_map<std::string, py::object> made_;
+  };
+
+  DictWriter() = default;
+  explicit DictWriter(Texts& texts) : texts_(&texts) {}
+
   void beginObject() override { open(py::dict()); }
   void endObject() override { close(); }
   void beginArray() override { open(py::list()); }
   void endArray() override { close(); }
-  void key(std::string_view name) override { key_ = decoded(name); }
+  void key(std::string_view name) override { key_ = texts_ ? texts_->get(name) : decoded(name); }
   void number(double value) override { put(py::float_(value)); }
   void integer(long long value) override { put(py::int_(value)); }
   void boolean(bool value) override { put(py::bool_(value)); }
-  void text(std::string_view value) override { put(decoded(value)); }
+  void text(std::string_view value) override {
+    put(texts_ ? texts_->get(value) : decoded(value));
+  }
   void null() override { put(py::none()); }
 
   py::object take() { return std::move(done_); }
 
- private:
   // The text's writer makes each byte that is not UTF-8 a U+FFFD, as 'replace' does.
   static py::object decoded(std::string_view value) {
     PyObject* made = PyUnicode_DecodeUTF8(value.data(), static_cast<Py_ssize_t>(value.size()),
@@ -701,6 +424,8 @@ class DictWriter : public shipopt::DocumentWriter {
     if (made == nullptr) throw py::error_already_set();
     return py::reinterpret_steal<py::object>(made);
   }
+
+ private:
   void open(py::object container) {
     put(container);
     open_.push_back(std::move(container));
@@ -721,6 +446,7 @@ class DictWriter : public shipopt::DocumentWriter {
   std::vector<py::object> open_;  // the objects and lists open, innermost last
   py::object key_;
   py::object done_;
+  Texts* texts_ = nullptr;
 };
 
 // A run's result for Python, in SciPy's manner: its main figures as attributes, the whole
@@ -1021,6 +747,41 @@ std::string runSweep(const std::string& table, const std::string& name,
       take);
 }
 
+// A case's JSON line as a dict, made from its typed result: "row", "case", the run's document
+// (its message the row's) or a refused case's status, ends and message, then "inputs".
+py::dict lineDict(const shipopt::CaseResult& c, DictWriter::Texts& texts) {
+  py::dict line;
+  line[texts.get("row")] = py::int_(c.row);
+  line[texts.get("case")] = c.label.empty() ? py::object(py::none()) : texts.get(c.label);
+  const shipopt::Result& result = c.result;
+  if (result.record) {
+    DictWriter writer(texts);
+    shipopt::writeDocument(result, writer);
+    const py::dict document = writer.take();
+    document[texts.get("message")] = texts.get(result.message);
+    for (const auto& [key, value] : document) line[key] = value;
+  } else {
+    line[texts.get("status")] = py::int_(shipopt::exitCode(result.status));
+    line[texts.get("end")] = texts.get("refused");
+    line[texts.get("end_reason")] = texts.get("refused");
+    line[texts.get("message")] = texts.get(result.message);
+  }
+  py::dict inputs;
+  for (std::size_t k = 0; k < c.inputValues.size(); ++k) {
+    const shipopt::CaseResult::Input& cell = c.inputValues[k];
+    const py::object key = texts.get((*c.inputColumns)[k]);
+    if (cell.blank) {
+      inputs[key] = py::none();
+    } else if (cell.number) {
+      inputs[key] = py::float_(*cell.number);
+    } else {
+      inputs[key] = texts.get(c.inputs[k]);
+    }
+  }
+  line[texts.get("inputs")] = inputs;
+  return line;
+}
+
 // A sweep's JSON lines, handed to `take` (a Python function of a list of dicts) as they come.
 // Each line is read into tokens on the study's side, and only the dicts are made with the GIL.
 // With `csvRows` its CSV rows instead, as str without their line breaks; returns the CSV
@@ -1046,21 +807,19 @@ std::string sweep(const std::string& table, const std::string& name,
         table, name, options, shipopt::RowFormat::kCsv, [](std::string&& text) { return text; },
         [&](const std::vector<std::string>& batch) { take(py::cast(batch)); });
   }
-  ThreadTables tables;
-  RowValues values;
-  return runSweep<RowTokens>(
-      table, name, options, shipopt::RowFormat::kJsonLines,
-      [&](std::string&& text) {
-        RowTokens tokens;
-        const auto [place, numbers] = tables.mine();
-        RowReader::read(std::move(text), tokens, *numbers, place);
-        return tokens;
+  DictWriter::Texts texts;
+  runRows<shipopt::CaseResult>(
+      [&](const auto& put) {
+        return shipopt::runStudyTableResults(
+            table, name, options,
+            [&](std::size_t row, shipopt::CaseResult&& result) { return put(row, std::move(result)); });
       },
-      [&](const std::vector<RowTokens>& batch) {
+      [&](const std::vector<shipopt::CaseResult>& batch) {
         py::list items(batch.size());
-        for (std::size_t i = 0; i < batch.size(); ++i) items[i] = values.make(batch[i]);
+        for (std::size_t i = 0; i < batch.size(); ++i) items[i] = lineDict(batch[i], texts);
         take(items);
       });
+  return std::string();
 }
 
 // A sweep written to `output` with its journal, resumed from it when `resume`, on a thread of

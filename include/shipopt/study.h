@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,7 +97,16 @@ SHIPOPT_API void writeResultCells(const Result& result, bool sensitivities, bool
 // that was refused has status kBadInput and end kBadInput, the reason in the message.
 struct CaseResult {
   std::size_t row = 0;                 // the study's row number, from 0
+  std::string label;                   // its `case` cell; empty when it has none
   std::vector<std::string> inputs;     // under the header's inputs.<column>, in its order
+  // The same cells as the JSON line's "inputs" gives them: none for a blank cell, the number
+  // where a column of numbers holds one, else (an empty `number`, `blank` false) the text.
+  struct Input {
+    bool blank = false;
+    std::optional<double> number;
+  };
+  std::vector<Input> inputValues;
+  std::shared_ptr<const std::vector<std::string>> inputColumns;  // the study's, for every case
   Result result;
   // The study's rows show the year in service (derived.power, …), for writeResultCells.
   bool serviceYear = false;
