@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,10 @@ void expectRowsAgree(const std::string& table, const StudyOptions& options) {
   const StudyRows csv = runStudyTable(table, "cases", options, RowFormat::kCsv);
   ASSERT_FALSE(csv.error) << csv.error->message;
   std::vector<CaseResult> typed;
+  std::mutex handing;
   const StudyRows made = runStudyTableResults(table, "cases", options,
                                               [&](std::size_t n, CaseResult&& result) {
+                                                std::lock_guard<std::mutex> lock(handing);
                                                 if (typed.size() <= n) typed.resize(n + 1);
                                                 typed[n] = std::move(result);
                                                 return true;
@@ -108,6 +111,9 @@ constexpr const char* kCases =
 
 TEST(ResultCells, EachCellIsTheCsvRowsValue) {
   expectRowsAgree(kCases, StudyOptions{});
+  StudyOptions threads;  // cases handed out from several threads at once
+  threads.threads = 3;
+  expectRowsAgree(kCases, threads);
   StudyOptions six;  // the constraints a problem leaves out have no cells
   six.start.constraintCount = 6;
   expectRowsAgree(kCases, six);
