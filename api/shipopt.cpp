@@ -130,8 +130,8 @@ std::optional<Error> runProblem(const Start& start, const Options& options) {
 
 Result refusedResult(const Error& error) {
   Result result;
-  result.status = kExitBadInput;
-  result.end = "bad-input";
+  result.status = ExitStatus::kBadInput;
+  result.end = RunEnd::kBadInput;
   result.message = error.message;
   return result;
 }
@@ -149,7 +149,7 @@ Result runChecked(const ShipData& ship, const Start& start, const Options& optio
   std::unique_ptr<PassRelay> relay;
   if (observer != nullptr) relay = std::make_unique<PassRelay>(*observer);
   record->status = run(ship, inputs.problem, inputs.options, relay.get(), record->result);
-  return detail::publicResult(std::move(record));
+  return detail::publicResult(std::move(record), options.history);
 }
 
 }  // namespace
@@ -204,7 +204,9 @@ Result optimize(const Ship& ship, const Options& options, Observer* observer) {
 std::string csvHeader(bool sensitivities) { return resultCsvHeader(sensitivities); }
 
 std::string csvRow(const Result& result, bool sensitivities) {
-  if (!result.record) return resultCsvRow(nullptr, result.status, result.message, sensitivities);
+  if (!result.record) {
+    return resultCsvRow(nullptr, exitCode(result.status), result.message, sensitivities);
+  }
   const RunRecord& record = *result.record;
   return resultCsvRow(&record.result, record.status, record.result.message, sensitivities);
 }

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <sstream>
 
+#include "report/run_record.h"
 #include "report/sweep_rows.h"
 #include "shipopt/shipopt.h"
 #include "study/study_runner.h"
 #include "study/sweep.h"
+#include "study/number_text.h"
 #include "study/sweep_case.h"
 
 namespace shipopt {
@@ -37,11 +39,49 @@ std::optional<Error> optionsProblem(const StudyOptions& options) {
   return error;
 }
 
-// Both ways of handing rows out: in row order from the study's writing turn (`inOrder`, or
-// into StudyRows::rows when neither is given), or as each is made, on its case's thread.
+// A case's outcome as the public face gives a run's, its message its row's.
+CaseResult caseResult(const Case& c, CaseOutcome&& outcome, bool serviceYear,
+                      const std::vector<CaseColumn>& columns,
+                      const std::shared_ptr<const std::vector<std::string>>& names) {
+  CaseResult made;
+  made.row = c.row;
+  made.label = c.label;
+  made.serviceYear = serviceYear;
+  made.inputs = c.inputs;
+  made.inputColumns = names;
+  made.inputValues.reserve(c.inputs.size());
+  for (std::size_t k = 0; k < columns.size() && k < c.inputs.size(); ++k) {
+    const std::string& text = c.inputs[k];
+    CaseResult::Input cell;
+    cell.blank = trimBlanks(text).empty();
+    if (!cell.blank && isNumericColumn(columns[k].kind)) cell.number = parseFiniteNumber(text);
+    if (cell.number) *cell.number += 0.0;  // a zero without a sign, as everywhere
+    made.inputValues.push_back(cell);
+  }
+  if (!outcome.setup.ok) {
+    made.result.status = static_cast<ExitStatus>(outcome.status);
+    made.result.end = RunEnd::kBadInput;
+    made.result.message = std::move(outcome.message);
+    return made;
+  }
+  auto record = std::make_shared<RunRecord>();
+  CaseSetup& setup = outcome.setup;
+  record->inputs = RunInputs{std::move(setup.shipName), std::move(setup.ship), setup.problem,
+                             setup.options};
+  record->result = std::move(outcome.result);
+  record->status = outcome.status;
+  made.result = publicResult(std::move(record));
+  made.result.message = std::move(outcome.message);
+  return made;
+}
+
+// The ways of handing rows out: in row order from the study's writing turn (`inOrder`, or
+// into StudyRows::rows when none is given), or as each is made, on its case's thread, as text
+// (`asReady`) or as a typed result (`asResult`).
 StudyRows runTable(std::string_view casesCsv, const std::string& name, const StudyOptions& options,
                    RowFormat format, const std::function<bool(std::string&& row)>& inOrder,
-                   const std::function<bool(std::size_t row, std::string&& text)>& asReady) {
+                   const std::function<bool(std::size_t row, std::string&& text)>& asReady,
+                   const std::function<bool(std::size_t row, CaseResult&& result)>& asResult = {}) {
   StudyRows out;
   if (std::optional<Error> error = optionsProblem(options)) {
     out.error = error;
@@ -57,10 +97,14 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
   }
   const Study& study = build.study;
   const std::vector<CaseColumn> columns = sweepInputColumns(study);
+  auto columnNames = std::make_shared<std::vector<std::string>>();
+  for (const CaseColumn& column : columns) columnNames->push_back(column.name);
   const SweepRows rows(format == RowFormat::kCsv ? SweepFormat::kCsv : SweepFormat::kJsonLines,
                        options.sensitivities, options.objective == Objective::kFreightRate);
   out.header = rows.header(study);
   if (!out.header.empty() && out.header.back() == '\n') out.header.pop_back();
+  // The columns of the year in service, which follow the multipliers' (never last).
+  const bool serviceYear = out.header.find(",derived.power,") != std::string::npos;
   StudyRunOptions run;
   run.threads = sweepThreads(options.threads);
   run.shard = Shard{options.shardIndex, options.shardCount};
@@ -71,7 +115,7 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
     return text;
   };
   StudyRunSummary summary;
-  if (asReady) {
+  if (asReady || asResult) {
     // The rows go out from the workers; the runner's own ordered turn carries only the
     // refusal, so that it stops between cases as it does for a sink in row order.
     std::atomic<bool> refused{false};
@@ -80,7 +124,12 @@ StudyRows runTable(std::string_view casesCsv, const std::string& name, const Stu
         [&](const Case& c) {
           // The row's place among the shard's rows.
           const std::size_t n = (c.row - run.shard.index) / run.shard.count;
-          if (!refused.load() && !asReady(n, line(c))) refused = true;
+          if (refused.load()) return std::string();
+          const bool taken =
+              asResult ? asResult(n, caseResult(c, runCase(c, defaults, ships), serviceYear,
+                                                columns, columnNames))
+                       : asReady(n, line(c));
+          if (!taken) refused = true;
           return std::string();
         },
         [&](const std::string&) { return !refused.load(); });
@@ -141,6 +190,12 @@ StudyRows runStudyTableAsReady(
     std::string_view casesCsv, const std::string& name, const StudyOptions& options,
     RowFormat format, const std::function<bool(std::size_t row, std::string&& text)>& sink) {
   return runTable(casesCsv, name, options, format, {}, sink);
+}
+
+StudyRows runStudyTableResults(
+    std::string_view casesCsv, const std::string& name, const StudyOptions& options,
+    const std::function<bool(std::size_t row, CaseResult&& result)>& sink) {
+  return runTable(casesCsv, name, options, RowFormat::kCsv, {}, {}, sink);
 }
 
 }  // namespace shipopt

@@ -25,6 +25,8 @@ const char* runEndText(RunEnd end) {
       return "could not continue";
     case RunEnd::kInfeasible:
       return "infeasible";
+    case RunEnd::kBadInput:
+      return "bad input";
   }
   return "unknown end";
 }
@@ -51,6 +53,8 @@ const char* runEndName(RunEnd end) {
       return "infeasible";
     case RunEnd::kNotFinite:
       return "not-finite";
+    case RunEnd::kBadInput:
+      return "bad-input";
   }
   return "unknown";
 }
@@ -74,6 +78,7 @@ const char* runEndMessage(RunEnd end) {
     case RunEnd::kGaveUp:
     case RunEnd::kSubproblemFailed:
     case RunEnd::kInfeasible:
+    case RunEnd::kBadInput:
       break;
   }
   return "";

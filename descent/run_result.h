@@ -11,32 +11,22 @@
 #include "descent/requirement_change.h"
 #include "descent/sensitivities.h"
 #include "qp/qp_subproblem.h"
+#include "shipopt/result.h"
 #include "ship/constraint_table.h"
 #include "ship/ship_model.h"
 
 namespace shipopt::detail {
 
-// How the descent iteration ended.
-enum class RunEnd {
-  kConverged,         // short direction and small violation
-  kStalled,           // an accepted step moved no component by more than the threshold
-  kPassLimit,         // OptimizeOptions::maxPasses passes were made without convergence
-  kStopped,           // the observer asked the run to stop
-  kGaveUp,            // a subproblem search passed its limits
-  kZeroDirection,     // a direction of length 0 reached the line search
-  kStepVanished,      // the step size halved to 0 without an accepted trial
-  kSubproblemFailed,  // the subproblem could not be set up or solved at all
-  kInfeasible,        // the elastic iteration settled at a point of least violation, the
-                      // slack still positive: no design meets the requirements and bounds
-  kNotFinite,         // an end that would have finished, at a design whose cost is no number
-};
+// How the descent iteration ended: the public face's end, kBadInput left to the façade, which
+// refuses such a run before it starts.
+using RunEnd = shipopt::RunEnd;
 
 // What kind of end it was, for reports: "converged", "stopped", "gave up", "could not
 // continue" or "infeasible"; OptimizeResult::message says the rest.
 const char* runEndText(RunEnd end);
 // Each end's own name, one word or hyphenated, for scripts: "converged", "stalled",
 // "pass-limit", "stopped", "gave-up", "zero-direction", "step-vanished", "subproblem-failed",
-// "infeasible", "not-finite".
+// "infeasible", "not-finite"; "bad-input" for a run refused before it started.
 const char* runEndName(RunEnd end);
 
 // OptimizeResult::message of the ends that either metric's iteration reaches, written once so

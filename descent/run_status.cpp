@@ -19,6 +19,8 @@ int exitStatusFor(RunEnd end, SubproblemMethod method) {
     case RunEnd::kPassLimit:
     case RunEnd::kNotFinite:
       return kExitCannotContinue;
+    case RunEnd::kBadInput:
+      return kExitBadInput;
   }
   return kExitCannotContinue;
 }

@@ -1,13 +1,17 @@
-// The Python module's native half: the public face's records from Python's plain values and
-// back as text (the JSON document, the template, CSV rows), which the package's __init__ turns
-// into dicts, or, for a sweep's JSON lines, as dicts made here. Errors of input come out as
+// The Python module's native half: the public face's records from Python's plain values, and
+// back as Python objects made from the typed results (a run's OptimizeResult and its document,
+// a sweep's dicts and DataFrame columns); only the Dask shards' columns (sweep_frame) are still
+// read from the rows' CSV text here. Errors of input come out as
 // ValueError with the library's message; the package has checked its arguments' types and
 // ranges before they reach pybind11's conversions.
 #include <pybind11/functional.h>
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -95,20 +99,42 @@ py::dict defaultNames() {
   return names;
 }
 
-// Ship data: none (the built-in ship), a file, or TOML text that the package wrote from a dict.
+// Ship data: none (the built-in ship), a file, or the entries the package made of a dict, each
+// (kind, dotted key, value) with kind "table" (a table named, no value), "number", "text",
+// "bool" or "array" (a list of floats, or None for one that holds other than numbers), set
+// in turn; the first refused stops, in the reader's words.
 shipopt::ShipData shipFrom(const std::optional<std::string>& path,
-                           const std::optional<std::string>& toml) {
+                           const std::optional<py::list>& entries) {
   if (path) {
     const shipopt::ShipDataLoad load = shipopt::loadShipDataFile(*path);
     if (!load.ok) throw std::invalid_argument(load.message);
     return load.data;
   }
-  if (toml) {
-    const shipopt::ShipDataLoad load = shipopt::parseShipData(*toml, "ship");
-    if (!load.ok) throw std::invalid_argument(load.message);
-    return load.data;
+  shipopt::ShipData ship;
+  if (!entries) return ship;
+  for (const py::handle entry : *entries) {
+    const py::tuple item = py::reinterpret_borrow<py::tuple>(entry);
+    const std::string kind = item[0].cast<std::string>();
+    const std::string key = item[1].cast<std::string>();
+    const py::object value = item[2];
+    std::optional<shipopt::Error> error;
+    if (kind == "table") {
+      error = shipopt::useShipDataTable(ship, key);
+    } else if (kind == "number") {
+      error = shipopt::setShipDataValue(ship, key, value.cast<double>());
+    } else if (kind == "text") {
+      error = shipopt::setShipDataValue(ship, key, std::string_view(value.cast<std::string>()));
+    } else if (kind == "bool") {
+      error = shipopt::setShipDataValue(ship, key, value.cast<bool>());
+    } else if (kind == "array") {
+      error = shipopt::setShipDataValue(
+          ship, key, value.is_none() ? std::vector<double>{} : value.cast<std::vector<double>>());
+    } else {
+      throw std::logic_error("a ship entry of no kind: " + kind);
+    }
+    if (error) throw std::invalid_argument("ship: " + error->message);
   }
-  return shipopt::ShipData{};
+  return ship;
 }
 
 // An empty `design` is the package's start=None: the ship's own default start.
@@ -195,14 +221,14 @@ class PythonObserver : public shipopt::Observer {
   std::exception_ptr error_;
 };
 
-std::string optimizeText(const std::vector<double>& design, std::optional<std::string> shipPath,
-                         std::optional<std::string> shipToml, const std::string& shipName,
+shipopt::Result runOne(const std::vector<double>& design, std::optional<std::string> shipPath,
+                         std::optional<py::list> shipEntries, const std::string& shipName,
                          const std::string& qp, const std::optional<std::string>& metric,
                          const std::string& objective, const std::optional<std::string>& gradients,
                          bool sensitivities, int maxPasses, int constraintCount, double penalty,
                          double gamma, double violationTolerance, double directionTolerance,
                          std::optional<py::function> onPass) {
-  const shipopt::ShipData ship = shipFrom(shipPath, shipToml);
+  const shipopt::ShipData ship = shipFrom(shipPath, shipEntries);
   const shipopt::Start start =
       startFrom(ship, design, constraintCount, penalty, gamma, violationTolerance, directionTolerance);
   const Methods m = methodsFrom(qp, metric, objective, gradients);
@@ -223,91 +249,11 @@ std::string optimizeText(const std::vector<double>& design, std::optional<std::s
     result = shipopt::optimize(ship, start, options, observer ? &*observer : nullptr);
   }
   if (observer) observer->raiseAnyError();
-  if (result.status == 1 && !result.record) throw std::invalid_argument(result.message);
-  return shipopt::jsonDocument(result);
+  if (result.status == shipopt::ExitStatus::kBadInput && !result.record) {
+    throw std::invalid_argument(result.message);
+  }
+  return result;
 }
-
-// A JSON line read into tokens on the study's side, where the GIL is not needed, and made into
-// Python values on this side from the tokens alone. Its texts carry numbers from the table of
-// the thread that read it (see TextNumbers), so that the values side can share one str among
-// all the rows that repeat a text without hashing or even reading it again.
-struct RowTokens {
-  enum class Kind : std::uint8_t {
-    kNull,
-    kFalse,
-    kTrue,
-    kInt,
-    kBigInt,
-    kFloat,
-    kText,
-    kObject,
-    kArray
-  };
-  static constexpr std::uint32_t kUnshared = UINT32_MAX;
-  struct Text {
-    std::uint32_t at;      // where it begins in `text`
-    std::uint32_t number;  // in the row's table, or kUnshared
-  };
-  struct Token {
-    Kind kind;
-    std::uint32_t size;  // an object's keys, an array's items, a text's bytes
-    union {
-      double number;
-      std::int64_t integer;
-      Text text;
-    };
-  };
-  std::vector<Token> tokens;  // none: `text` is handed over whole
-  std::string text;           // the row
-  std::size_t table = 0;      // whose numbers its texts carry
-};
-
-// Numbers each distinct text in order of first sight, for the rows one thread reads: every
-// row repeats the same keys, constraint names and ends. Past kShared distinct texts, further
-// ones stay unshared, so that a sweep of many unique case names stays bounded.
-class TextNumbers {
- public:
-  static constexpr std::size_t kShared = 1 << 16;
-
-  void number(RowTokens& row) {
-    for (RowTokens::Token& t : row.tokens) {
-      if (t.kind != RowTokens::Kind::kText) continue;
-      const std::string_view text = std::string_view(row.text).substr(t.text.at, t.size);
-      const auto found = numbers_.find(text);
-      if (found != numbers_.end()) {
-        t.text.number = found->second;
-      } else if (numbers_.size() < kShared) {
-        texts_.emplace_back(text);
-        t.text.number = static_cast<std::uint32_t>(numbers_.size());
-        numbers_.emplace(texts_.back(), t.text.number);
-      }
-    }
-  }
-
- private:
-  std::deque<std::string> texts_;  // which the map's views see; a deque keeps them in place
-  std::unordered_map<std::string_view, std::uint32_t> numbers_;
-};
-
-// A table of text numbers for each thread that reads rows, so that the study's threads read
-// theirs at once without sharing one.
-class ThreadTables {
- public:
-  // This thread's table and its place among them.
-  std::pair<std::size_t, TextNumbers*> mine() {
-    const std::thread::id me = std::this_thread::get_id();
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (std::size_t i = 0; i < tables_.size(); ++i) {
-      if (tables_[i].first == me) return {i, tables_[i].second.get()};
-    }
-    tables_.emplace_back(me, std::make_unique<TextNumbers>());
-    return {tables_.size() - 1, tables_.back().second.get()};
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::pair<std::thread::id, std::unique_ptr<TextNumbers>>> tables_;
-};
 
 // Where a number in JSON's grammar that begins at `at` ends, or npos when none begins there;
 // `whole` when it has neither a fraction nor an exponent. The grammar is stricter than
@@ -338,140 +284,6 @@ std::size_t numberEnd(std::string_view text, std::size_t at, bool& whole) {
   }
   return at;
 }
-
-// Reads the JSON the library writes: ASCII strings without escapes, numbers, true, false, null,
-// objects and arrays. Anything else (an escape, a byte past ASCII, text that is not JSON) leaves
-// the row without tokens, for Python's own reader to take or refuse, so that a row reads the
-// same either way.
-class RowReader {
- public:
-  static void read(std::string&& text, RowTokens& row, TextNumbers& numbers, std::size_t table) {
-    row.text = std::move(text);
-    row.table = table;
-    RowReader reader(row);
-    if (!reader.value(0) || (reader.skipSpace(), reader.at_ != row.text.size())) {
-      row.tokens.clear();
-      return;
-    }
-    // Only a row read whole numbers its texts: the values side makes each text's str from
-    // the first row it sees carrying its number.
-    numbers.number(row);
-  }
-
- private:
-  static constexpr int kDeepest = 32;
-
-  explicit RowReader(RowTokens& row) : row_(row), text_(row.text) {}
-
-  void skipSpace() {
-    while (at_ < text_.size() &&
-           (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r')) {
-      ++at_;
-    }
-  }
-  bool take(char c) {
-    skipSpace();
-    if (at_ < text_.size() && text_[at_] == c) {
-      ++at_;
-      return true;
-    }
-    return false;
-  }
-  void put(RowTokens::Kind kind) {
-    RowTokens::Token t{};
-    t.kind = kind;
-    row_.tokens.push_back(t);
-  }
-  bool word(std::string_view w, RowTokens::Kind kind) {
-    if (text_.compare(at_, w.size(), w) != 0) return false;
-    at_ += w.size();
-    put(kind);
-    return true;
-  }
-  bool string() {
-    if (!take('"')) return false;
-    const std::size_t begin = at_;
-    while (at_ < text_.size()) {
-      const auto c = static_cast<unsigned char>(text_[at_]);
-      if (c == '"') break;
-      if (c < 0x20 || c >= 0x80 || c == '\\') return false;
-      ++at_;
-    }
-    if (at_ == text_.size()) return false;
-    put(RowTokens::Kind::kText);
-    row_.tokens.back().text = {static_cast<std::uint32_t>(begin), RowTokens::kUnshared};
-    row_.tokens.back().size = static_cast<std::uint32_t>(at_ - begin);
-    ++at_;
-    return true;
-  }
-  bool number() {
-    const std::size_t begin = at_;
-    bool whole = true;
-    const std::size_t end = numberEnd(text_, at_, whole);
-    if (end == std::string_view::npos) return false;
-    at_ = end;
-    const char* first = text_.data() + begin;
-    const char* last = text_.data() + at_;
-    if (whole) {
-      std::int64_t integer = 0;
-      if (std::from_chars(first, last, integer).ec == std::errc()) {
-        put(RowTokens::Kind::kInt);
-        row_.tokens.back().integer = integer;
-      } else {  // past 64 bits, which Python's int still holds
-        put(RowTokens::Kind::kBigInt);
-        row_.tokens.back().text = {static_cast<std::uint32_t>(begin), RowTokens::kUnshared};
-        row_.tokens.back().size = static_cast<std::uint32_t>(at_ - begin);
-      }
-      return true;
-    }
-    double number = 0.0;
-    const std::from_chars_result read = std::from_chars(first, last, number);
-    // Out of range: Python reads inf or 0.0 where from_chars refuses; leave it to Python.
-    if (read.ec != std::errc() || read.ptr != last) return false;
-    put(RowTokens::Kind::kFloat);
-    row_.tokens.back().number = number;
-    return true;
-  }
-  bool value(int depth) {
-    if (depth > kDeepest) return false;
-    skipSpace();
-    if (at_ == text_.size()) return false;
-    switch (text_[at_]) {
-      case '{':
-        return container(depth, '}', RowTokens::Kind::kObject);
-      case '[':
-        return container(depth, ']', RowTokens::Kind::kArray);
-      case '"':
-        return string();
-      case 't':
-        return word("true", RowTokens::Kind::kTrue);
-      case 'f':
-        return word("false", RowTokens::Kind::kFalse);
-      case 'n':
-        return word("null", RowTokens::Kind::kNull);
-      default:
-        return number();
-    }
-  }
-  bool container(int depth, char end, RowTokens::Kind kind) {
-    ++at_;
-    const std::size_t opened = row_.tokens.size();
-    put(kind);
-    if (take(end)) return true;
-    std::uint32_t count = 0;
-    do {
-      if (kind == RowTokens::Kind::kObject && (!string() || !take(':'))) return false;
-      if (!value(depth + 1)) return false;
-      ++count;
-    } while (take(','));
-    row_.tokens[opened].size = count;
-    return take(end);
-  }
-
-  RowTokens& row_;
-  const std::string& text_;
-  std::size_t at_ = 0;
-};
 
 // A CSV row of the study's split into its cells on the study's side, for a DataFrame: where
 // each lies, and the number it holds when it is one in JSON's grammar.
@@ -563,111 +375,204 @@ struct RowCells {
   }
 };
 
-// Makes the rows' Python values, the GIL held; one for the whole sweep. A str is made once for
-// each numbered text of each reading thread's table.
-class RowValues {
+// A result's JSON document as Python's dicts, lists and scalars, made from the document's
+// values as they come: equal to json.loads of its text, without the text.
+class DictWriter : public shipopt::DocumentWriter {
  public:
-  py::object make(const RowTokens& row) {
-    if (row.tokens.empty()) {
-      if (!loads_) loads_ = py::module_::import("json").attr("loads");
-      return loads_(py::str(row.text));
+  // Texts that rows repeat (keys, words, constraint names), each made once for a whole sweep.
+  class Texts {
+   public:
+    py::object get(std::string_view value) {
+      if (value.size() > kLongestShared) return decoded(value);
+      const std::string key(value);
+      auto found = made_.find(key);
+      if (found != made_.end()) return found->second;
+      py::object text = decoded(value);
+      if (made_.size() < kMostShared) made_.emplace(key, text);
+      return text;
     }
-    if (row.table >= strings_.size()) strings_.resize(row.table + 1);
-    std::size_t at = 0;
-    return value(row, at);
+
+   private:
+    // A message with a run's figures is a text of its own; the shared ones are short and few.
+    static constexpr std::size_t kLongestShared = 160;
+    static constexpr std::size_t kMostShared = 4096;
+    std::unordered_map<std::string, py::object> made_;
+  };
+
+  DictWriter() = default;
+  explicit DictWriter(Texts& texts) : texts_(&texts) {}
+
+  void beginObject() override { open(py::dict()); }
+  void endObject() override { close(); }
+  void beginArray() override { open(py::list()); }
+  void endArray() override { close(); }
+  void key(std::string_view name) override { key_ = texts_ ? texts_->get(name) : decoded(name); }
+  void number(double value) override { put(py::float_(value)); }
+  void integer(long long value) override { put(py::int_(value)); }
+  void boolean(bool value) override { put(py::bool_(value)); }
+  void text(std::string_view value) override {
+    put(texts_ ? texts_->get(value) : decoded(value));
+  }
+  void null() override { put(py::none()); }
+
+  py::object take() { return std::move(done_); }
+
+  // The text's writer makes each byte that is not UTF-8 a U+FFFD, as 'replace' does.
+  static py::object decoded(std::string_view value) {
+    PyObject* made = PyUnicode_DecodeUTF8(value.data(), static_cast<Py_ssize_t>(value.size()),
+                                          "replace");
+    if (made == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(made);
   }
 
  private:
-  static py::object owned(PyObject* object) {
-    if (object == nullptr) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(object);
+  void open(py::object container) {
+    put(container);
+    open_.push_back(std::move(container));
   }
-
-  // A borrowed reference, kept alive by strings_, or a new one for an unshared text.
-  py::handle text(const RowTokens& row, const RowTokens::Token& t, py::object& unshared) {
-    const auto make = [&] {
-      return owned(PyUnicode_FromStringAndSize(row.text.data() + t.text.at,
-                                               static_cast<Py_ssize_t>(t.size)));
-    };
-    if (t.text.number == RowTokens::kUnshared) {
-      unshared = make();
-      return unshared;
+  void close() { open_.pop_back(); }
+  void put(py::object value) {
+    if (open_.empty()) {
+      done_ = std::move(value);
+    } else if (PyDict_Check(open_.back().ptr())) {
+      if (PyDict_SetItem(open_.back().ptr(), key_.ptr(), value.ptr()) != 0) {
+        throw py::error_already_set();
+      }
+    } else if (PyList_Append(open_.back().ptr(), value.ptr()) != 0) {
+      throw py::error_already_set();
     }
-    std::vector<py::object>& table = strings_[row.table];
-    if (t.text.number >= table.size()) table.resize(t.text.number + 1);
-    py::object& kept = table[t.text.number];
-    if (!kept) kept = make();
-    return kept;
   }
 
-  py::object value(const RowTokens& row, std::size_t& at) {
-    const RowTokens::Token& t = row.tokens[at++];
-    switch (t.kind) {
-      case RowTokens::Kind::kNull:
-        return py::none();
-      case RowTokens::Kind::kFalse:
-        return py::bool_(false);
-      case RowTokens::Kind::kTrue:
-        return py::bool_(true);
-      case RowTokens::Kind::kInt:
-        return owned(PyLong_FromLongLong(t.integer));
-      case RowTokens::Kind::kBigInt:
-        return owned(PyLong_FromString(row.text.substr(t.text.at, t.size).c_str(), nullptr, 10));
-      case RowTokens::Kind::kFloat:
-        return owned(PyFloat_FromDouble(t.number));
-      case RowTokens::Kind::kText: {
-        py::object unshared;
-        return py::reinterpret_borrow<py::object>(text(row, t, unshared));
-      }
-      case RowTokens::Kind::kObject: {
-        // Grown key by key rather than presized: a presized dict cannot know its keys will all
-        // be str, and takes the general table, a third larger and slower to look up.
-        py::object made = owned(PyDict_New());
-        for (std::uint32_t i = 0; i < t.size; ++i) {
-          py::object unshared;
-          const py::handle key = text(row, row.tokens[at++], unshared);
-          const py::object item = value(row, at);
-          if (PyDict_SetItem(made.ptr(), key.ptr(), item.ptr()) != 0) {
-            throw py::error_already_set();
-          }
-        }
-        return made;
-      }
-      case RowTokens::Kind::kArray: {
-        py::object list = owned(PyList_New(t.size));
-        for (std::uint32_t i = 0; i < t.size; ++i) {
-          PyList_SET_ITEM(list.ptr(), i, value(row, at).release().ptr());
-        }
-        return list;
-      }
-    }
-    throw std::logic_error("a row token of no kind");
-  }
-
-  py::object loads_;
-  std::vector<std::vector<py::object>> strings_;  // by reading thread's table, by number
+  std::vector<py::object> open_;  // the objects and lists open, innermost last
+  py::object key_;
+  py::object done_;
+  Texts* texts_ = nullptr;
 };
 
-// One run's JSON document as a dict, read from its text by the rows' reader, which the GIL is
-// released for; a document it does not take goes to Python's own reader.
+// A run's result for Python, in SciPy's manner: its main figures as attributes, the whole
+// document from to_dict(), made the first time it is asked for.
+struct PyResult {
+  shipopt::Result result;
+  py::object document;  // to_dict()'s, once made
+
+  static py::object made(const shipopt::Result& result) {
+    DictWriter writer;
+    shipopt::writeDocument(result, writer);
+    return writer.take();
+  }
+  // The document the attributes and keys read; to_dict() gives a new one each call, for a
+  // caller to change.
+  py::dict dict() {
+    if (!document) document = made(result);
+    return document;
+  }
+};
+
+// The converged ends: the classic method's stalled design is its own answer.
+bool succeeded(const shipopt::Result& result) {
+  return result.status == shipopt::ExitStatus::kFinished &&
+         (result.end == shipopt::RunEnd::kConverged || result.end == shipopt::RunEnd::kStalled);
+}
+
 py::object optimize(const std::vector<double>& design, std::optional<std::string> shipPath,
-                    std::optional<std::string> shipToml, const std::string& shipName,
+                    std::optional<py::list> shipEntries, const std::string& shipName,
                     const std::string& qp, const std::optional<std::string>& metric,
                     const std::string& objective, const std::optional<std::string>& gradients,
                     bool sensitivities, int maxPasses,
                     int constraintCount, double penalty, double gamma, double violationTolerance,
                     double directionTolerance, std::optional<py::function> onPass) {
-  std::string text =
-      optimizeText(design, std::move(shipPath), std::move(shipToml), shipName, qp, metric,
-                   objective, gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
-                   violationTolerance, directionTolerance, std::move(onPass));
-  RowTokens tokens;
-  {
-    py::gil_scoped_release released;
-    TextNumbers numbers;
-    RowReader::read(std::move(text), tokens, numbers, 0);
-  }
-  return RowValues().make(tokens);
+  PyResult made{runOne(design, std::move(shipPath), std::move(shipEntries), shipName, qp, metric,
+                       objective, gradients, sensitivities, maxPasses, constraintCount, penalty,
+                       gamma, violationTolerance, directionTolerance, std::move(onPass)),
+                py::object()};
+  return py::cast(std::move(made));
+}
+
+const char* const kResultDoc = R"(The result of one run of :func:`shipopt.optimize`.
+
+Attributes
+----------
+x : numpy.ndarray
+    The final design (L, B, D, Cb): length, breadth and depth in m, block coefficient.
+fun : float
+    The objective at ``x``: the building cost (or the cost ratio).
+success : bool
+    The run converged (for the classic method, or its design stopped moving) and its exit
+    status is 0.
+status : int
+    The exit status ``shipopt`` ends such a run with: 0 finished, 2 the subproblem search gave
+    up, 3 the iteration could not continue, 5 no feasible design.
+message : str
+    How the run ended, in a sentence.
+nit : int
+    Passes of the iteration accepted.
+maxcv : float
+    The largest constraint violation max(0, g_j) at ``x`` (NaN when a constraint is no number).
+end : str
+    The end's name: "converged", "stalled", "pass-limit", "stopped", "gave-up", ...
+converged : bool
+    The convergence test held.
+
+Every key of the run's JSON document (``design``, ``building_cost``, ``constraints``,
+``derived``, ``verdict``, ...) is an attribute too, and ``result["key"]`` reads it as from
+:meth:`to_dict`.
+)";
+
+void bindResult(py::module_& m) {
+  py::class_<PyResult>(m, "OptimizeResult", kResultDoc)
+      .def_property_readonly("x",
+                             [](const PyResult& r) {
+                               const shipopt::Design& x = r.result.design;
+                               return py::array_t<double>(static_cast<py::ssize_t>(x.size()),
+                                                          x.data());
+                             })
+      .def_property_readonly("fun", [](const PyResult& r) { return r.result.objective; })
+      .def_property_readonly("success", [](const PyResult& r) { return succeeded(r.result); })
+      .def_property_readonly("status",
+                             [](const PyResult& r) { return shipopt::exitCode(r.result.status); })
+      .def_property_readonly("message", [](const PyResult& r) { return r.result.message; })
+      .def_property_readonly("nit", [](const PyResult& r) { return r.result.passes; })
+      .def_property_readonly("maxcv", [](const PyResult& r) { return r.result.maxViolation; })
+      .def_property_readonly("end", [](const PyResult& r) { return shipopt::name(r.result.end); })
+      .def_property_readonly("converged", [](const PyResult& r) { return r.result.converged; })
+      .def("to_dict", [](const PyResult& r) { return PyResult::made(r.result); },
+           "The run's JSON document as a dict: what json.loads makes of ``shipopt --format=json``'s "
+           "output for the same run. A new dict each call.")
+      .def("__getitem__", [](PyResult& r, const py::object& key) { return r.dict()[key]; })
+      .def("__getattr__",
+           [](PyResult& r, const std::string& name) -> py::object {
+             const py::dict document = r.dict();
+             if (!document.contains(name)) {
+               throw py::attribute_error("OptimizeResult has no attribute '" + name + "'");
+             }
+             return document[name.c_str()];
+           })
+      .def("__contains__", [](PyResult& r, const py::object& key) { return r.dict().contains(key); })
+      .def("__iter__", [](PyResult& r) { return py::iter(r.dict()); })
+      .def("__len__", [](PyResult& r) { return py::len(r.dict()); })
+      .def("keys", [](PyResult& r) { return r.dict().attr("keys")(); })
+      .def("items", [](PyResult& r) { return r.dict().attr("items")(); })
+      .def("get", [](PyResult& r, const py::object& key, const py::object& otherwise) {
+             return r.dict().attr("get")(key, otherwise);
+           }, py::arg("key"), py::arg("default") = py::none())
+      .def("__eq__", [](PyResult& r, const py::object& other) -> py::object {
+             if (py::isinstance<PyResult>(other)) {
+               return r.dict().equal(other.cast<PyResult&>().dict()) ? py::bool_(true) : py::bool_(false);
+             }
+             if (py::isinstance<py::dict>(other)) return py::bool_(r.dict().equal(other));
+             return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+           })
+      .def("__repr__", [](const PyResult& r) {
+        const shipopt::Design& x = r.result.design;
+        return std::string("OptimizeResult(end='") + shipopt::name(r.result.end) +
+               "', status=" + std::to_string(shipopt::exitCode(r.result.status)) +
+               ", nit=" + std::to_string(r.result.passes) + ", fun=" +
+               py::repr(py::float_(r.result.objective)).cast<std::string>() + ", x=[" +
+               py::repr(py::float_(x[0])).cast<std::string>() + ", " +
+               py::repr(py::float_(x[1])).cast<std::string>() + ", " +
+               py::repr(py::float_(x[2])).cast<std::string>() + ", " +
+               py::repr(py::float_(x[3])).cast<std::string>() + "])";
+      });
 }
 
 // Rows read on the study's threads as their cases end, in any order, and taken by the values
@@ -747,7 +652,7 @@ class RowQueue {
 };
 
 shipopt::StudyOptions studyFrom(std::optional<std::string> shipPath,
-                                std::optional<std::string> shipToml, const std::string& shipName,
+                                std::optional<py::list> shipEntries, const std::string& shipName,
                                 const std::vector<double>& design, const std::string& qp,
                                 const std::optional<std::string>& metric,
                                 const std::string& objective,
@@ -756,7 +661,7 @@ shipopt::StudyOptions studyFrom(std::optional<std::string> shipPath,
                                 double penalty, double gamma, double violationTolerance,
                                 double directionTolerance, int jobs) {
   shipopt::StudyOptions options;
-  options.ship = shipFrom(shipPath, shipToml);
+  options.ship = shipFrom(shipPath, shipEntries);
   options.shipName = shipName;
   options.start = startFrom(options.ship, design, constraintCount, penalty, gamma,
                             violationTolerance, directionTolerance);
@@ -772,16 +677,15 @@ shipopt::StudyOptions studyFrom(std::optional<std::string> shipPath,
   return options;
 }
 
-// Runs the study on a thread of its own while this one, the GIL released between batches,
-// hands the finished rows to `take` (called with the GIL held) in row order as they come, so
-// that making them into Python values overlaps the cases still running. Each row is read by
-// `read` on the study's thread that ran its case, in parallel. This thread also watches for a
+// Runs the study (`study`, given a function that takes each made row and its number) on a
+// thread of its own while this one, the GIL released between batches, hands the finished rows
+// to `take` (called with the GIL held) in row order as they come, so that making them into
+// Python values overlaps the cases still running. Each row is made on the study's thread that
+// ran its case, in parallel. This thread also watches for a
 // signal: Ctrl-C cancels the study between cases and raises KeyboardInterrupt. Returns the CSV
 // header.
-template <class Row, class Read, class Take>
-std::string runSweep(const std::string& table, const std::string& name,
-                     const shipopt::StudyOptions& options, shipopt::RowFormat format, Read&& read,
-                     Take&& take) {
+template <class Row, class Study, class Take>
+std::string runRows(Study&& study, Take&& take) {
   RowQueue<Row> queue;
   std::atomic<bool> cancel{false};
   shipopt::StudyRows rows;
@@ -793,11 +697,10 @@ std::string runSweep(const std::string& table, const std::string& name,
     py::gil_scoped_release released;
     std::thread runner([&] {
       try {
-        rows = shipopt::runStudyTableAsReady(table, name, options, format,
-                                             [&](std::size_t row, std::string&& text) {
-                                               queue.put(row, read(std::move(text)));
-                                               return !cancel.load();
-                                             });
+        rows = study([&](std::size_t row, Row&& made) {
+          queue.put(row, std::move(made));
+          return !cancel.load();
+        });
       } catch (...) {
         studyFailure = std::current_exception();
       }
@@ -830,12 +733,61 @@ std::string runSweep(const std::string& table, const std::string& name,
   return rows.header;
 }
 
+// runRows of a study's rows as text, each read by `read` on the study's thread that made it.
+template <class Row, class Read, class Take>
+std::string runSweep(const std::string& table, const std::string& name,
+                     const shipopt::StudyOptions& options, shipopt::RowFormat format, Read&& read,
+                     Take&& take) {
+  return runRows<Row>(
+      [&](const auto& put) {
+        return shipopt::runStudyTableAsReady(
+            table, name, options, format,
+            [&](std::size_t row, std::string&& text) { return put(row, read(std::move(text))); });
+      },
+      take);
+}
+
+// A case's JSON line as a dict, made from its typed result: "row", "case", the run's document
+// (its message the row's) or a refused case's status, ends and message, then "inputs".
+py::dict lineDict(const shipopt::CaseResult& c, DictWriter::Texts& texts) {
+  py::dict line;
+  line[texts.get("row")] = py::int_(c.row);
+  line[texts.get("case")] = c.label.empty() ? py::object(py::none()) : texts.get(c.label);
+  const shipopt::Result& result = c.result;
+  if (result.record) {
+    DictWriter writer(texts);
+    shipopt::writeDocument(result, writer);
+    const py::dict document = writer.take();
+    document[texts.get("message")] = texts.get(result.message);
+    for (const auto& [key, value] : document) line[key] = value;
+  } else {
+    line[texts.get("status")] = py::int_(shipopt::exitCode(result.status));
+    line[texts.get("end")] = texts.get("refused");
+    line[texts.get("end_reason")] = texts.get("refused");
+    line[texts.get("message")] = texts.get(result.message);
+  }
+  py::dict inputs;
+  for (std::size_t k = 0; k < c.inputValues.size(); ++k) {
+    const shipopt::CaseResult::Input& cell = c.inputValues[k];
+    const py::object key = texts.get((*c.inputColumns)[k]);
+    if (cell.blank) {
+      inputs[key] = py::none();
+    } else if (cell.number) {
+      inputs[key] = py::float_(*cell.number);
+    } else {
+      inputs[key] = texts.get(c.inputs[k]);
+    }
+  }
+  line[texts.get("inputs")] = inputs;
+  return line;
+}
+
 // A sweep's JSON lines, handed to `take` (a Python function of a list of dicts) as they come.
 // Each line is read into tokens on the study's side, and only the dicts are made with the GIL.
 // With `csvRows` its CSV rows instead, as str without their line breaks; returns the CSV
 // header, or nothing for JSON lines. Only the shard's rows are run (shardIndex of shardCount).
 std::string sweep(const std::string& table, const std::string& name,
-                  std::optional<std::string> shipPath, std::optional<std::string> shipToml,
+                  std::optional<std::string> shipPath, std::optional<py::list> shipEntries,
                   const std::string& shipName, const std::vector<double>& design,
                   const std::string& qp, const std::optional<std::string>& metric,
                   const std::string& objective, const std::optional<std::string>& gradients,
@@ -845,7 +797,7 @@ std::string sweep(const std::string& table, const std::string& name,
                   const py::function& take, bool csvRows, std::size_t shardIndex,
                   std::size_t shardCount) {
   shipopt::StudyOptions options =
-      studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
+      studyFrom(std::move(shipPath), std::move(shipEntries), shipName, design, qp, metric, objective,
                 gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
                 violationTolerance, directionTolerance, jobs);
   options.shardIndex = shardIndex;
@@ -855,28 +807,26 @@ std::string sweep(const std::string& table, const std::string& name,
         table, name, options, shipopt::RowFormat::kCsv, [](std::string&& text) { return text; },
         [&](const std::vector<std::string>& batch) { take(py::cast(batch)); });
   }
-  ThreadTables tables;
-  RowValues values;
-  return runSweep<RowTokens>(
-      table, name, options, shipopt::RowFormat::kJsonLines,
-      [&](std::string&& text) {
-        RowTokens tokens;
-        const auto [place, numbers] = tables.mine();
-        RowReader::read(std::move(text), tokens, *numbers, place);
-        return tokens;
+  DictWriter::Texts texts;
+  runRows<shipopt::CaseResult>(
+      [&](const auto& put) {
+        return shipopt::runStudyTableResults(
+            table, name, options,
+            [&](std::size_t row, shipopt::CaseResult&& result) { return put(row, std::move(result)); });
       },
-      [&](const std::vector<RowTokens>& batch) {
+      [&](const std::vector<shipopt::CaseResult>& batch) {
         py::list items(batch.size());
-        for (std::size_t i = 0; i < batch.size(); ++i) items[i] = values.make(batch[i]);
+        for (std::size_t i = 0; i < batch.size(); ++i) items[i] = lineDict(batch[i], texts);
         take(items);
       });
+  return std::string();
 }
 
 // A sweep written to `output` with its journal, resumed from it when `resume`, on a thread of
 // its own while this one, the GIL released, watches for a Ctrl-C, which stops the study between
 // rows with its journal kept and raises KeyboardInterrupt. Returns (cases, rows reused).
 py::tuple sweepFile(const std::string& table, const std::string& name,
-                    std::optional<std::string> shipPath, std::optional<std::string> shipToml,
+                    std::optional<std::string> shipPath, std::optional<py::list> shipEntries,
                     const std::string& shipName, const std::vector<double>& design,
                     const std::string& qp, const std::optional<std::string>& metric,
                     const std::string& objective, const std::optional<std::string>& gradients,
@@ -884,7 +834,7 @@ py::tuple sweepFile(const std::string& table, const std::string& name,
                     double gamma, double violationTolerance, double directionTolerance, int jobs,
                     bool csvRows, const std::string& output, bool resume) {
   const shipopt::StudyOptions options =
-      studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
+      studyFrom(std::move(shipPath), std::move(shipEntries), shipName, design, qp, metric, objective,
                 gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
                 violationTolerance, directionTolerance, jobs);
   std::atomic<bool> stop{false};
@@ -922,6 +872,207 @@ py::tuple sweepFile(const std::string& table, const std::string& name,
   return py::make_tuple(run.cases, run.reused);
 }
 
+// A case's row as values, made on the study's thread from its typed result, which is let go
+// once they are: its number and its result cells, texts kept one after another in `texts`.
+struct TypedRow {
+  enum class Kind : std::uint8_t { kEmpty, kWhole, kNumber, kTruth, kText };
+  struct Cell {
+    Kind kind;
+    double number;          // a whole number's too: counts and statuses are far below 2^53
+    std::uint32_t at, size;  // a text's bytes in `texts`
+  };
+  std::size_t row = 0;
+  std::vector<Cell> cells;
+  std::string texts;
+};
+
+// Whether the CSV row's shortest form of `value` (below 1e15, a whole number's digits alone)
+// has neither a point nor an exponent, and fits an int64.
+bool writesAsWhole(double value) {
+  constexpr double kPlainWholeLimit = 1e15;  // the row writes every whole number below as digits
+  constexpr double kInt64Limit = 9.2e18;
+  if (value != std::trunc(value)) return false;
+  if (std::fabs(value) < kPlainWholeLimit) return true;
+  if (std::fabs(value) >= kInt64Limit) return false;
+  char buffer[32];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::find_if(buffer, const_cast<char*>(end),
+                      [](char c) { return c == '.' || c == 'e'; }) == end;
+}
+
+class RowMaker : public shipopt::CellWriter {
+ public:
+  explicit RowMaker(TypedRow& row) : row_(row) {}
+  void whole(long long value) override { put(TypedRow::Kind::kWhole, static_cast<double>(value)); }
+  // A number the CSV row writes without a point or an exponent is a whole number to pandas'
+  // reader, which makes a column of them int64.
+  void number(double value) override {
+    put(writesAsWhole(value) ? TypedRow::Kind::kWhole : TypedRow::Kind::kNumber, value + 0.0);
+  }
+  void truth(bool value) override { put(TypedRow::Kind::kTruth, value ? 1.0 : 0.0); }
+  void empty() override { put(TypedRow::Kind::kEmpty, 0.0); }
+  // An empty text is an empty cell, as pandas reads the CSV row's.
+  void text(std::string_view value) override {
+    if (value.empty()) return empty();
+    row_.cells.push_back({TypedRow::Kind::kText, 0.0, static_cast<std::uint32_t>(row_.texts.size()),
+                          static_cast<std::uint32_t>(value.size())});
+    row_.texts.append(value);
+  }
+
+ private:
+  void put(TypedRow::Kind kind, double value) { row_.cells.push_back({kind, value, 0, 0}); }
+  TypedRow& row_;
+};
+
+// The result columns of a sweep's rows, grown row by row with the GIL held: numbers (and counts
+// and truth values) as doubles, NaN where empty, 8 bytes a cell; a column that holds text as
+// Python objects, each distinct text made once. Taken whole at the end, each as the dtype
+// pandas' reader makes of the CSV column: int64 of counts alone, bool of truth values alone,
+// float64 of numbers and gaps, object otherwise.
+class FrameColumns {
+ public:
+  void add(const TypedRow& row) {
+    if (columns_.empty()) columns_.resize(row.cells.size());
+    if (row.cells.size() != columns_.size()) {
+      throw std::logic_error("a sweep's typed row has not the header's columns");
+    }
+    for (std::size_t j = 0; j < columns_.size(); ++j) {
+      Column& column = columns_[j];
+      const TypedRow::Cell& cell = row.cells[j];
+      column.kinds |= 1u << static_cast<unsigned>(cell.kind);
+      if (cell.kind == TypedRow::Kind::kText && !column.objects) column.becomeObjects();
+      if (column.objects) {
+        column.objects->append(column.object(row, cell));
+      } else {
+        column.values.push_back(cell.kind == TypedRow::Kind::kEmpty
+                                    ? std::numeric_limits<double>::quiet_NaN()
+                                    : cell.number);
+      }
+    }
+  }
+
+  // (dtype, data) of each column: a numpy array, or a list of objects.
+  py::list take() {
+    py::list made;
+    for (Column& column : columns_) made.append(column.take());
+    return made;
+  }
+
+ private:
+  struct Column {
+    unsigned kinds = 0;
+    std::vector<double> values;
+    std::optional<py::list> objects;
+    std::unordered_map<std::string, py::object> texts;  // each distinct text's str
+
+    bool only(TypedRow::Kind kind) const { return kinds == 1u << static_cast<unsigned>(kind); }
+    bool has(TypedRow::Kind kind) const {
+      return (kinds & (1u << static_cast<unsigned>(kind))) != 0;
+    }
+
+    py::object value(double number) const {
+      if (std::isnan(number)) return py::float_(number);
+      if (has(TypedRow::Kind::kTruth)) return py::bool_(number != 0.0);
+      if (has(TypedRow::Kind::kWhole) && !has(TypedRow::Kind::kNumber)) {
+        return py::int_(static_cast<long long>(number));
+      }
+      return py::float_(number);
+    }
+
+    void becomeObjects() {
+      objects.emplace();
+      for (double number : values) objects->append(value(number));
+      std::vector<double>().swap(values);
+    }
+
+    py::object object(const TypedRow& row, const TypedRow::Cell& cell) {
+      if (cell.kind == TypedRow::Kind::kEmpty) {
+        return py::float_(std::numeric_limits<double>::quiet_NaN());
+      }
+      if (cell.kind != TypedRow::Kind::kText) return value(cell.number);
+      std::string text = row.texts.substr(cell.at, cell.size);
+      auto found = texts.find(text);
+      if (found != texts.end()) return found->second;
+      py::object made = py::str(text);
+      texts.emplace(std::move(text), made);
+      return made;
+    }
+
+    py::tuple take() {
+      if (objects) return py::make_tuple("object", *objects);
+      // The bytes go to numpy without a copy: the vector is moved into the array's owner.
+      auto* owned = new std::vector<double>(std::move(values));
+      py::capsule owner(owned, [](void* p) { delete static_cast<std::vector<double>*>(p); });
+      const char* dtype = "float64";
+      if (only(TypedRow::Kind::kWhole)) {
+        dtype = "int64";
+        for (double& cell : *owned) {
+          const std::int64_t whole = static_cast<std::int64_t>(cell);
+          std::memcpy(&cell, &whole, sizeof whole);
+        }
+      } else if (only(TypedRow::Kind::kTruth)) {
+        dtype = "bool";
+      } else if (has(TypedRow::Kind::kTruth)) {
+        // True, False and gaps: objects, as pandas reads such a column.
+        py::list mixed;
+        for (double number : *owned) mixed.append(value(number));
+        delete owned;
+        owner.release();
+        return py::make_tuple("object", mixed);
+      }
+      py::array data(py::dtype("float64"), {static_cast<py::ssize_t>(owned->size())}, {},
+                     owned->data(), owner);
+      return py::make_tuple(dtype, data);
+    }
+  };
+
+  std::vector<Column> columns_;
+};
+
+// A sweep's DataFrame as its columns, made from each case's typed result: the rows' numbers,
+// the result columns' names and the columns (as FrameColumns takes them); the package reads
+// the input columns from the cases table it wrote. Only the shard's rows are run (shardIndex
+// of shardCount).
+py::tuple sweepColumns(const std::string& table, const std::string& name,
+                       std::optional<std::string> shipPath, std::optional<py::list> shipEntries,
+                       const std::string& shipName, const std::vector<double>& design,
+                       const std::string& qp, const std::optional<std::string>& metric,
+                       const std::string& objective, const std::optional<std::string>& gradients,
+                       bool sensitivities, int maxPasses, int constraintCount, double penalty,
+                       double gamma, double violationTolerance, double directionTolerance,
+                       int jobs, const std::optional<py::function>& onRows,
+                       std::size_t shardIndex, std::size_t shardCount) {
+  shipopt::StudyOptions options =
+      studyFrom(std::move(shipPath), std::move(shipEntries), shipName, design, qp, metric,
+                objective, gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
+                violationTolerance, directionTolerance, jobs);
+  options.shardIndex = shardIndex;
+  options.shardCount = shardCount;
+  std::vector<std::int64_t> rowNumbers;
+  FrameColumns columns;
+  const std::string header = runRows<TypedRow>(
+      [&](const auto& put) {
+        return shipopt::runStudyTableResults(
+            table, name, options, [&](std::size_t row, shipopt::CaseResult&& result) {
+              TypedRow made;
+              made.row = result.row;
+              RowMaker cells(made);
+              shipopt::writeResultCells(result.result, sensitivities, result.serviceYear, cells);
+              return put(row, std::move(made));
+            });
+      },
+      [&](const std::vector<TypedRow>& batch) {
+        for (const TypedRow& row : batch) {
+          rowNumbers.push_back(static_cast<std::int64_t>(row.row));
+          columns.add(row);
+        }
+        if (onRows) (*onRows)(batch.size());
+      });
+  const bool serviceYear = header.find(",derived.power,") != std::string::npos;
+  return py::make_tuple(py::cast(rowNumbers), py::cast(shipopt::resultColumns(sensitivities, serviceYear)),
+                        columns.take());
+}
+
 // The text between the quotes of a header cell.
 std::string unquoted(std::string_view cell) {
   if (cell.empty() || cell.front() != '"') return std::string(cell);
@@ -940,7 +1091,7 @@ std::string unquoted(std::string_view cell) {
 // as it would in the whole table. Returns (names, [(column, dtype, bytes)], the other columns'
 // table, their columns).
 py::tuple sweepFrame(const std::string& table, const std::string& name,
-                     std::optional<std::string> shipPath, std::optional<std::string> shipToml,
+                     std::optional<std::string> shipPath, std::optional<py::list> shipEntries,
                      const std::string& shipName, const std::vector<double>& design,
                      const std::string& qp, const std::optional<std::string>& metric,
                      const std::string& objective, const std::optional<std::string>& gradients,
@@ -950,7 +1101,7 @@ py::tuple sweepFrame(const std::string& table, const std::string& name,
                      const std::optional<py::function>& onRows, std::size_t shardIndex,
                      std::size_t shardCount) {
   shipopt::StudyOptions options =
-      studyFrom(std::move(shipPath), std::move(shipToml), shipName, design, qp, metric, objective,
+      studyFrom(std::move(shipPath), std::move(shipEntries), shipName, design, qp, metric, objective,
                 gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
                 violationTolerance, directionTolerance, jobs);
   options.shardIndex = shardIndex;
@@ -1025,6 +1176,18 @@ py::tuple sweepFrame(const std::string& table, const std::string& name,
   return py::make_tuple(names, numbers, otherTable, py::cast(others));
 }
 
+// A study's function of the package's, called by position, with the names a reader of the
+// native half's help sees: the study's options, then `extra`.
+template <class Function, class... Extra>
+void defStudy(py::module_& m, const char* name, Function function, Extra... extra) {
+  m.def(name, function, py::arg("table"), py::arg("name"), py::arg("ship_path"),
+        py::arg("ship_entries"), py::arg("ship_name"), py::arg("start"), py::arg("qp"),
+        py::arg("metric"), py::arg("objective"), py::arg("gradients"), py::arg("sensitivities"),
+        py::arg("max_passes"), py::arg("constraint_count"), py::arg("penalty"), py::arg("gamma"),
+        py::arg("violation_tolerance"), py::arg("direction_tolerance"), py::arg("jobs"),
+        extra...);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_shipopt, m) {
@@ -1034,8 +1197,18 @@ PYBIND11_MODULE(_shipopt, m) {
   m.attr("choices") = choiceNames();
   m.attr("defaults") = defaultNames();
   m.attr("constraint_count") = shipopt::kConstraintCount;
-  m.def("optimize", &optimize);
-  m.def("sweep", &sweep);
-  m.def("sweep_frame", &sweepFrame);
-  m.def("sweep_file", &sweepFile);
+  bindResult(m);
+  m.def("optimize", &optimize, py::arg("start"), py::arg("ship_path"), py::arg("ship_entries"),
+        py::arg("ship_name"), py::arg("qp"), py::arg("metric"), py::arg("objective"),
+        py::arg("gradients"), py::arg("sensitivities"), py::arg("max_passes"),
+        py::arg("constraint_count"), py::arg("penalty"), py::arg("gamma"),
+        py::arg("violation_tolerance"), py::arg("direction_tolerance"), py::arg("on_pass"));
+  defStudy(m, "sweep", &sweep, py::arg("take"), py::arg("csv_rows"), py::arg("shard_index"),
+           py::arg("shard_count"));
+  defStudy(m, "sweep_frame", &sweepFrame, py::arg("on_rows"), py::arg("shard_index"),
+           py::arg("shard_count"));
+  defStudy(m, "sweep_columns", &sweepColumns, py::arg("on_rows"), py::arg("shard_index"),
+           py::arg("shard_count"));
+  defStudy(m, "sweep_file", &sweepFile, py::arg("csv_rows"), py::arg("output"),
+           py::arg("resume"));
 }

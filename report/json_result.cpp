@@ -4,6 +4,7 @@
 
 #include "descent/infeasibility.h"
 #include "descent/objective_function.h"
+#include "report/document_out.h"
 #include "report/json_text.h"
 #include "report/result_view.h"
 #include "ship/constraint_table.h"
@@ -13,9 +14,11 @@ namespace shipopt::detail {
 namespace {
 
 // Adding +0 turns -0 into +0 and changes nothing else: a zero has no sign in the documents.
-void number(JsonText& out, double value) { out.value(value + 0.0); }
+template <class Out>
+void number(Out& out, double value) { out.value(value + 0.0); }
 
-void design(JsonText& out, const Design& x) {
+template <class Out>
+void design(Out& out, const Design& x) {
   out.beginObject();
   out.key("length");
   number(out, x[0]);
@@ -28,7 +31,8 @@ void design(JsonText& out, const Design& x) {
   out.endObject();
 }
 
-void multiplier(JsonText& out, bool known, double value) {
+template <class Out>
+void multiplier(Out& out, bool known, double value) {
   if (known) {
     number(out, value);
   } else {
@@ -36,7 +40,8 @@ void multiplier(JsonText& out, bool known, double value) {
   }
 }
 
-void equalities(JsonText& out, const ResultView& view) {
+template <class Out>
+void equalities(Out& out, const ResultView& view) {
   out.beginArray();
   for (const EqualityState& equality : view.equalities) {
     out.beginObject();
@@ -55,8 +60,8 @@ void equalities(JsonText& out, const ResultView& view) {
 }
 
 // The passes marked so in the history, by number.
-template <typename Marked>
-void passesWhere(JsonText& out, const OptimizeResult& result, Marked marked) {
+template <class Out, typename Marked>
+void passesWhere(Out& out, const OptimizeResult& result, Marked marked) {
   out.beginArray();
   for (const PassRecord& record : result.history) {
     if (marked(record)) out.value(record.pass);
@@ -64,7 +69,8 @@ void passesWhere(JsonText& out, const OptimizeResult& result, Marked marked) {
   out.endArray();
 }
 
-void sensitivitiesDocument(JsonText& out, const Sensitivities& sensitivities) {
+template <class Out>
+void sensitivitiesDocument(Out& out, const Sensitivities& sensitivities) {
   if (!sensitivities.ok()) {
     out.null();
     return;
@@ -90,7 +96,8 @@ void sensitivitiesDocument(JsonText& out, const Sensitivities& sensitivities) {
   out.endObject();
 }
 
-void derivedDocument(JsonText& out, const DerivedQuantities& derived, bool serviceYear) {
+template <class Out>
+void derivedDocument(Out& out, const DerivedQuantities& derived, bool serviceYear) {
   out.beginObject();
   for (const DerivedQuantityName& quantity : kDerivedQuantityNames) {
     out.key(quantity.name);
@@ -108,7 +115,8 @@ void derivedDocument(JsonText& out, const DerivedQuantities& derived, bool servi
 }
 
 // A constraint's index, id and name, as every list of constraints opens its entries.
-void constraintLabel(JsonText& out, const ShipData& ship, int j) {
+template <class Out>
+void constraintLabel(Out& out, const ShipData& ship, int j) {
   out.key("index");
   out.value(j);
   out.key("id");
@@ -117,7 +125,8 @@ void constraintLabel(JsonText& out, const ShipData& ship, int j) {
   out.plainValue(constraintName(ship, j));
 }
 
-void shortfallsDocument(JsonText& out, const ShipData& ship, const std::vector<Shortfall>& missed) {
+template <class Out>
+void shortfallsDocument(Out& out, const ShipData& ship, const std::vector<Shortfall>& missed) {
   out.beginArray();
   for (const Shortfall& shortfall : missed) {
     out.beginObject();
@@ -134,7 +143,8 @@ void shortfallsDocument(JsonText& out, const ShipData& ship, const std::vector<S
 }
 
 // A change that no value of its key alone will do has "to": null.
-void verdictDocument(JsonText& out, const ShipData& ship, const Verdict& verdict,
+template <class Out>
+void verdictDocument(Out& out, const ShipData& ship, const Verdict& verdict,
                      const std::vector<Shortfall>& missed) {
   out.beginObject();
   out.key("least_violation");
@@ -165,9 +175,8 @@ void verdictDocument(JsonText& out, const ShipData& ship, const Verdict& verdict
   out.endObject();
 }
 
-}  // namespace
-
-void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInputs& inputs,
+template <class Out>
+void writeFields(Out& out, const OptimizeResult& result, const RunInputs& inputs,
                        int status, const std::string& message) {
   const OptimizeOptions& o = inputs.options;
   out.key("status");
@@ -308,6 +317,18 @@ void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInp
       out.value(result.sensitivities->why);
     }
   }
+}
+
+}  // namespace
+
+void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInputs& inputs,
+                       int status, const std::string& message) {
+  writeFields(out, result, inputs, status, message);
+}
+
+void writeResultFields(DocumentOut& out, const OptimizeResult& result, const RunInputs& inputs,
+                       int status, const std::string& message) {
+  writeFields(out, result, inputs, status, message);
 }
 
 std::string resultText(const OptimizeResult& result, const RunInputs& inputs, int status,

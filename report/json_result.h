@@ -13,6 +13,7 @@
 namespace shipopt::detail {
 
 class JsonText;
+class DocumentOut;
 
 // What a run was asked, which its JSON document repeats beside the result.
 struct RunInputs {
@@ -39,6 +40,9 @@ std::string resultText(const OptimizeResult& result, const RunInputs& inputs, in
 // The same fields into an object that `out` has open, with `message` for the result's own (a
 // sweep adds the case's first warning to it).
 void writeResultFields(JsonText& out, const OptimizeResult& result, const RunInputs& inputs,
+                       int status, const std::string& message);
+// The same fields handed to a caller's DocumentWriter, value by value, as the text has them.
+void writeResultFields(DocumentOut& out, const OptimizeResult& result, const RunInputs& inputs,
                        int status, const std::string& message);
 // The document as a tree, for callers that look into it.
 nlohmann::ordered_json resultDocument(const OptimizeResult& result, const RunInputs& inputs, int status);

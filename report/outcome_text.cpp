@@ -30,6 +30,7 @@ std::string headline(const OptimizeResult& result) {
     case RunEnd::kZeroDirection:
     case RunEnd::kStepVanished:
     case RunEnd::kSubproblemFailed:
+    case RunEnd::kBadInput:
       break;
   }
   return "could not continue after " + passes(result.passes);

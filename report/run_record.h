@@ -18,8 +18,9 @@ struct RunRecord {
 };
 
 // The public result of a run: its summary, with the record behind it that jsonDocument writes
-// from. The library's optimize and the command line's run both make theirs here.
-Result publicResult(std::shared_ptr<const RunRecord> record);
+// from. The library's optimize and the command line's run both make theirs here; `history`
+// copies the accepted passes into it.
+Result publicResult(std::shared_ptr<const RunRecord> record, bool history = false);
 
 }  // namespace shipopt::detail
 

@@ -12,6 +12,7 @@
 #include "descent/run_status.h"
 #include "report/json_result.h"
 #include "report/json_text.h"
+#include "report/result_fields.h"
 #include "ship/constraint_table.h"
 #include "ship/ship_data_file.h"
 #include "ship/ship_data_keys.h"
@@ -106,18 +107,6 @@ namespace {
 // The year in service's columns, as the JSON document's "derived" names them.
 constexpr const char* kPowerColumn = "derived.power";
 constexpr std::size_t kServiceYearColumns = 2 + std::size(kServiceYearNames);  // power, rating
-
-// The keys of the columns that follow a run's own, each list made once for every row of every
-// study: they are fixed by the program, and making them again cost a row its allocations.
-const std::vector<std::string>& changeKeys() {
-  static const std::vector<std::string> keys = requirementChangeKeys();
-  return keys;
-}
-const std::vector<std::string>& sensitivityKeys(bool serviceYear) {
-  static const std::vector<std::string> ship = shipDataKeys(false);
-  static const std::vector<std::string> withYear = shipDataKeys(true);
-  return serviceYear ? withYear : ship;
-}
 
 void appendResultColumnNames(std::vector<std::string>& names, bool sensitivities,
                              bool serviceYear) {

@@ -112,13 +112,9 @@ class Reader {
       return;
     }
     // As the file writes them: a bound is one key, [lower, upper].
-    std::vector<std::string> keys;
-    for (const NumberKey& number : numberKeys()) keys.push_back(dotted(number.table, number.name));
-    for (const BoundKey& bound : boundKeys()) keys.push_back(dotted(kBoundsTable, bound.name));
-    for (const TextKey& text : textKeys()) keys.push_back(dotted(text.table, text.name));
     refuse(key.source(), (node.is_table() ? "unknown table [" + echoedItem(name) + "]"
                                            : "unknown key " + echoedItem(name)) +
-                             didYouMean(name, keys, ""));
+                             didYouMean(name, fileKeys(), ""));
   }
 
   void readNumbers(std::string_view table, const toml::table& entries) {

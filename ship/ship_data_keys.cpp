@@ -225,6 +225,17 @@ double* figureAt(ShipData& data, std::string_view key) {
   return nullptr;
 }
 
+std::vector<std::string> fileKeys() {
+  const auto dotted = [](std::string_view table, std::string_view name) {
+    return std::string(table) + "." + std::string(name);
+  };
+  std::vector<std::string> keys;
+  for (const NumberKey& number : numberKeys()) keys.push_back(dotted(number.table, number.name));
+  for (const BoundKey& bound : boundKeys()) keys.push_back(dotted(kBoundsTable, bound.name));
+  for (const TextKey& text : textKeys()) keys.push_back(dotted(text.table, text.name));
+  return keys;
+}
+
 bool isServiceYearKey(std::string_view table) {
   return table == kOperationTable || table == kRegulationTable || table == kEconomicsTable;
 }

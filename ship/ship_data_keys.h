@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ship/ship_data.h"
 
@@ -92,6 +93,9 @@ int choiceIndex(const ChoiceKey& key, std::string_view word);
 // "\"constant\" or \"admiralty\"": the words a value may be, for messages.
 std::string choiceWords(const ChoiceKey& key);
 bool isShipDataTable(std::string_view name);
+// Every key as a file writes it ("requirements.deadweight", "bounds.length", "economics.currency"),
+// for the names a misspelt key may have meant.
+std::vector<std::string> fileKeys();
 // Whether a figure of `table` prices or counts the ship's year in service, so that setting it
 // asks for those figures (ShipData::serviceYear). The currency of [economics] is a text, no
 // figure: it names the costs of every run.

@@ -12,10 +12,11 @@ int main() {
   shipopt::Options options;
   options.sensitivities = true;  // what each requirement costs, as the command always gives
   const shipopt::Result result = shipopt::optimize(ship, options);  // from defaultStart(ship)
-  if (result.status == 1) {
+  if (result.status == shipopt::ExitStatus::kBadInput) {
     std::cerr << "optimize_ship: " << result.message << '\n';
     return 1;
   }
   std::cout << shipopt::jsonDocument(result, 2) << '\n';
-  return std::cout.flush() ? result.status : 4;
+  return std::cout.flush() ? shipopt::exitCode(result.status)
+                           : shipopt::exitCode(shipopt::ExitStatus::kOutputFailed);
 }

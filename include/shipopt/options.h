@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shipopt/constraints.h"
+#include "shipopt/error.h"
 #include "shipopt/export.h"
 
 namespace shipopt {
@@ -40,11 +41,6 @@ SHIPOPT_API const char* subproblemMethodName(SubproblemMethod method);  // "bran
 SHIPOPT_API const char* metricName(Metric metric);                      // "identity", "bfgs"
 SHIPOPT_API const char* objectiveName(Objective objective);             // "ratio", "building-cost"
 SHIPOPT_API const char* gradientMethodName(GradientMethod method);      // "central", "exact"
-
-// What is wrong with a caller's input, in the words the command line uses for it.
-struct Error {
-  std::string message;
-};
 
 // The reference ship's own design, which the classic problem file starts from.
 constexpr Design referenceDesign(const ReferenceShip& ship = ReferenceShip{}) {
@@ -101,6 +97,7 @@ struct Options {
   int maxPasses = 0;
   // What the JSON document's "ship_data" says the data are: a file's name, or "built-in".
   std::string shipName = "built-in";
+  bool history = false;  // Result::history holds every accepted pass
 
   // The metric and gradients the run takes: the ones named, else the method's defaults.
   Metric metricInUse() const { return metric.value_or(defaultMetric(method)); }

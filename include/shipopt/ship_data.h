@@ -1,10 +1,13 @@
 #ifndef SHIPOPT_SHIP_DATA_H_
 #define SHIPOPT_SHIP_DATA_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shipopt/export.h"
+#include "shipopt/error.h"
 
 namespace shipopt {
 
@@ -135,6 +138,28 @@ struct ShipDataLoad {
 SHIPOPT_API ShipDataLoad loadShipDataFile(const std::string& path);
 // The same from text in memory; `name` labels the messages.
 SHIPOPT_API ShipDataLoad parseShipData(std::string_view text, const std::string& name);
+// Ship data made key by key, as a file's tables and keys would set them (a Python dict's): each
+// takes the key a file writes ("requirements.deadweight", "model.machinery",
+// "economics.currency", "bounds.length") and checks the value as the file's reader does,
+// refusing an unknown key or a bad value in the reader's words, without a line, and leaving
+// `ship` as it was. A figure of [economics], [operation] or [regulation] asks for the year in
+// service, as in a file.
+SHIPOPT_API std::optional<Error> setShipDataValue(ShipData& ship, std::string_view key,
+                                                  double value);
+// A law's word ("admiralty") or a name ("EUR").
+SHIPOPT_API std::optional<Error> setShipDataValue(ShipData& ship, std::string_view key,
+                                                  std::string_view text);
+// No key takes a truth value; refused as the reader refuses one.
+SHIPOPT_API std::optional<Error> setShipDataValue(ShipData& ship, std::string_view key,
+                                                  bool value);
+// [lower, upper] of bounds.<variable>, each a figure, the lower not above the upper; an array
+// of another length, or for a key that is no bound, is refused as the reader refuses it.
+SHIPOPT_API std::optional<Error> setShipDataValue(ShipData& ship, std::string_view key,
+                                                  const std::vector<double>& values);
+// A table named, with or without keys, as a file's [table]: refused when the ship data have no
+// such table; [operation] and [regulation] ask for the year in service.
+SHIPOPT_API std::optional<Error> useShipDataTable(ShipData& ship, std::string_view table);
+
 // The data in the file format, with units and comments, every number reading back to the same
 // double.
 SHIPOPT_API std::string shipDataTemplate(const ShipData& data = ShipData{});

@@ -59,6 +59,8 @@ SHIPOPT_API Result optimize(const Ship& ship, const Options& options = Options{}
 // `indent` is 2 (without the final line break); one line when `indent` is negative. Empty for
 // a refused run.
 SHIPOPT_API std::string jsonDocument(const Result& result, int indent = -1);
+// The same document handed to `writer` value by value; nothing for a refused run.
+SHIPOPT_API void writeDocument(const Result& result, DocumentWriter& writer);
 
 // A CSV header and a result's row under it: the result columns of `shipopt sweep`'s rows
 // (status, end, end_reason, message, converged, passes, …, g.<id> and u.<id> of every

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "shipopt/export.h"
 #include "shipopt/options.h"
+#include "shipopt/result.h"
 #include "shipopt/ship_data.h"
 
 namespace shipopt {
@@ -70,6 +72,53 @@ SHIPOPT_API StudyRows runStudyTable(std::string_view casesCsv, const std::string
 SHIPOPT_API StudyRows runStudyTableAsReady(
     std::string_view casesCsv, const std::string& name, const StudyOptions& options,
     RowFormat format, const std::function<bool(std::size_t row, std::string&& text)>& sink);
+
+// Takes a result's row of `shipopt sweep` cell by cell, in the order of its CSV header's result
+// columns, as values: a binding builds its columns from them without the row's text.
+class SHIPOPT_API CellWriter {
+ public:
+  virtual ~CellWriter() = default;
+  virtual void whole(long long value) = 0;     // a count or a status
+  virtual void number(double value) = 0;       // finite; a number that is not comes as empty()
+  virtual void text(std::string_view value) = 0;
+  virtual void truth(bool value) = 0;          // the CSV's true or false
+  virtual void empty() = 0;                    // nothing: a refused run's, a missing value
+};
+
+// The result columns of a sweep's row (see csvHeader) for a study that shows the year in
+// service or not, and a result's cells under them; one table makes both, so that they always
+// agree with each other and with the CSV row.
+SHIPOPT_API std::vector<std::string> resultColumns(bool sensitivities, bool serviceYear);
+SHIPOPT_API void writeResultCells(const Result& result, bool sensitivities, bool serviceYear,
+                                  CellWriter& out);
+
+// One case of a study as it ran: its row number, its own cells as the cases table wrote them,
+// and its result, whose message carries the case's first warning as its row's does. A case
+// that was refused has status kBadInput and end kBadInput, the reason in the message.
+struct CaseResult {
+  std::size_t row = 0;                 // the study's row number, from 0
+  std::string label;                   // its `case` cell; empty when it has none
+  std::vector<std::string> inputs;     // under the header's inputs.<column>, in its order
+  // The same cells as the JSON line's "inputs" gives them: none for a blank cell, the number
+  // where a column of numbers holds one, else (an empty `number`, `blank` false) the text.
+  struct Input {
+    bool blank = false;
+    std::optional<double> number;
+  };
+  std::vector<Input> inputValues;
+  std::shared_ptr<const std::vector<std::string>> inputColumns;  // the study's, for every case
+  Result result;
+  // The study's rows show the year in service (derived.power, …), for writeResultCells.
+  bool serviceYear = false;
+};
+
+// The study of runStudyTableAsReady, each case handed to `sink` as a CaseResult rather than a
+// row of text, on the thread that ran it, with its number among the shard's rows; `header` is
+// the CSV header, whose columns the row's cells would fill: row, inputs.<column> and then
+// resultColumns(options.sensitivities, CaseResult::serviceYear).
+SHIPOPT_API StudyRows runStudyTableResults(
+    std::string_view casesCsv, const std::string& name, const StudyOptions& options,
+    const std::function<bool(std::size_t row, CaseResult&& result)>& sink);
 
 // How a study written to a file ended.
 struct StudyFileRun {

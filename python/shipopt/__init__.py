@@ -23,7 +23,9 @@ from . import _shipopt
 
 __version__ = _shipopt.version
 __all__ = ["__version__", "optimize", "ship_template", "sweep", "iter_sweep", "Error",
-           "BadInput"]
+           "BadInput", "OptimizeResult"]
+
+OptimizeResult = _shipopt.OptimizeResult
 
 class Error(Exception):
     """Something shipopt could not do."""
@@ -38,9 +40,8 @@ class BadInput(Error, ValueError):
 # would otherwise run Python out of stack.
 _DEEPEST = 16
 
-# The largest int the ship data's TOML holds as an integer; a larger one is written as the
-# double it stands for, which is what the library makes of every integer.
-_TOML_INT = 2**63 - 1
+# Every int up to this is a double exactly.
+_EXACT_INT = 2**53
 
 # The largest count the native half's int holds.
 _INT_MAX = 2**31 - 1
@@ -104,6 +105,11 @@ def _real(value):
 
 def _double(value):
     """_real's number as a float, or None when the value is no number."""
+    kind = type(value)
+    if kind is float:
+        return value
+    if kind is int and -_EXACT_INT <= value <= _EXACT_INT:
+        return float(value)  # exactly, as every call takes its start and settings
     number = _real(value)
     if isinstance(number, int):
         try:
@@ -135,37 +141,38 @@ def _wanted(key):
     return "a number"
 
 
-def _toml_value(key, shown, value, depth, holding):
-    """The TOML text of a ship dict's value of `key`, named `shown` in messages. A value TOML
-    cannot hold is refused by what the key takes; under a key the ship data do not have it is
-    written as an empty text, which the library refuses for its key with the names it knows."""
+def _ship_value(key, shown, value, depth, holding):
+    """(kind, value) of a ship dict's value of `key`, named `shown` in messages, for the
+    library's setter of its kind: a number, a text, a truth value, or an array of numbers (None
+    for a list that holds other than numbers, which the library refuses for its key). Any other
+    value is refused by what the key takes; under a key the ship data do not have it goes as an
+    empty text, which the library refuses for its key with the names it knows."""
     value = _plain(value)
     if isinstance(value, bool):
-        return "true" if value else "false"
+        return "bool", value
     if isinstance(value, str):
-        return json.dumps(value)
+        return "text", value
     if isinstance(value, (list, tuple)) or _is_array(value):
         if id(value) in holding:
             raise BadInput("ship: " + _cut(holding[id(value)]) + " holds itself")
         if depth >= _DEEPEST:
             raise _too_deep(shown)
         holding[id(value)] = shown
-        items = [_toml_value(key, shown + "[" + str(i) + "]", v, depth + 1, holding)
+        items = [_ship_value(key, shown + "[" + str(i) + "]", v, depth + 1, holding)
                  for i, v in enumerate(value)]
         del holding[id(value)]
-        return "[" + ", ".join(items) + "]"
+        if all(kind == "number" for kind, _ in items):
+            return "array", [number for _, number in items]
+        return "array", None
     try:
-        number = _real(value)
-        if isinstance(number, int) and abs(number) > _TOML_INT:
-            number = _double(number)
+        number = _double(value)
     except _TooLarge:
         raise _too_large("ship: " + _cut(shown), value) from None
     if number is not None:
-        # repr gives the double's shortest round-trip text; TOML reads nan and inf as such.
-        return repr(number)
+        return "number", number
     wanted = _wanted(key)
     if wanted is None:
-        return '""'
+        return "text", ""
     if shown != key:
         wanted = "a number"  # an item of a list, and the ship data's lists hold numbers
     raise BadInput("ship: " + _cut(shown) + " must be " + wanted + ", not " + _type_name(value))
@@ -186,7 +193,9 @@ def _too_deep(key):
 
 
 def _ship_arguments(ship):
-    """(path, TOML text, the name the documents give the data) of a ship argument."""
+    """(path, the entries the library sets, the name the documents give the data) of a ship
+    argument. A dict's entries are (kind, dotted key, value), table by table as a file would
+    hold them: each table named, its values, then the tables within it."""
     if ship is None:
         return None, None, "built-in"
     if isinstance(ship, (str, os.PathLike)):
@@ -195,34 +204,32 @@ def _ship_arguments(ship):
     if not isinstance(ship, dict):
         raise BadInput("ship must be None, a ship data file or a dict of tables, not "
                        + type(ship).__name__)
-    lines, keys = [], []
+    entries, keys = [], []
 
-    def table(name, dotted, entries, depth, holding):
-        if id(entries) in holding:
-            raise BadInput("ship: " + _cut(holding[id(entries)]) + " holds itself")
+    def table(dotted, items, depth, holding):
+        if id(items) in holding:
+            raise BadInput("ship: " + _cut(holding[id(items)]) + " holds itself")
         if depth >= _DEEPEST:
             raise _too_deep(dotted)
-        holding[id(entries)] = dotted
-        values = [(k, v) for k, v in entries.items() if not isinstance(v, dict)]
-        lines.append("[" + name + "]")
-        for key, value in values:
-            where = dotted + "." + str(key)
-            lines.append(json.dumps(str(key)) + " = " + _toml_value(where, where, value, depth,
-                                                                     {}))
-            keys.append(name + "." + str(key))
-        for key, value in entries.items():
+        holding[id(items)] = dotted
+        entries.append(("table", dotted, None))
+        for key, value in items.items():
+            if not isinstance(value, dict):
+                where = dotted + "." + str(key)
+                kind, taken = _ship_value(where, where, value, depth, {})
+                entries.append((kind, where, taken))
+                keys.append(where)
+        for key, value in items.items():
             if isinstance(value, dict):
-                table(name + "." + json.dumps(str(key)), dotted + "." + str(key), value,
-                      depth + 1, holding)
-        del holding[id(entries)]
+                table(dotted + "." + str(key), value, depth + 1, holding)
+        del holding[id(items)]
 
-    for name, entries in ship.items():
-        if not isinstance(entries, dict):
+    for name, items in ship.items():
+        if not isinstance(items, dict):
             raise BadInput("ship: '" + str(name) + "' must be a table (a dict)")
-        table(json.dumps(str(name)), str(name), entries, 1, {})
-    keys = [k.replace('"', "") for k in keys]
+        table(str(name), items, 1, {})
     described = "built-in with " + ", ".join(keys) if keys else "built-in"
-    return None, "\n".join(lines) + "\n", described
+    return None, entries, described
 
 
 _DESIGN = ("L", "B", "D", "Cb")
@@ -232,6 +239,9 @@ def _start(start):
     """The start's four numbers, or an empty list for None: the middle of the ship's bounds."""
     if start is None:
         return []
+    if type(start) in (list, tuple) and len(start) == len(_DESIGN) \
+            and all(type(v) is float for v in start):
+        return list(start)
     def refused():
         return BadInput("start must be a sequence of four numbers L, B, D, Cb, not "
                         + _type_name(start))
@@ -273,6 +283,8 @@ def _count(name, value, most=_INT_MAX, none=None):
     stands for; elsewhere None is refused as any other value that is no whole number."""
     if value is None and none is not None:
         return none
+    if type(value) is int and -_INT_MAX - 1 <= value <= _INT_MAX:
+        return value
     value = _plain(value)
     if isinstance(value, bool) or not isinstance(value, numbers.Integral):
         shown = _shown(value) if isinstance(value, (float, decimal.Decimal, numbers.Real)) \
@@ -325,30 +337,77 @@ def optimize(start=None, ship=None, *, qp=_QP, metric=None,
              objective=_OBJECTIVE, penalty=1.0, gamma=0.5, violation_tolerance=1e-3,
              direction_tolerance=1e-3, max_passes=None, on_pass=None, gradients=None,
              sensitivities=False, constraint_count=14):
-    """One run; the dict equals the JSON document ``shipopt --format=json`` prints for it.
+    """Optimise the ship's principal dimensions from one start.
 
-    The defaults are those of ``shipopt optimize``: the exact method (``qp="exact"``) with
-    the quasi-Newton metric and exact derivatives, minimising the building cost, from the
-    middle of the ship's bounds, ending an unconverged run after 10000 passes. The classic
-    iteration is ``qp="branching"``: its metric (identity) and derivatives (central
-    differences) follow the method when ``metric`` and ``gradients`` are None.
+    The defaults are those of ``shipopt optimize``: the exact method with the quasi-Newton
+    metric and exact derivatives, minimising the building cost, from the middle of the ship's
+    bounds, ending an unconverged run after 10000 passes. ``qp="branching"`` alone gives the
+    classic iteration: its metric (identity) and derivatives (central differences) follow the
+    method when ``metric`` and ``gradients`` are None.
 
-    ``start`` is the design (L, B, D, Cb) to start from; None starts each variable at the
-    middle of the ship's bounds (a fixed one at its value). ``objective`` is
-    ``"building-cost"`` or ``"ratio"`` (building cost over steel cost).
+    Parameters
+    ----------
+    start : sequence of 4 floats, optional
+        The design to start from: length L, breadth B, depth D (m) and block coefficient Cb.
+        None starts each variable at the middle of the ship's bounds (a fixed one at its value).
+    ship : None, str, os.PathLike or dict, optional
+        The ship data: None for the built-in ship, the path of a ship data file (TOML), or a
+        dict of tables set onto the built-in ship, as a file would set them, for example
+        ``{"requirements": {"deadweight": 172000}, "bounds": {"length": [255, 280]}}``.
+    qp : {"exact", "branching"}
+        How each direction-finding subproblem is solved.
+    metric : {None, "bfgs", "identity"}
+        The H of the subproblem; None takes the method's own (bfgs for exact).
+    objective : {"building-cost", "ratio", "freight-rate"}
+        What is minimised: the building cost, building cost over steel cost, or the required
+        freight rate (which prices the year in service).
+    penalty, gamma, violation_tolerance, direction_tolerance : float
+        The descent's settings, as the last four items of a problem file.
+    max_passes : int, optional
+        Passes after which an unconverged run stops; None is the method's default.
+    on_pass : callable, optional
+        Called with a dict of each accepted pass (its number, design, objective, largest
+        violation, ...); returning False cancels the run, which then ends as "stopped".
+    gradients : {None, "exact", "central"}
+        How derivatives are taken; None takes the method's own (exact for exact).
+    sensitivities : bool
+        Also give the optimum's derivatives in every figure of the ship data.
+    constraint_count : int
+        How many of the fourteen constraints the problem holds (the first ones).
 
-    ``on_pass(info)`` is called with each accepted pass (a dict); returning False cancels.
+    Returns
+    -------
+    OptimizeResult
+        ``x`` (the final design, a numpy array), ``fun`` (the objective), ``success``,
+        ``status`` (the program's exit status: 0 finished, 2 the search gave up, 3 the
+        iteration could not continue, 5 no feasible design), ``message``, ``nit`` (passes),
+        ``maxcv`` (largest violation), and every key of the run's JSON document as an
+        attribute (``design``, ``building_cost``, ``constraints``, ``verdict``, ...).
+        ``to_dict()`` gives the document itself, equal to what ``json.loads`` makes of
+        ``shipopt --format=json`` for the same run.
+
+    Raises
+    ------
+    BadInput
+        Ship data, start or options that shipopt refuses; the message says which and why.
+
+    Examples
+    --------
+    >>> result = shipopt.optimize([264, 45, 23.2, 0.8214])
+    >>> result.success, result.nit
+    (True, 2)
+    >>> round(result.fun, 4), result.x.round(2).tolist()
+    (1.0133, [266.15, 45.0, 24.63, 0.85])
     """
-    path, toml, name = _ship_arguments(ship)
+    path, entries, name = _ship_arguments(ship)
     if on_pass is not None and not callable(on_pass):
         raise BadInput("on_pass must be a function of each pass's dict, or None, not "
                        + _type_name(on_pass))
-    text = _call(_shipopt.optimize, _start(start), path, toml, name, _choice("qp", qp),
+    return _call(_shipopt.optimize, _start(start), path, entries, name, _choice("qp", qp),
                  _optional_choice("metric", metric), _choice("objective", objective),
                  _optional_choice("gradients", gradients), bool(sensitivities),
                  *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
                             direction_tolerance), on_pass)
-    return text
 
 
 def ship_template():
@@ -483,8 +542,8 @@ def _sweep_arguments(table, *, ship, start, qp, metric, objective, gradients, se
                      max_passes, penalty, gamma, violation_tolerance, direction_tolerance,
                      constraint_count, jobs):
     """The native sweep's arguments before its row handler: the table and the options."""
-    path, toml, name = _ship_arguments(ship)
-    return (table, "cases", path, toml, name, _start(start), _choice("qp", qp),
+    path, entries, name = _ship_arguments(ship)
+    return (table, "cases", path, entries, name, _start(start), _choice("qp", qp),
             _optional_choice("metric", metric),
             _choice("objective", objective), _optional_choice("gradients", gradients),
             bool(sensitivities),
@@ -512,23 +571,43 @@ def sweep(cases, *, jobs=None, ship=None, start=None, qp=_QP, metric=None,
           objective=_OBJECTIVE, gradients=None, sensitivities=False, max_passes=None,
           penalty=1.0, gamma=0.5, violation_tolerance=1e-3, direction_tolerance=1e-3,
           constraint_count=14, progress=False, output=None, resume=False):
-    """Every case of a study, as ``shipopt sweep`` runs it.
+    """Run every case of a study, as ``shipopt sweep`` runs it.
 
-    ``cases`` is an iterable of dicts keyed by the sweep's column names (``case``, ``length``,
-    ``requirements.deadweight``, …); the result is a list of dicts, each the case's JSON line.
-    A pandas DataFrame in gives a DataFrame of the CSV row's columns out. The keywords are the
-    sweep's options, the defaults of every case: as for :func:`optimize`, the exact method
-    with the quasi-Newton metric and exact derivatives, minimising the building cost, each case
-    from the middle of its own bounds; a metric or gradients of None follow each case's method,
-    so that ``qp="branching"`` (or a ``qp`` column) alone gives the classic iteration. Ctrl-C
-    stops the sweep between cases. ``progress=True`` shows a progress bar (tqdm's,
-    a widget in a notebook).
+    Parameters
+    ----------
+    cases : iterable of dict, or pandas.DataFrame
+        One case a row, keyed by the sweep's column names (``case``, ``length``,
+        ``requirements.deadweight``, ``qp``, ...), as ``shipopt sweep`` reads a cases file.
+    jobs : int, optional
+        Threads to run the cases on; None or 0 takes one per core.
+    ship, start, qp, metric, objective, gradients, sensitivities, max_passes, penalty, gamma,
+    violation_tolerance, direction_tolerance, constraint_count
+        What every case takes for what its own columns do not set, as for :func:`optimize`;
+        each case starts from the middle of its own bounds unless ``start`` is given, and a
+        metric or gradients of None follow each case's method, so that ``qp="branching"``
+        (or a ``qp`` column) alone gives the classic iteration.
+    progress : bool
+        Show a progress bar (tqdm's; a widget in a notebook).
+    output : str or os.PathLike, optional
+        Also write the rows to this file as ``shipopt sweep --output`` writes them (CSV rows
+        for a DataFrame, JSON lines for dicts), with the journal beside it that keeps the rows
+        done so far; the rows given back are then read from the file.
+    resume : bool
+        With ``output``: go on from the journal an interrupted sweep (Ctrl-C, a kill, a crash)
+        left, running only the rows it lacks.
 
-    With ``output=PATH`` the rows are also written to PATH as ``shipopt sweep --output`` writes
-    them (CSV rows for a DataFrame, JSON lines for dicts), with the journal beside it that
-    keeps the rows done so far; after an interruption (Ctrl-C, a kill, a crash)
-    ``resume=True`` goes on from that journal, running only the rows it lacks. The rows given
-    back are read from the file.
+    Returns
+    -------
+    list of dict or pandas.DataFrame
+        For dicts in, one dict a case, each the case's JSON line; for a DataFrame in, a
+        DataFrame of the CSV rows' columns, as pandas reads ``shipopt sweep``'s CSV file.
+
+    Raises
+    ------
+    BadInput
+        Cases or options that shipopt refuses. A case that is refused is a row with status 1.
+    KeyboardInterrupt
+        Ctrl-C, which stops the sweep between cases.
     """
     if resume and output is None:
         raise BadInput("resume=True goes on with an output=PATH")
@@ -575,8 +654,8 @@ def _sweep_table(table, frame, shard, options, bar=None):
         raise BadInput("sweep takes no option " + repr(unknown[0]))
     arguments = _sweep_arguments(table, **{**_SWEEP_DEFAULTS, **options})
     if frame:
-        return _frame(_call(_shipopt.sweep_frame, *arguments,
-                            bar.update if bar is not None else None, *shard))
+        return _frame_of_columns(table, _call(_shipopt.sweep_columns, *arguments,
+                                              bar.update if bar is not None else None, *shard))
     rows = []
 
     def take(batch):
@@ -610,14 +689,29 @@ def iter_sweep(cases, *, chunk_size=None, progress=False, jobs=None, ship=None,
                start=None, qp=_QP, metric=None, objective=_OBJECTIVE,
                gradients=None, sensitivities=False, max_passes=None, penalty=1.0, gamma=0.5,
                violation_tolerance=1e-3, direction_tolerance=1e-3, constraint_count=14):
-    """The rows of ``sweep(cases, …)``, yielded in row order as they are made.
+    """Yield the rows of ``sweep(cases, ...)`` in row order as they are made.
 
-    Each row is the dict of its JSON line; with ``chunk_size=N`` the rows come instead as
-    DataFrames of N CSV rows each (the last may hold fewer), indexed by row number, whose
-    columns' types are pandas' reading of the chunk. Rows are made on the study's threads while
-    the caller works on earlier ones, and the study waits when the caller falls some thousands
-    of rows behind, so memory stays bounded whatever the number of cases. Leaving the loop
-    early stops the study between cases.
+    Rows are made on the study's threads while the caller works on earlier ones, and the study
+    waits when the caller falls some thousands of rows behind, so memory stays bounded whatever
+    the number of cases. Leaving the loop early stops the study between cases.
+
+    Parameters
+    ----------
+    cases : iterable of dict, or pandas.DataFrame
+        As for :func:`sweep`.
+    chunk_size : int, optional
+        None yields one dict a row (its JSON line); N yields DataFrames of N CSV rows each
+        (the last may hold fewer), indexed by row number, whose columns' types are pandas'
+        reading of the chunk.
+    progress : bool
+        Show a progress bar (tqdm's).
+    jobs, ship, start, qp, metric, objective, gradients, sensitivities, max_passes, penalty,
+    gamma, violation_tolerance, direction_tolerance, constraint_count
+        As for :func:`sweep`.
+
+    Yields
+    ------
+    dict or pandas.DataFrame
     """
     if chunk_size is not None and (isinstance(chunk_size, bool) or not isinstance(chunk_size, int)
                                    or chunk_size < 1):
@@ -710,23 +804,27 @@ def _chunk(header, rows, first):
     return frame
 
 
-def _frame(parts):
-    """The DataFrame of a sweep's CSV rows, from the parts the native half made of them.
-
-    Its columns of numbers alone come made, to the last bit of the program's doubles; pandas
-    reads the others as it would read them in the whole table. Every number is read by pandas'
-    round-trip float reader: its default one is off in the last bit for about two in five.
-    """
+def _frame_of_columns(table, parts):
+    """The DataFrame of a sweep's rows from the columns the native half made of their typed
+    results, with the input columns as pandas reads the cases table, which is how they read in
+    the sweep's CSV rows."""
     import numpy
     import pandas
-    names, numbers, others_table, others = parts
-    columns = dict.fromkeys(names)
-    for j, dtype, data in numbers:
-        columns[names[j]] = numpy.frombuffer(data, dtype=dtype)
-    if others:
-        # A row of one empty cell is a blank line here, and still a row.
-        read = pandas.read_csv(io.StringIO(others_table), float_precision="round_trip",
-                               skip_blank_lines=False)
-        for k, j in enumerate(others):
-            columns[names[j]] = read.iloc[:, k]
-    return pandas.DataFrame(columns)
+    rows, names, results = parts
+    rows = numpy.asarray(rows, dtype="int64")
+    columns = {"row": rows if len(rows) else numpy.empty(0, object)}
+    # A row of one empty cell is a blank line here, and still a row.
+    inputs = pandas.read_csv(io.StringIO(table), float_precision="round_trip",
+                             skip_blank_lines=False)
+    for name in inputs.columns:
+        columns["inputs." + str(name)] = inputs[name].to_numpy()[rows]
+    if not results:
+        # A shard without rows: its columns as pandas reads a header alone.
+        results = [("object", [])] * len(names)
+    for name, (dtype, data) in zip(names, results):
+        if dtype == "object":
+            columns[name] = numpy.array(data, dtype=object) if data else numpy.empty(0, object)
+        else:
+            columns[name] = data.view(dtype) if dtype != "bool" else data.astype(bool)
+    # Each column a block of its own, as made: consolidating them would copy every number.
+    return pandas.DataFrame(columns, copy=False)

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -97,8 +98,8 @@ TEST(Facade, JsonDocumentIsTheCommandLinesForTheSameRun) {
   const RunOutcome run = runBinary(kExactBfgsJson);
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(jsonDocument(result, 2) + "\n", run.out);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.end, "converged");
+  EXPECT_EQ(result.status, ExitStatus::kFinished);
+  EXPECT_EQ(result.end, RunEnd::kConverged);
   EXPECT_TRUE(result.converged);
   EXPECT_EQ(result.constraints.size(), static_cast<std::size_t>(kConstraintCount));
   EXPECT_EQ(result.buildingCost, result.steelCost + (result.outfitCost + result.machineryCost));
@@ -142,7 +143,7 @@ TEST(Facade, ARequestStartsFromItsShipsBoundsUnlessItNamesTheDesign) {
   ASSERT_TRUE(request.validate());
   EXPECT_NE(request.validate()->message.find("starting length"), std::string::npos);
   const Result refused = optimize(request);
-  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.status, ExitStatus::kBadInput);
   EXPECT_EQ(refused.message, request.validate()->message);
 
   // Ship data that cannot be run never make a Ship, so no request can hold them.
@@ -151,6 +152,138 @@ TEST(Facade, ARequestStartsFromItsShipsBoundsUnlessItNamesTheDesign) {
   EXPECT_FALSE(made.ship);
   ASSERT_TRUE(made.error);
   EXPECT_NE(made.error->message.find("bounds.breadth"), std::string::npos);
+}
+
+// A double of the document, where null stands for a number that is not finite.
+void expectNumber(const nlohmann::json& cell, double value, const std::string& what) {
+  SCOPED_TRACE(what);
+  if (cell.is_null()) {
+    EXPECT_FALSE(std::isfinite(value)) << value;
+  } else {
+    EXPECT_EQ(cell.get<double>(), value);
+  }
+}
+
+void expectDesign(const nlohmann::json& cell, const Design& x) {
+  const char* const keys[] = {"length", "breadth", "depth", "block_coefficient"};
+  for (int i = 0; i < kDesignVariables; ++i) expectNumber(cell[keys[i]], x[i], keys[i]);
+}
+
+// Every value of the typed result is the figure its document writes, in runs that reach each
+// part of it: the polish, a verdict, sensitivities, the year in service, the pass limit.
+TEST(Facade, TheTypedResultHoldsTheDocumentsFigures) {
+  struct Case {
+    const char* name;
+    ShipData ship;
+    Start start;
+    Options options;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"designer's defaults", ShipData{}, Start{}, Options{}});
+  Options central;
+  central.gradients = GradientMethod::kCentral;
+  central.sensitivities = true;
+  central.history = true;
+  cases.push_back({"central differences, sensitivities", ShipData{}, Start{}, central});
+  Options classic;
+  classic.method = SubproblemMethod::kBranching;
+  cases.push_back({"classic", ShipData{}, Start{}, classic});
+  ShipData impossible;
+  impossible.requirements.deadweight = 175000.0;
+  cases.push_back({"impossible ship", impossible, Start{}, Options{}});
+  Options limited;
+  limited.maxPasses = 2;
+  cases.push_back({"pass limit", ShipData{}, Start{}, limited});
+  const ShipDataLoad owner = loadShipDataFile(SHIPOPT_SOURCE_DIR "/tests/fixtures/owner/owner.toml");
+  ASSERT_TRUE(owner.ok) << owner.message;
+  Options freight;
+  freight.objective = Objective::kFreightRate;
+  freight.sensitivities = true;
+  cases.push_back({"year in service", owner.data, Start{}, freight});
+  Start six;
+  six.constraintCount = 6;
+  cases.push_back({"six constraints", ShipData{}, six, Options{}});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = optimize(c.ship, c.start, c.options);
+    const nlohmann::json doc = nlohmann::json::parse(jsonDocument(r));
+    EXPECT_EQ(doc["status"].get<int>(), exitCode(r.status));
+    EXPECT_EQ(doc["end_reason"].get<std::string>(), name(r.end));
+    EXPECT_EQ(doc["end"].get<std::string>(), kindName(r.end));
+    EXPECT_EQ(doc["converged"].get<bool>(), r.converged);
+    EXPECT_EQ(doc["message"].get<std::string>(), r.message);
+    EXPECT_EQ(doc["passes"].get<int>(), r.passes);
+    EXPECT_EQ(doc["elastic_passes"].get<std::vector<int>>(), r.elasticPasses);
+    EXPECT_EQ(doc["metric_restarts"].get<std::vector<int>>(), r.metricRestarts);
+    EXPECT_EQ(doc["evaluations"]["objective"].get<long>(), r.evaluations.objective);
+    EXPECT_EQ(doc["evaluations"]["constraints"].get<long>(), r.evaluations.constraints);
+    EXPECT_EQ(doc["evaluations"]["gradients"].get<long>(), r.evaluations.gradients);
+    expectDesign(doc["design"], r.design);
+    expectNumber(doc["objective"], r.objective, "objective");
+    expectNumber(doc["building_cost"]["total"], r.buildingCost, "building cost");
+    expectNumber(doc["building_cost"]["steel"], r.steelCost, "steel");
+    expectNumber(doc["building_cost"]["outfit"], r.outfitCost, "outfit");
+    expectNumber(doc["building_cost"]["machinery"], r.machineryCost, "machinery");
+    const nlohmann::json& derived = doc["derived"];
+    std::size_t numbers = 0;
+    for (const auto& [key, cell] : derived.items()) numbers += cell.is_string() ? 0 : 1;
+    ASSERT_EQ(numbers, r.derived.size());
+    for (const Quantity& q : r.derived) expectNumber(derived[q.name], q.value, q.name);
+    EXPECT_EQ(derived.contains("cii_rating") ? derived["cii_rating"].get<std::string>() : "",
+              r.ciiRating);
+    expectNumber(doc["max_violation"], r.maxViolation, "max violation");
+    ASSERT_EQ(doc["constraints"].size(), r.constraintResults.size());
+    ASSERT_EQ(r.constraints.size(), r.constraintResults.size());
+    for (const ConstraintResult& g : r.constraintResults) {
+      const nlohmann::json& cell = doc["constraints"][static_cast<std::size_t>(g.index)];
+      EXPECT_EQ(cell["id"].get<std::string>(), std::string(g.id));
+      EXPECT_EQ(cell["name"].get<std::string>(), constraintName(c.ship, g.index));
+      expectNumber(cell["value"], g.value, g.id);
+      EXPECT_EQ(g.value, r.constraints[static_cast<std::size_t>(g.index)]);
+      EXPECT_EQ(cell["active"].get<bool>(), g.active);
+      EXPECT_EQ(cell["violated"].get<bool>(), g.violated);
+      expectNumber(cell["multiplier"], g.multiplier, g.id);
+    }
+    expectNumber(doc["stationarity_residual"], r.stationarityResidual, "residual");
+    ASSERT_EQ(doc.contains("polish"), r.polish.has_value());
+    if (r.polish) {
+      EXPECT_EQ(doc["polish"]["result"] == "polished", r.polish->polished);
+      EXPECT_EQ(doc["polish"]["reason"].get<std::string>(), r.polish->reason);
+      EXPECT_EQ(doc["polish"]["newton_steps"].get<int>(), r.polish->newtonSteps);
+      expectNumber(doc["polish"]["violation_before"], r.polish->violationBefore, "before");
+      expectNumber(doc["polish"]["violation_after"], r.polish->violationAfter, "after");
+    }
+    EXPECT_EQ(doc.contains("pivots") ? doc["pivots"].get<int>() : 0, r.pivots);
+    const nlohmann::json shortfalls = doc.value("shortfalls", nlohmann::json::array());
+    ASSERT_EQ(shortfalls.size(), r.shortfalls.size());
+    for (std::size_t k = 0; k < r.shortfalls.size(); ++k) {
+      EXPECT_EQ(shortfalls[k]["index"].get<int>(), r.shortfalls[k].constraint);
+      expectNumber(shortfalls[k]["short_by"], r.shortfalls[k].amount, "short by");
+      EXPECT_EQ(shortfalls[k]["text"].get<std::string>(), r.shortfalls[k].text);
+    }
+    ASSERT_EQ(doc.contains("verdict"), r.verdict.has_value());
+    ASSERT_EQ(doc.contains("sensitivities"), r.sensitivities.has_value());
+    if (r.sensitivities) {
+      const nlohmann::json& table = doc["sensitivities"];
+      ASSERT_EQ(table.is_null(), !r.sensitivities->why.empty());
+      EXPECT_EQ(doc.contains("sensitivities_note"), !r.sensitivities->why.empty());
+      for (const Sensitivity& s : r.sensitivities->entries) {
+        const nlohmann::json& cell = table[s.key];
+        expectNumber(cell["objective"], s.objective, s.key);
+        expectNumber(cell["building_cost"], s.buildingCost, s.key);
+        EXPECT_EQ(cell.contains("freight_rate"), r.sensitivities->serviceYear);
+        if (r.sensitivities->serviceYear) expectNumber(cell["freight_rate"], s.freightRate, s.key);
+        expectDesign(cell["design"], s.design);
+        EXPECT_EQ(cell["degenerate"].get<bool>(), r.sensitivities->degenerate);
+      }
+      EXPECT_EQ(table.is_null() ? 0u : table.size(), r.sensitivities->entries.size());
+    }
+    EXPECT_EQ(r.history.size(), c.options.history ? static_cast<std::size_t>(r.passes) : 0u);
+    for (std::size_t k = 0; k < r.history.size(); ++k) {
+      EXPECT_EQ(r.history[k].pass, static_cast<int>(k) + 1);
+    }
+  }
 }
 
 TEST(Facade, FewerConstraintsGiveThatManyValues) {
@@ -167,7 +300,7 @@ TEST(Facade, AnImpossibleShipsVerdictIsTheJsonDocuments) {
   ShipData ship;
   ship.requirements.deadweight = 175000.0;
   const Result result = optimize(ship, Start{}, exactBfgs());
-  ASSERT_EQ(result.status, 5) << result.message;
+  ASSERT_EQ(result.status, ExitStatus::kInfeasible) << result.message;
   ASSERT_TRUE(result.verdict);
   const nlohmann::json verdict = nlohmann::json::parse(jsonDocument(result))["verdict"];
   EXPECT_EQ(verdict["least_violation"].get<double>(), result.verdict->leastViolation);
@@ -290,8 +423,8 @@ TEST(Facade, MisuseIsARefusedResultNeverACrash) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Result result = optimize(c.ship, c.start, c.options);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.end, "bad-input");
+    EXPECT_EQ(result.status, ExitStatus::kBadInput);
+    EXPECT_EQ(result.end, RunEnd::kBadInput);
     EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
     EXPECT_EQ(result.passes, 0);
     EXPECT_EQ(jsonDocument(result), "");
@@ -395,12 +528,12 @@ TEST(Facade, AShipIsCheckedWhenMadeAndRunsAsItsData) {
   Start none;
   none.constraintCount = 15;
   const Result badStart = optimize(ship, none);
-  EXPECT_EQ(badStart.status, 1);
+  EXPECT_EQ(badStart.status, ExitStatus::kBadInput);
   EXPECT_EQ(badStart.message, none.validate()->message);
   Options badOptions;
   badOptions.maxPasses = -1;
   const Result badPasses = optimize(ship, badOptions);
-  EXPECT_EQ(badPasses.status, 1);
+  EXPECT_EQ(badPasses.status, ExitStatus::kBadInput);
   EXPECT_EQ(badPasses.message, badOptions.validate()->message);
 }
 
@@ -442,9 +575,9 @@ TEST(Facade, AnObserverThatCancelsStopsTheRunAtItsPass) {
   StopAfter observer(2);
   const Result result = optimize(ShipData{}, Start{}, options, &observer);
   EXPECT_EQ(observer.seen, (std::vector<int>{1, 2}));
-  EXPECT_EQ(result.end, "stopped");
+  EXPECT_EQ(result.end, RunEnd::kStopped);
   EXPECT_EQ(result.passes, 2);
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, ExitStatus::kFinished);
 }
 
 TEST(Facade, ConstraintIdsAndNamesComeFromTheTable) {

@@ -20,9 +20,11 @@ cd "$work"
 
 # Imports shipopt with the given interpreter, runs it once and prints where it came from.
 check_import() {
-  "$@" -c 'import shipopt
+  "$@" -c 'import os, shipopt
 doc = shipopt.optimize([264, 45, 23.2, 0.8214])
 assert doc["status"] == 0, doc["status"]
+for typed in ("__init__.pyi", "py.typed"):
+    assert os.path.isfile(os.path.join(os.path.dirname(shipopt.__file__), typed)), typed
 print(shipopt.__file__)'
 }
 

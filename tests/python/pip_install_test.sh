@@ -27,11 +27,15 @@ cd "$work"
 "$program" optimize --format=json >program.json
 "$work/venv/bin/python" - "$work/venv/" <<'PYTHON' || fail "the installed module differs"
 import json
+import os
 import sys
 
 import shipopt
 
 assert shipopt.__file__.startswith(sys.argv[1]), shipopt.__file__
+# The types of the public names come with it.
+for typed in ("__init__.pyi", "py.typed"):
+    assert os.path.isfile(os.path.join(os.path.dirname(shipopt.__file__), typed)), typed
 with open("program.json") as document:
-    assert shipopt.optimize(sensitivities=True) == json.load(document)
+    assert shipopt.optimize(sensitivities=True).to_dict() == json.load(document)
 PYTHON

@@ -16,7 +16,8 @@ D = decimal.Decimal
 F = fractions.Fraction
 
 
-def without_name(document):
+def without_name(result):
+    document = result.to_dict()
     document.pop("ship_data")
     return document
 

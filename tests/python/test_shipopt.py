@@ -67,7 +67,43 @@ def test_optimize_gives_the_programs_json_document(tmp_path, keywords, options):
     status, out = program(*options, "--format=json", "--start=264,45,23.2,0.8214", cwd=tmp_path)
     document = json.loads(out)
     assert document["status"] == status
-    assert shipopt.optimize(REFERENCE, **keywords) == document
+    result = shipopt.optimize(REFERENCE, **keywords)
+    made = result.to_dict()
+    assert type(made) is dict and made == document
+    # SciPy's names for the same figures.
+    assert list(result.x) == list(document["design"].values())
+    assert result.fun == document["objective"]
+    assert result.status == document["status"]
+    assert result.message == document["message"]
+    assert result.nit == document["passes"]
+    assert result.end == document["end_reason"]
+    maxcv = document["max_violation"]
+    assert result.maxcv == maxcv if maxcv is not None else math.isnan(result.maxcv)
+    assert result.success == (status == 0 and document["end_reason"] in ("converged", "stalled"))
+    assert result.building_cost == document["building_cost"]
+    assert result["constraints"] == document["constraints"]
+
+
+RANDOM_STARTS = [[random_start.uniform(200, 300), random_start.uniform(32, 52),
+                  random_start.uniform(18, 28), random_start.uniform(0.55, 0.9)]
+                 for random_start in [__import__("random").Random(34)] for _ in range(12)]
+
+
+@pytest.mark.parametrize("gradients", ["central", "exact"])
+def test_to_dict_is_the_programs_document_from_random_starts(tmp_path, gradients):
+    for start in RANDOM_STARTS:
+        _, out = program(*DESIGNER[:-1], "--gradients=" + gradients, "--sensitivities",
+                         "--format=json", "--start=" + ",".join(repr(v) for v in start),
+                         cwd=tmp_path)
+        assert shipopt.optimize(start, gradients=gradients, sensitivities=True).to_dict() \
+            == json.loads(out), start
+
+
+def test_to_dict_gives_a_new_dict_each_time():
+    result = shipopt.optimize(REFERENCE)
+    first = result.to_dict()
+    first.pop("design")
+    assert "design" in result.to_dict() and "design" in result
 
 
 def test_no_start_is_the_middle_of_the_ships_bounds(tmp_path):
@@ -108,8 +144,8 @@ def test_a_document_past_ascii_reads_as_the_programs(tmp_path):
 
 def test_a_ship_dict_runs_as_the_same_data_in_a_file(tmp_path):
     tables = tomllib.loads(CHANGED_SHIP.read_text())
-    from_dict = shipopt.optimize(REFERENCE, tables)
-    from_file = shipopt.optimize(REFERENCE, CHANGED_SHIP)
+    from_dict = shipopt.optimize(REFERENCE, tables).to_dict()
+    from_file = shipopt.optimize(REFERENCE, CHANGED_SHIP).to_dict()
     assert from_dict["ship_data"].startswith("built-in with reference_ship.steel_cost_rate")
     from_dict.pop("ship_data")
     from_file.pop("ship_data")
@@ -330,3 +366,17 @@ def test_ctrl_c_stops_a_sweep_between_cases():
     out, _ = child.communicate(timeout=120)
     assert out == "interrupted\n"
     assert child.returncode == 0
+
+
+# The columns that only some studies have: the year in service (for every row once a column sets
+# one of its figures), sensitivities, a verdict's changes, and refused rows among them.
+def test_sweep_of_a_data_frame_with_the_year_and_sensitivities_reads_as_the_program(tmp_path):
+    cases = pandas.DataFrame({"case": ["priced", "plain", "impossible", "refused"],
+                              "requirements.deadweight": [170000, None, 175000, -1],
+                              "economics.fuel_price": [650, None, 700, None]})
+    cases.to_csv(tmp_path / "cases", index=False)
+    _, out = program("sweep", "cases", "--jobs=1", "--sensitivities", cwd=tmp_path)
+    expected = pandas.read_csv(io.StringIO(out), float_precision="round_trip")
+    assert "derived.cii_rating" in expected and "d_objective.economics.fuel_price" in expected
+    rows = shipopt.sweep(cases, jobs=2, sensitivities=True)
+    pandas.testing.assert_frame_equal(rows, expected, check_exact=True)
