@@ -46,29 +46,15 @@ std::vector<std::string> constraintNames(const char* prefix) {
   return names;
 }
 
-// The year in service's figures by the document's names; a run that does not show the year
-// (a study that does, a case that sets none of its figures) has them in its record alone.
-double yearFigure(const Result& result, const char* name) {
-  for (const Quantity& quantity : result.derived) {
-    if (std::string_view(quantity.name) == name) return quantity.value;
-  }
-  const DerivedQuantities& derived = result.record->result.derived;
-  if (std::string_view(name) == "power") return derived.power;
-  for (const ServiceYearName& quantity : kServiceYearNames) {
-    if (std::string_view(name) == quantity.name) return derived.year.*quantity.field;
-  }
-  return std::numeric_limits<double>::quiet_NaN();
-}
-
 // One of each key's derivatives, empty where the run has none.
-void sensitivityCells(const Result& result, bool serviceYear, double shipopt::Sensitivity::*field,
+void sensitivityCells(const OptimizeResult& run, bool serviceYear, double Sensitivity::*field,
                       CellWriter& out) {
   const std::size_t count = sensitivityKeys(serviceYear).size();
-  const bool shown = result.sensitivities && result.sensitivities->why.empty() &&
-                     result.sensitivities->entries.size() == count;
+  const bool shown = run.sensitivities && run.sensitivities->ok() &&
+                     run.sensitivities->entries.size() == count;
   for (std::size_t k = 0; k < count; ++k) {
     if (shown) {
-      number(out, result.sensitivities->entries[k].*field);
+      number(out, run.sensitivities->entries[k].*field);
     } else {
       out.empty();
     }
@@ -77,67 +63,72 @@ void sensitivityCells(const Result& result, bool serviceYear, double shipopt::Se
 
 const std::vector<ResultField> kFields = {
     {Kind::kWhole, Shown::kAlways, "", [](bool) { return one("status"); },
-     [](const Result& r, bool, CellWriter& out) { out.whole(exitCode(r.status)); }},
+     [](const FieldSource& s, bool, CellWriter& out) { out.whole(s.status); }},
     {Kind::kText, Shown::kAlways, "", [](bool) { return one("end"); },
-     [](const Result& r, bool, CellWriter& out) {
-       out.text(r.record ? runEndText(r.end) : kRefusedEnd);
+     [](const FieldSource& s, bool, CellWriter& out) {
+       out.text(s.run ? runEndText(s.run->end) : kRefusedEnd);
      }},
     {Kind::kText, Shown::kAlways, "", [](bool) { return one("end_reason"); },
-     [](const Result& r, bool, CellWriter& out) { out.text(r.record ? runEndName(r.end) : kRefusedEnd); }},
+     [](const FieldSource& s, bool, CellWriter& out) {
+       out.text(s.run ? runEndName(s.run->end) : kRefusedEnd);
+     }},
     {Kind::kText, Shown::kAlways, "", [](bool) { return one("message"); },
-     [](const Result& r, bool, CellWriter& out) { out.text(r.message); }},
+     [](const FieldSource& s, bool, CellWriter& out) { out.text(s.message); }},
     {Kind::kTruth, Shown::kAlways, "", [](bool) { return one("converged"); },
-     [](const Result& r, bool, CellWriter& out) { out.truth(r.converged); }},
+     [](const FieldSource& s, bool, CellWriter& out) { out.truth(s.run->converged); }},
     {Kind::kWhole, Shown::kAlways, "", [](bool) { return one("passes"); },
-     [](const Result& r, bool, CellWriter& out) { out.whole(r.passes); }},
+     [](const FieldSource& s, bool, CellWriter& out) { out.whole(s.run->passes); }},
     {Kind::kWhole, Shown::kAlways, "",
      [](bool) {
        return std::vector<std::string>{"evaluations.objective", "evaluations.constraints",
                                        "evaluations.gradients"};
      },
-     [](const Result& r, bool, CellWriter& out) {
-       out.whole(r.evaluations.objective);
-       out.whole(r.evaluations.constraints);
-       out.whole(r.evaluations.gradients);
+     [](const FieldSource& s, bool, CellWriter& out) {
+       out.whole(s.run->evaluations.objective);
+       out.whole(s.run->evaluations.constraints);
+       out.whole(s.run->evaluations.gradients);
      }},
     {Kind::kNumber, Shown::kAlways, "m (Cb: a ratio)",
      [](bool) { return std::vector<std::string>(std::begin(kDesignNames), std::end(kDesignNames)); },
-     [](const Result& r, bool, CellWriter& out) {
-       for (double x : r.design) number(out, x);
+     [](const FieldSource& s, bool, CellWriter& out) {
+       for (double x : s.run->design) number(out, x);
      }},
     {Kind::kNumber, Shown::kAlways, "", [](bool) { return one("objective"); },
-     [](const Result& r, bool, CellWriter& out) { number(out, r.objective); }},
+     [](const FieldSource& s, bool, CellWriter& out) { number(out, s.run->objective); }},
     {Kind::kNumber, Shown::kAlways, "currency",
      [](bool) {
        return std::vector<std::string>{"building_cost.total", "building_cost.steel",
                                        "building_cost.outfit", "building_cost.machinery"};
      },
-     [](const Result& r, bool, CellWriter& out) {
-       number(out, r.buildingCost);
-       number(out, r.steelCost);
-       number(out, r.outfitCost);
-       number(out, r.machineryCost);
+     [](const FieldSource& s, bool, CellWriter& out) {
+       number(out, s.run->cost.building());
+       number(out, s.run->cost.steel);
+       number(out, s.run->cost.outfit);
+       number(out, s.run->cost.machinery);
      }},
     {Kind::kNumber, Shown::kAlways, "", [](bool) { return one("max_violation"); },
-     [](const Result& r, bool, CellWriter& out) { number(out, r.maxViolation); }},
+     [](const FieldSource& s, bool, CellWriter& out) {
+       number(out, reportedViolation(s.run->constraints, s.run->constraintCount));
+     }},
     // A constraint the problem leaves out has no value, and one that no subproblem has seen (a
     // run that ended before its first direction) no multiplier.
     {Kind::kNumber, Shown::kAlways, "", [](bool) { return constraintNames("g."); },
-     [](const Result& r, bool, CellWriter& out) {
-       for (std::size_t j = 0; j < static_cast<std::size_t>(kConstraintCount); ++j) {
-         if (j < r.constraints.size()) {
-           number(out, r.constraints[j]);
+     [](const FieldSource& s, bool, CellWriter& out) {
+       for (int j = 0; j < kConstraintCount; ++j) {
+         if (j < s.run->constraintCount) {
+           number(out, s.run->constraints[j]);
          } else {
            out.empty();
          }
        }
      }},
     {Kind::kNumber, Shown::kAlways, "", [](bool) { return constraintNames("u."); },
-     [](const Result& r, bool, CellWriter& out) {
-       const std::size_t known = std::min(r.constraints.size(), r.multipliers.size());
-       for (std::size_t j = 0; j < static_cast<std::size_t>(kConstraintCount); ++j) {
+     [](const FieldSource& s, bool, CellWriter& out) {
+       const int known =
+           std::min(s.run->constraintCount, static_cast<int>(s.run->multipliers.size()));
+       for (int j = 0; j < kConstraintCount; ++j) {
          if (j < known) {
-           number(out, r.multipliers[j]);
+           number(out, s.run->multipliers[j]);
          } else {
            out.empty();
          }
@@ -151,35 +142,35 @@ const std::vector<ResultField> kFields = {
        }
        return names;
      },
-     [](const Result& r, bool, CellWriter& out) {
-       number(out, yearFigure(r, "power"));
+     [](const FieldSource& s, bool, CellWriter& out) {
+       number(out, s.run->derived.power);
        for (const ServiceYearName& quantity : kServiceYearNames) {
-         number(out, yearFigure(r, quantity.name));
+         number(out, s.run->derived.year.*quantity.field);
        }
      }},
     {Kind::kText, Shown::kServiceYear, "",
      [](bool) { return one("derived.cii_rating"); },
-     [](const Result& r, bool, CellWriter& out) {
-       out.text(r.ciiRating.empty() ? std::string(1, r.record->result.derived.ciiRating)
-                                    : r.ciiRating);
+     [](const FieldSource& s, bool, CellWriter& out) {
+       out.text(std::string_view(&s.run->derived.ciiRating, 1));
      }},
     {Kind::kNumber, Shown::kSensitivities, "per unit of the key",
      [](bool serviceYear) { return prefixed("d_objective.", sensitivityKeys(serviceYear)); },
-     [](const Result& r, bool serviceYear, CellWriter& out) {
-       sensitivityCells(r, serviceYear, &shipopt::Sensitivity::objective, out);
+     [](const FieldSource& s, bool serviceYear, CellWriter& out) {
+       sensitivityCells(*s.run, serviceYear, &Sensitivity::objective, out);
      }},
     {Kind::kNumber, Shown::kSensitivities, "currency per unit of the key",
      [](bool serviceYear) { return prefixed("d_building_cost.", sensitivityKeys(serviceYear)); },
-     [](const Result& r, bool serviceYear, CellWriter& out) {
-       sensitivityCells(r, serviceYear, &shipopt::Sensitivity::buildingCost, out);
+     [](const FieldSource& s, bool serviceYear, CellWriter& out) {
+       sensitivityCells(*s.run, serviceYear, &Sensitivity::buildingCost, out);
      }},
-    // Last, so that every column before them stays where it was.
+    // Last, so that every column before them stays where it was. Empty where the run has no
+    // verdict, or no value of the key alone will do.
     {Kind::kNumber, Shown::kAlways, "as the key", [](bool) { return prefixed("changes.", changeKeys()); },
-     [](const Result& r, bool, CellWriter& out) {
+     [](const FieldSource& s, bool, CellWriter& out) {
        for (const std::string& key : changeKeys()) {
          double to = std::numeric_limits<double>::quiet_NaN();
-         if (r.verdict) {
-           for (const Change& change : r.verdict->changes) {
+         if (s.run->verdict) {
+           for (const RequirementChange& change : s.run->verdict->changes) {
              if (change.key == key) to = change.to;
            }
          }
@@ -191,6 +182,31 @@ const std::vector<ResultField> kFields = {
 }  // namespace
 
 const std::vector<ResultField>& resultFields() { return kFields; }
+
+void ResultField::cells(const Result& result, bool serviceYear, CellWriter& out) const {
+  const FieldSource source{result.record ? &result.record->result : nullptr,
+                           exitCode(result.status), result.message};
+  const bool refusal = static_cast<std::size_t>(this - kFields.data()) < kRefusalFields;
+  if (source.run != nullptr || refusal) {
+    read(source, serviceYear, out);
+  } else {
+    for (std::size_t n = width(serviceYear); n > 0; --n) out.empty();
+  }
+}
+
+std::size_t ResultField::width(bool serviceYear) const {
+  // Each field's count with and without the year in service, counted once: the keys it
+  // depends on are fixed by the program.
+  static const std::vector<std::size_t> widths = [] {
+    std::vector<std::size_t> counts;
+    for (const ResultField& field : kFields) {
+      counts.push_back(field.names(false).size());
+      counts.push_back(field.names(true).size());
+    }
+    return counts;
+  }();
+  return widths[2 * static_cast<std::size_t>(this - kFields.data()) + (serviceYear ? 1 : 0)];
+}
 
 const std::vector<std::string>& changeKeys() {
   static const std::vector<std::string> keys = requirementChangeKeys();

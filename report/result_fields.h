@@ -2,11 +2,22 @@
 #define SHIPOPT_REPORT_RESULT_FIELDS_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "descent/run_result.h"
 #include "shipopt/study.h"
 
 namespace shipopt::detail {
+
+// What a row's result cells are read from: the run as the library made it (none for a case
+// refused before it ran), the exit status it ends with and its message, which in a study
+// carries the case's first warning.
+struct FieldSource {
+  const OptimizeResult* run;
+  int status;
+  std::string_view message;
+};
 
 // The result columns of a sweep's row, one entry per field (or family of fields, one column
 // per constraint or ship-data key), each with how many columns it has, their names, their
@@ -14,7 +25,8 @@ namespace shipopt::detail {
 //   status, end, end_reason, message, converged, passes, evaluations.*, design.*, objective,
 //   building_cost.*, max_violation, g.<id>, u.<id>, [derived.power, derived.<year>,
 //   derived.cii_rating], [d_objective.<key>, d_building_cost.<key>], changes.<key>
-// in the order the CSV row writes them (report/sweep_rows.cpp), which a test holds it to.
+// in the order of the CSV header. The CSV row (report/sweep_rows.cpp), the public typed cells and
+// so the Python module all write a row from this table alone.
 struct ResultField {
   enum class Kind { kWhole, kNumber, kText, kTruth };
   enum class Shown { kAlways, kServiceYear, kSensitivities };
@@ -23,8 +35,13 @@ struct ResultField {
   const char* unit;  // of every column of the field; empty for a ratio, a count or a text
   // The field's column names.
   std::vector<std::string> (*names)(bool serviceYear);
-  // Its cells of a result that ran; a refused one's are empty, but for the first four.
-  void (*cells)(const Result& result, bool serviceYear, CellWriter& out);
+  // Its cells of a run; a refused one has only the first four fields' (kRefusalFields).
+  void (*read)(const FieldSource& source, bool serviceYear, CellWriter& out);
+
+  // Its cells of a public result, read from the run behind it.
+  void cells(const Result& result, bool serviceYear, CellWriter& out) const;
+  // How many columns it has: the names' count, without making them.
+  std::size_t width(bool serviceYear) const;
 };
 
 const std::vector<ResultField>& resultFields();

@@ -1,22 +1,16 @@
 #include "report/sweep_rows.h"
 
-#include <algorithm>
 #include <charconv>
-#include <limits>
 #include <cmath>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "descent/requirement_change.h"
 #include "descent/run_status.h"
 #include "report/json_result.h"
 #include "report/json_text.h"
 #include "report/result_fields.h"
-#include "ship/constraint_table.h"
-#include "ship/ship_data_file.h"
 #include "ship/ship_data_keys.h"
-#include "ship/ship_model.h"
 #include "study/case_table.h"
 #include "study/csv_writer.h"
 #include "study/number_text.h"
@@ -26,58 +20,31 @@ namespace shipopt::detail {
 namespace {
 
 constexpr const char* kRefusedEnd = "refused";
-
-// Each named as the JSON document names the same value, with a dot for each level.
-constexpr const char* kResultColumns[] = {
-    "status",
-    "end",
-    "end_reason",
-    "message",
-    "converged",
-    "passes",
-    "evaluations.objective",
-    "evaluations.constraints",
-    "evaluations.gradients",
-    "design.length",
-    "design.breadth",
-    "design.depth",
-    "design.block_coefficient",
-    "objective",
-    "building_cost.total",
-    "building_cost.steel",
-    "building_cost.outfit",
-    "building_cost.machinery",
-    "max_violation"};
-constexpr std::size_t kRefusalColumns = 4;  // status, end, end_reason, message
-// Then g.<id> for every constraint, then u.<id>, its multiplier.
-constexpr std::size_t kAllResultColumns = std::size(kResultColumns) + 2 * kConstraintCount;
 constexpr char kInputPrefix[] = "inputs.";  // as the JSON line's "inputs" holds them
-constexpr char kChangePrefix[] = "changes.";  // as the verdict's "changes" holds them, by key
 
 // A row made in place, field after field, as csvLine joins them: a vector of some fifty
 // strings, most too long to be kept inside their string, cost a sweep more than writing them.
-class CsvRow {
+// The table of result fields writes its cells into it as into any other CellWriter.
+class CsvRow final : public CellWriter {
  public:
   CsvRow() { line_.reserve(kRowRoom); }
-  void text(std::string_view field) {
+  void text(std::string_view field) override {
     separate();
     appendCsvField(line_, field);
   }
   // Empty where not finite.
-  void number(double value) {
+  void number(double value) override {
     separate();
     if (std::isfinite(value)) appendNumber(line_, value);
   }
-  template <class Whole>
-  void whole(Whole value) {
+  void whole(long long value) override {
     separate();
-    char buffer[24];  // the 20 digits and sign of the longest long
+    char buffer[24];  // the 19 digits and sign of the longest long long
     const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     line_.append(buffer, static_cast<std::size_t>(end - buffer));
   }
-  void empty(std::size_t count) {
-    for (std::size_t k = 0; k < count; ++k) separate();
-  }
+  void truth(bool value) override { text(value ? "true" : "false"); }
+  void empty() override { separate(); }
   // Never a lone empty field, which csvLine quotes: every row begins with its number.
   std::string finish() {
     line_ += '\n';
@@ -104,114 +71,28 @@ bool namesServiceYearFigure(std::string_view column) {
 
 namespace {
 
-// The year in service's columns, as the JSON document's "derived" names them.
-constexpr const char* kPowerColumn = "derived.power";
-constexpr std::size_t kServiceYearColumns = 2 + std::size(kServiceYearNames);  // power, rating
-
 void appendResultColumnNames(std::vector<std::string>& names, bool sensitivities,
                              bool serviceYear) {
-  names.insert(names.end(), std::begin(kResultColumns), std::end(kResultColumns));
-  for (const char* quantity : {"g.", "u."}) {
-    for (int j = 0; j < kConstraintCount; ++j) names.push_back(quantity + std::string(constraintId(j)));
+  for (const ResultField& field : resultFields()) {
+    if (!isShown(field, sensitivities, serviceYear)) continue;
+    for (std::string& name : field.names(serviceYear)) names.push_back(std::move(name));
   }
-  if (serviceYear) {
-    names.emplace_back(kPowerColumn);
-    for (const ServiceYearName& quantity : kServiceYearNames) {
-      names.push_back(std::string("derived.") + quantity.name);
-    }
-    names.push_back(std::string("derived.") + kCiiRatingName);
-  }
-  if (sensitivities) {
-    const std::vector<std::string>& keys = sensitivityKeys(serviceYear);
-    for (const std::string& key : keys) names.push_back("d_objective." + key);
-    for (const std::string& key : keys) names.push_back("d_building_cost." + key);
-  }
-  // Last, so that every column before them stays where it was.
-  for (const std::string& key : changeKeys()) names.push_back(kChangePrefix + key);
-}
-
-// The value each key must change to alone for an impossible ship to become possible, under
-// the header's keys; empty where the run has no verdict, or no value of the key will do.
-void appendChanges(const OptimizeResult* r, CsvRow& row) {
-  for (const std::string& key : changeKeys()) {
-    double to = std::numeric_limits<double>::quiet_NaN();
-    if (r != nullptr && r->verdict) {
-      for (const RequirementChange& change : r->verdict->changes) {
-        if (change.key == key) to = change.to;
-      }
-    }
-    row.number(to);
-  }
-}
-
-// A run's sensitivity fields, as many as the header names, empty where it has none.
-void appendSensitivities(const OptimizeResult* r, bool serviceYear, CsvRow& row) {
-  const std::size_t count = sensitivityKeys(serviceYear).size();
-  if (r == nullptr || !r->sensitivities || !r->sensitivities->ok() ||
-      r->sensitivities->entries.size() != count) {
-    row.empty(2 * count);
-    return;
-  }
-  for (const Sensitivity& entry : r->sensitivities->entries) row.number(entry.objective);
-  for (const Sensitivity& entry : r->sensitivities->entries) row.number(entry.buildingCost);
 }
 
 // The result fields of a run (`r`), or of one refused before it ran (none).
 void appendResultFields(const OptimizeResult* r, int status, const std::string& message,
                         bool sensitivities, bool serviceYear, CsvRow& row) {
-  row.whole(status);
-  if (r == nullptr) {
-    row.text(kRefusedEnd);
-    row.text(kRefusedEnd);
-    row.text(message);
-    row.empty(kAllResultColumns - kRefusalColumns);
-    if (serviceYear) row.empty(kServiceYearColumns);
-    if (sensitivities) appendSensitivities(nullptr, serviceYear, row);
-    appendChanges(nullptr, row);
-    return;
-  }
-  row.text(runEndText(r->end));
-  row.text(runEndName(r->end));
-  row.text(message);
-  const OptimizeResult& run = *r;
-  row.text(run.converged ? "true" : "false");
-  row.whole(run.passes);
-  row.whole(run.evaluations.objective);
-  row.whole(run.evaluations.constraints);
-  row.whole(run.evaluations.gradients);
-  for (double x : run.design) row.number(x);
-  row.number(run.objective);
-  row.number(run.cost.building());
-  row.number(run.cost.steel);
-  row.number(run.cost.outfit);
-  row.number(run.cost.machinery);
-  row.number(reportedViolation(run.constraints, run.constraintCount));
-  // A constraint the problem leaves out has no value, and one that no subproblem has seen (a
-  // run that ended before its first direction) no multiplier.
-  for (int j = 0; j < kConstraintCount; ++j) {
-    if (j < run.constraintCount) {
-      row.number(run.constraints[j]);
+  const FieldSource source{r, status, message};
+  const std::vector<ResultField>& fields = resultFields();
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const ResultField& field = fields[k];
+    if (!isShown(field, sensitivities, serviceYear)) continue;
+    if (r != nullptr || k < kRefusalFields) {
+      field.read(source, serviceYear, row);
     } else {
-      row.empty(1);
+      for (std::size_t n = field.width(serviceYear); n > 0; --n) row.empty();
     }
   }
-  const int known = std::min(run.constraintCount, static_cast<int>(run.multipliers.size()));
-  for (int j = 0; j < kConstraintCount; ++j) {
-    if (j < known) {
-      row.number(run.multipliers[j]);
-    } else {
-      row.empty(1);
-    }
-  }
-  if (serviceYear) {
-    row.number(run.derived.power);
-    for (const ServiceYearName& quantity : kServiceYearNames) {
-      row.number(run.derived.year.*quantity.field);
-    }
-    row.text(std::string_view(&run.derived.ciiRating, 1));
-  }
-  if (sensitivities) appendSensitivities(r, serviceYear, row);
-  appendChanges(r, row);
 }
 
 }  // namespace
