@@ -62,23 +62,23 @@ void sensitivityCells(const OptimizeResult& run, bool serviceYear, double Sensit
 }
 
 const std::vector<ResultField> kFields = {
-    {Kind::kWhole, Shown::kAlways, "", [](bool) { return one("status"); },
+    {Kind::kWhole, Shown::kAlways, "", "", [](bool) { return one("status"); },
      [](const FieldSource& s, bool, CellWriter& out) { out.whole(s.status); }},
-    {Kind::kText, Shown::kAlways, "", [](bool) { return one("end"); },
+    {Kind::kText, Shown::kAlways, "", "", [](bool) { return one("end"); },
      [](const FieldSource& s, bool, CellWriter& out) {
        out.text(s.run ? runEndText(s.run->end) : kRefusedEnd);
      }},
-    {Kind::kText, Shown::kAlways, "", [](bool) { return one("end_reason"); },
+    {Kind::kText, Shown::kAlways, "", "", [](bool) { return one("end_reason"); },
      [](const FieldSource& s, bool, CellWriter& out) {
        out.text(s.run ? runEndName(s.run->end) : kRefusedEnd);
      }},
-    {Kind::kText, Shown::kAlways, "", [](bool) { return one("message"); },
+    {Kind::kText, Shown::kAlways, "", "", [](bool) { return one("message"); },
      [](const FieldSource& s, bool, CellWriter& out) { out.text(s.message); }},
-    {Kind::kTruth, Shown::kAlways, "", [](bool) { return one("converged"); },
+    {Kind::kTruth, Shown::kAlways, "", "", [](bool) { return one("converged"); },
      [](const FieldSource& s, bool, CellWriter& out) { out.truth(s.run->converged); }},
-    {Kind::kWhole, Shown::kAlways, "", [](bool) { return one("passes"); },
+    {Kind::kWhole, Shown::kAlways, "", "", [](bool) { return one("passes"); },
      [](const FieldSource& s, bool, CellWriter& out) { out.whole(s.run->passes); }},
-    {Kind::kWhole, Shown::kAlways, "",
+    {Kind::kWhole, Shown::kAlways, "", "",
      [](bool) {
        return std::vector<std::string>{"evaluations.objective", "evaluations.constraints",
                                        "evaluations.gradients"};
@@ -88,14 +88,14 @@ const std::vector<ResultField> kFields = {
        out.whole(s.run->evaluations.constraints);
        out.whole(s.run->evaluations.gradients);
      }},
-    {Kind::kNumber, Shown::kAlways, "m (Cb: a ratio)",
+    {Kind::kNumber, Shown::kAlways, "m (Cb: a ratio)", "",
      [](bool) { return std::vector<std::string>(std::begin(kDesignNames), std::end(kDesignNames)); },
      [](const FieldSource& s, bool, CellWriter& out) {
        for (double x : s.run->design) number(out, x);
      }},
-    {Kind::kNumber, Shown::kAlways, "", [](bool) { return one("objective"); },
+    {Kind::kNumber, Shown::kAlways, "", "", [](bool) { return one("objective"); },
      [](const FieldSource& s, bool, CellWriter& out) { number(out, s.run->objective); }},
-    {Kind::kNumber, Shown::kAlways, "currency",
+    {Kind::kNumber, Shown::kAlways, "currency", "",
      [](bool) {
        return std::vector<std::string>{"building_cost.total", "building_cost.steel",
                                        "building_cost.outfit", "building_cost.machinery"};
@@ -106,13 +106,14 @@ const std::vector<ResultField> kFields = {
        number(out, s.run->cost.outfit);
        number(out, s.run->cost.machinery);
      }},
-    {Kind::kNumber, Shown::kAlways, "", [](bool) { return one("max_violation"); },
+    {Kind::kNumber, Shown::kAlways, "", "", [](bool) { return one("max_violation"); },
      [](const FieldSource& s, bool, CellWriter& out) {
        number(out, reportedViolation(s.run->constraints, s.run->constraintCount));
      }},
     // A constraint the problem leaves out has no value, and one that no subproblem has seen (a
     // run that ended before its first direction) no multiplier.
-    {Kind::kNumber, Shown::kAlways, "", [](bool) { return constraintNames("g."); },
+    {Kind::kNumber, Shown::kAlways, "", "constraints[id=%].value",
+     [](bool) { return constraintNames("g."); },
      [](const FieldSource& s, bool, CellWriter& out) {
        for (int j = 0; j < kConstraintCount; ++j) {
          if (j < s.run->constraintCount) {
@@ -122,7 +123,8 @@ const std::vector<ResultField> kFields = {
          }
        }
      }},
-    {Kind::kNumber, Shown::kAlways, "", [](bool) { return constraintNames("u."); },
+    {Kind::kNumber, Shown::kAlways, "", "constraints[id=%].multiplier",
+     [](bool) { return constraintNames("u."); },
      [](const FieldSource& s, bool, CellWriter& out) {
        const int known =
            std::min(s.run->constraintCount, static_cast<int>(s.run->multipliers.size()));
@@ -134,7 +136,7 @@ const std::vector<ResultField> kFields = {
          }
        }
      }},
-    {Kind::kNumber, Shown::kServiceYear, "as derived",
+    {Kind::kNumber, Shown::kServiceYear, "as derived", "",
      [](bool) {
        std::vector<std::string> names{"derived.power"};
        for (const ServiceYearName& quantity : kServiceYearNames) {
@@ -148,24 +150,26 @@ const std::vector<ResultField> kFields = {
          number(out, s.run->derived.year.*quantity.field);
        }
      }},
-    {Kind::kText, Shown::kServiceYear, "",
+    {Kind::kText, Shown::kServiceYear, "", "",
      [](bool) { return one("derived.cii_rating"); },
      [](const FieldSource& s, bool, CellWriter& out) {
        out.text(std::string_view(&s.run->derived.ciiRating, 1));
      }},
-    {Kind::kNumber, Shown::kSensitivities, "per unit of the key",
+    {Kind::kNumber, Shown::kSensitivities, "per unit of the key", "sensitivities.%.objective",
      [](bool serviceYear) { return prefixed("d_objective.", sensitivityKeys(serviceYear)); },
      [](const FieldSource& s, bool serviceYear, CellWriter& out) {
        sensitivityCells(*s.run, serviceYear, &Sensitivity::objective, out);
      }},
     {Kind::kNumber, Shown::kSensitivities, "currency per unit of the key",
+     "sensitivities.%.building_cost",
      [](bool serviceYear) { return prefixed("d_building_cost.", sensitivityKeys(serviceYear)); },
      [](const FieldSource& s, bool serviceYear, CellWriter& out) {
        sensitivityCells(*s.run, serviceYear, &Sensitivity::buildingCost, out);
      }},
     // Last, so that every column before them stays where it was. Empty where the run has no
     // verdict, or no value of the key alone will do.
-    {Kind::kNumber, Shown::kAlways, "as the key", [](bool) { return prefixed("changes.", changeKeys()); },
+    {Kind::kNumber, Shown::kAlways, "as the key", "verdict.changes[key=%].to",
+     [](bool) { return prefixed("changes.", changeKeys()); },
      [](const FieldSource& s, bool, CellWriter& out) {
        for (const std::string& key : changeKeys()) {
          double to = std::numeric_limits<double>::quiet_NaN();

@@ -33,6 +33,11 @@ struct ResultField {
   Kind kind;
   Shown shown;
   const char* unit;  // of every column of the field; empty for a ratio, a count or a text
+  // Where the JSON document holds its values, steps parted by dots: empty where each column's
+  // name is its place, a dot for each level. Otherwise "%" stands for the column's name after
+  // its first dot (a constraint's id, a ship-data key), "list[name=%]" for the entry of an
+  // array whose member `name` is that.
+  const char* place;
   // The field's column names.
   std::vector<std::string> (*names)(bool serviceYear);
   // Its cells of a run; a refused one has only the first four fields' (kRefusalFields).

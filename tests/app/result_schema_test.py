@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Every JSON document and JSON line the program writes validates against docs/result.schema.json.
 
-Run by CTest as `python3 result_schema_test.py SHIPOPT SCHEMA`: runs, in a temporary folder, the
+Run by CTest as `python3 result_schema_test.py SHIPOPT SCHEMA FIELDS_TABLE`: first checks that
+every column of the table of result fields (as the FIELDS_TABLE program prints it) is in the
+schema at the field's place, of the field's type, so that a field added to the table and not to
+the schema fails; then runs, in a temporary folder, the
 ends a run can have (converged, gave up, could not continue, pass limit), the objectives, the
 metrics, few constraints and a changed ship, and studies with refused cases, grids and spread
 starts, and validates each document; then checks that the schema refuses documents with a
@@ -16,12 +19,64 @@ import tempfile
 
 import jsonschema
 
-shipopt, schema_path = os.path.abspath(sys.argv[1]), sys.argv[2]
+shipopt, schema_path, fields_table = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
 with open(schema_path, encoding="utf-8") as f:
     schema = json.load(f)
 jsonschema.Draft202012Validator.check_schema(schema)
 validator = jsonschema.Draft202012Validator(schema)
 failures = []
+
+# The JSON types a field of each kind may be written as.
+KIND_TYPES = {"whole": "integer", "number": "number", "text": "string", "truth": "boolean"}
+VALUE_TYPES = {str: "string", bool: "boolean", int: "integer", float: "number",
+               type(None): "null"}
+
+
+def schema_at(place, fill):
+    """The schema of the value at `place` (steps parted by dots, "%" standing for `fill`,
+    "list[member=value]" an entry of an array), or the reason there is none."""
+    node = schema
+    for step in place.split("."):
+        step = step.replace("%", fill)
+        name, _, chosen = step.partition("[")
+        if name in node.get("properties", {}):
+            node = node["properties"][name]
+        elif isinstance(node.get("additionalProperties"), dict):
+            node = node["additionalProperties"]
+        else:
+            return None, f"no {name!r}"
+        if chosen:
+            member, value = chosen.rstrip("]").split("=")
+            if "items" not in node:
+                return None, f"{name!r} is no list"
+            node = node["items"]
+            choice = node.get("properties", {}).get(member)
+            if choice is None:
+                return None, f"{name!r} has no {member!r}"
+            allowed = choice.get("enum", [choice["const"]] if "const" in choice else None)
+            if allowed is not None and value not in allowed:
+                return None, f"no {member} {value!r} in {name!r}"
+    return node, ""
+
+
+def types_of(node):
+    if "type" in node:
+        return set([node["type"]] if isinstance(node["type"], str) else node["type"])
+    values = node.get("enum", [node["const"]] if "const" in node else [])
+    return {VALUE_TYPES[type(value)] for value in values}
+
+
+table = subprocess.run([fields_table], capture_output=True, check=True, text=True).stdout
+columns = [line.split("\t") for line in table.splitlines()]
+for column, kind, place, fill in columns:
+    node, why = schema_at(place, fill)
+    if node is None:
+        failures.append(f"the result field {column} is not in the schema at {place}: {why}")
+    elif KIND_TYPES[kind] not in types_of(node):
+        failures.append(f"the result field {column} is {KIND_TYPES[kind]}, the schema's "
+                        f"{place} is {sorted(types_of(node))}")
+if len(columns) < 19 + 2 * 14:
+    failures.append(f"the table of result fields has {len(columns)} columns: too few to be it")
 
 
 def check(label, document):
