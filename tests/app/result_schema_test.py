@@ -11,6 +11,7 @@ starts, and validates each document; then checks that the schema refuses documen
 field missing, of the wrong type or out of its list, so that it is no schema of anything.
 """
 import copy
+import csv
 import json
 import os
 import subprocess
@@ -64,6 +65,24 @@ def types_of(node):
         return set([node["type"]] if isinstance(node["type"], str) else node["type"])
     values = node.get("enum", [node["const"]] if "const" in node else [])
     return {VALUE_TYPES[type(value)] for value in values}
+
+
+def value_at(document, place, fill):
+    """Whether the document has a value at `place` (as schema_at reads it), and the value."""
+    value = document
+    for step in place.split("."):
+        step = step.replace("%", fill)
+        name, _, chosen = step.partition("[")
+        if not isinstance(value, dict) or name not in value:
+            return False, None
+        value = value[name]
+        if chosen:
+            member, wanted = chosen.rstrip("]").split("=")
+            entries = [entry for entry in value or [] if entry.get(member) == wanted]
+            if not entries:
+                return False, None
+            value = entries[0]
+    return True, value
 
 
 table = subprocess.run([fields_table], capture_output=True, check=True, text=True).stdout
@@ -135,6 +154,35 @@ with tempfile.TemporaryDirectory() as folder:
             lines += 1
     if lines != 5 + 6 + 3:
         failures.append(f"{lines} JSON lines, not the 14 rows of the three studies")
+
+    # Each row's CSV cells are its JSON line's values at the fields' places: a field of the
+    # table that one writer has and the other lacks, or writes otherwise, fails.
+    compared = 0
+    for args in studies + [["sweep", "cases.csv", "--sensitivities", "--ship=owner.toml",
+                            "--objective=freight-rate"]]:
+        rows = csv.DictReader(run(folder, args + ["--format=csv"], 0).splitlines())
+        json_lines = run(folder, args + ["--format=jsonl"], 0).splitlines()
+        for row, line in zip(rows, json_lines):
+            document = json.loads(line)
+            for column, kind, place, fill in columns:
+                if column not in row:
+                    continue
+                found, value = value_at(document, place, fill)
+                cell = row[column]
+                if not found or value is None:
+                    agree = cell == ""
+                elif kind == "truth":
+                    agree = cell == ("true" if value else "false")
+                elif kind == "text":
+                    agree = cell == value
+                else:
+                    agree = cell != "" and float(cell) == value
+                compared += 1
+                if not agree:
+                    failures.append(f"{' '.join(args)} row {row['row']}: {column} is {cell!r} "
+                                    f"in the CSV row, {value!r} in the JSON line")
+    if compared < 1000:
+        failures.append(f"only {compared} cells compared between the CSV rows and JSON lines")
 
     # The schema refuses what the program must never write.
     good = json.loads(run(folder, runs[0][0] + ["--format=json"], 0))
