@@ -1,6 +1,7 @@
 #ifndef SHIPOPT_REPORT_RESULT_FIELDS_H_
 #define SHIPOPT_REPORT_RESULT_FIELDS_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,7 @@ struct FieldSource {
 
 // The result columns of a sweep's row, one entry per field (or family of fields, one column
 // per constraint or ship-data key), each with how many columns it has, their names, their
-// unit and how to read its cells from a public Result:
+// unit, its place in the JSON document and how to read its cells from a run:
 //   status, end, end_reason, message, converged, passes, evaluations.*, design.*, objective,
 //   building_cost.*, max_violation, g.<id>, u.<id>, [derived.power, derived.<year>,
 //   derived.cii_rating], [d_objective.<key>, d_building_cost.<key>], changes.<key>
@@ -43,7 +44,8 @@ struct ResultField {
   // Its cells of a run; a refused one has only the first four fields' (kRefusalFields).
   void (*read)(const FieldSource& source, bool serviceYear, CellWriter& out);
 
-  // Its cells of a public result, read from the run behind it.
+  // Its cells of a public result, read from the run behind it. Both of these are asked of an
+  // entry of resultFields() itself, not of a copy: they find the entry by its place there.
   void cells(const Result& result, bool serviceYear, CellWriter& out) const;
   // How many columns it has: the names' count, without making them.
   std::size_t width(bool serviceYear) const;
