@@ -42,7 +42,7 @@ def native_shard(table, k, n):
     """Seconds the native sweep of shard k of n takes on the worker, its rows dropped."""
     began = time.perf_counter()
     arguments = shipopt._sweep_arguments(table, **{**shipopt._SWEEP_DEFAULTS, "jobs": 1})
-    shipopt._call(shipopt._shipopt.sweep_frame, *arguments, None, k, n)
+    shipopt._call(shipopt._shipopt.sweep_columns, *arguments, None, k, n)
     return time.perf_counter() - began
 
 

@@ -1,7 +1,6 @@
 // The Python module's native half: the public face's records from Python's plain values, and
 // back as Python objects made from the typed results (a run's OptimizeResult and its document,
-// a sweep's dicts and DataFrame columns); only the Dask shards' columns (sweep_frame) are still
-// read from the rows' CSV text here. Errors of input come out as
+// a sweep's dicts and DataFrame columns), with no text read back. Errors of input come out as
 // ValueError with the library's message; the package has checked its arguments' types and
 // ranges before they reach pybind11's conversions.
 #include <pybind11/functional.h>
@@ -174,6 +173,33 @@ Methods methodsFrom(const std::string& qp, const std::optional<std::string>& met
   return m;
 }
 
+// The methods and the settings every run of a call takes, into a run's options or a study's,
+// which name them alike.
+template <class Into>
+void setMethods(Into& into, const Methods& m, bool sensitivities, int maxPasses) {
+  into.method = m.method;
+  into.metric = m.metric;
+  into.objective = m.objective;
+  into.gradients = m.gradients;
+  into.sensitivities = sensitivities;
+  into.maxPasses = maxPasses;
+}
+
+// An accepted pass as on_pass is given it and result.history holds it.
+py::dict passDict(const shipopt::PassInfo& pass) {
+  py::dict info;
+  info["pass"] = pass.pass;
+  info["design"] = py::make_tuple(pass.design[0], pass.design[1], pass.design[2], pass.design[3]);
+  info["objective"] = pass.objective;
+  info["max_violation"] = pass.maxViolation;
+  info["descent_function"] = pass.descentFunction;
+  info["penalty"] = pass.penalty;
+  info["step_size"] = pass.stepSize;
+  info["direction_length"] = pass.directionLength;
+  info["elastic"] = pass.elastic;
+  return info;
+}
+
 // Calls the Python on_pass with each pass, the GIL taken for the call only; an exception it
 // raises cancels the run and is raised again once the run has ended.
 class PythonObserver : public shipopt::Observer {
@@ -183,18 +209,7 @@ class PythonObserver : public shipopt::Observer {
   bool onPass(const shipopt::PassInfo& pass) override {
     py::gil_scoped_acquire gil;
     try {
-      py::dict info;
-      info["pass"] = pass.pass;
-      info["design"] =
-          py::make_tuple(pass.design[0], pass.design[1], pass.design[2], pass.design[3]);
-      info["objective"] = pass.objective;
-      info["max_violation"] = pass.maxViolation;
-      info["descent_function"] = pass.descentFunction;
-      info["penalty"] = pass.penalty;
-      info["step_size"] = pass.stepSize;
-      info["direction_length"] = pass.directionLength;
-      info["elastic"] = pass.elastic;
-      const py::object answer = callback_(info);
+      const py::object answer = callback_(passDict(pass));
       if (answer.is_none()) return true;
       // What pybind11 takes for a bool (True, False, numpy's truth values, numbers) is what
       // on_pass has always been able to answer; anything else cancels the run and is named.
@@ -219,160 +234,6 @@ class PythonObserver : public shipopt::Observer {
  private:
   py::function callback_;
   std::exception_ptr error_;
-};
-
-shipopt::Result runOne(const std::vector<double>& design, std::optional<std::string> shipPath,
-                         std::optional<py::list> shipEntries, const std::string& shipName,
-                         const std::string& qp, const std::optional<std::string>& metric,
-                         const std::string& objective, const std::optional<std::string>& gradients,
-                         bool sensitivities, int maxPasses, int constraintCount, double penalty,
-                         double gamma, double violationTolerance, double directionTolerance,
-                         std::optional<py::function> onPass) {
-  const shipopt::ShipData ship = shipFrom(shipPath, shipEntries);
-  const shipopt::Start start =
-      startFrom(ship, design, constraintCount, penalty, gamma, violationTolerance, directionTolerance);
-  const Methods m = methodsFrom(qp, metric, objective, gradients);
-  shipopt::Options options;
-  options.method = m.method;
-  options.metric = m.metric;
-  options.objective = m.objective;
-  options.gradients = m.gradients;
-  options.sensitivities = sensitivities;
-  options.maxPasses = maxPasses;
-  options.shipName = shipName;
-  if (const auto error = options.validate()) throw std::invalid_argument(error->message);
-  std::optional<PythonObserver> observer;
-  if (onPass) observer.emplace(*onPass);
-  shipopt::Result result;
-  {
-    py::gil_scoped_release released;
-    result = shipopt::optimize(ship, start, options, observer ? &*observer : nullptr);
-  }
-  if (observer) observer->raiseAnyError();
-  if (result.status == shipopt::ExitStatus::kBadInput && !result.record) {
-    throw std::invalid_argument(result.message);
-  }
-  return result;
-}
-
-// Where a number in JSON's grammar that begins at `at` ends, or npos when none begins there;
-// `whole` when it has neither a fraction nor an exponent. The grammar is stricter than
-// from_chars's, and both read a double correctly rounded, as Python's float() does.
-std::size_t numberEnd(std::string_view text, std::size_t at, bool& whole) {
-  const auto digits = [&] {
-    const std::size_t begin = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-    return at > begin;
-  };
-  if (at < text.size() && text[at] == '-') ++at;
-  if (at < text.size() && text[at] == '0') {
-    ++at;
-  } else if (!digits()) {
-    return std::string_view::npos;
-  }
-  whole = true;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    whole = false;
-    if (!digits()) return std::string_view::npos;
-  }
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    whole = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (!digits()) return std::string_view::npos;
-  }
-  return at;
-}
-
-// A CSV row of the study's split into its cells on the study's side, for a DataFrame: where
-// each lies, and the number it holds when it is one in JSON's grammar.
-struct RowCells {
-  enum class Kind : std::uint8_t { kEmpty, kInt, kFloat, kOther };
-  struct Cell {
-    Kind kind;
-    std::uint32_t at;  // in `text`, with its quotes when it has them
-    std::uint32_t size;
-    union {
-      double number;
-      std::int64_t integer;
-    };
-  };
-  std::vector<Cell> cells;  // none: not CSV as the study writes it
-  std::string text;
-
-  static RowCells read(std::string&& text) {
-    RowCells row;
-    row.text = std::move(text);
-    if (!row.split()) row.cells.clear();
-    return row;
-  }
-
-  std::string_view cell(std::size_t j) const {
-    return std::string_view(text).substr(cells[j].at, cells[j].size);
-  }
-
-  // A cell's number as a double, an integer's too.
-  double numberAt(std::size_t j) const {
-    if (cells[j].kind == Kind::kFloat) return cells[j].number;
-    const std::string_view c = cell(j);
-    double number = 0.0;
-    std::from_chars(c.data(), c.data() + c.size(), number);
-    return number;
-  }
-
- private:
-  // Quoted cells may hold commas, doubled quotes and line breaks; a bare cell none of them.
-  bool split() {
-    const std::string_view t(text);
-    std::size_t at = 0;
-    for (;;) {
-      const std::size_t begin = at;
-      if (at < t.size() && t[at] == '"') {
-        for (++at;; ++at) {
-          if (at >= t.size()) return false;
-          if (t[at] != '"') continue;
-          if (at + 1 < t.size() && t[at + 1] == '"') {
-            ++at;
-            continue;
-          }
-          ++at;
-          break;
-        }
-      } else {
-        while (at < t.size() && t[at] != ',') {
-          if (t[at] == '"' || t[at] == '\n' || t[at] == '\r') return false;
-          ++at;
-        }
-      }
-      add(begin, at - begin);
-      if (at == t.size()) return true;
-      if (t[at] != ',') return false;
-      ++at;
-    }
-  }
-
-  void add(std::size_t at, std::size_t size) {
-    Cell c{};
-    c.at = static_cast<std::uint32_t>(at);
-    c.size = static_cast<std::uint32_t>(size);
-    const std::string_view t = std::string_view(text).substr(at, size);
-    bool whole = true;
-    if (size == 0) {
-      c.kind = Kind::kEmpty;
-    } else if (numberEnd(t, 0, whole) != size) {
-      c.kind = Kind::kOther;
-    } else if (whole) {
-      // Past 64 bits pandas decides, with the column's other cells.
-      c.kind = std::from_chars(t.data(), t.data() + size, c.integer).ec == std::errc()
-                   ? Kind::kInt
-                   : Kind::kOther;
-    } else {
-      const std::from_chars_result read = std::from_chars(t.data(), t.data() + size, c.number);
-      c.kind = read.ec == std::errc() && read.ptr == t.data() + size ? Kind::kFloat : Kind::kOther;
-    }
-    cells.push_back(c);
-  }
 };
 
 // A result's JSON document as Python's dicts, lists and scalars, made from the document's
@@ -454,6 +315,7 @@ class DictWriter : public shipopt::DocumentWriter {
 struct PyResult {
   shipopt::Result result;
   py::object document;  // to_dict()'s, once made
+  bool history = false;  // asked for: result.history is the passes' list, else None
 
   static py::object made(const shipopt::Result& result) {
     DictWriter writer;
@@ -474,18 +336,38 @@ bool succeeded(const shipopt::Result& result) {
          (result.end == shipopt::RunEnd::kConverged || result.end == shipopt::RunEnd::kStalled);
 }
 
+// One run through the public request: the ship made (and so checked) once, a refused one
+// refused in the checker's words; start=None (an empty `design`) is the ship's own start. The
+// result is an OptimizeResult.
 py::object optimize(const std::vector<double>& design, std::optional<std::string> shipPath,
-                    std::optional<py::list> shipEntries, const std::string& shipName,
-                    const std::string& qp, const std::optional<std::string>& metric,
-                    const std::string& objective, const std::optional<std::string>& gradients,
-                    bool sensitivities, int maxPasses,
-                    int constraintCount, double penalty, double gamma, double violationTolerance,
-                    double directionTolerance, std::optional<py::function> onPass) {
-  PyResult made{runOne(design, std::move(shipPath), std::move(shipEntries), shipName, qp, metric,
-                       objective, gradients, sensitivities, maxPasses, constraintCount, penalty,
-                       gamma, violationTolerance, directionTolerance, std::move(onPass)),
-                py::object()};
-  return py::cast(std::move(made));
+                       std::optional<py::list> shipEntries, const std::string& shipName,
+                       const std::string& qp, const std::optional<std::string>& metric,
+                       const std::string& objective, const std::optional<std::string>& gradients,
+                       bool sensitivities, bool history, int maxPasses, int constraintCount,
+                       double penalty, double gamma, double violationTolerance,
+                       double directionTolerance, std::optional<py::function> onPass) {
+  shipopt::ShipMade made = shipopt::makeShip(shipFrom(shipPath, shipEntries));
+  if (made.error) throw std::invalid_argument(made.error->message);
+  shipopt::RunRequest request{std::move(*made.ship), {}, design.empty(), {}};
+  request.start = startFrom(request.ship.data(), design, constraintCount, penalty, gamma,
+                            violationTolerance, directionTolerance);
+  shipopt::Options& options = request.options;
+  setMethods(options, methodsFrom(qp, metric, objective, gradients), sensitivities, maxPasses);
+  options.history = history;
+  options.shipName = shipName;
+  if (const auto error = request.validate()) throw std::invalid_argument(error->message);
+  std::optional<PythonObserver> observer;
+  if (onPass) observer.emplace(*onPass);
+  shipopt::Result result;
+  {
+    py::gil_scoped_release released;
+    result = shipopt::optimize(request, observer ? &*observer : nullptr);
+  }
+  if (observer) observer->raiseAnyError();
+  if (result.status == shipopt::ExitStatus::kBadInput && !result.record) {
+    throw std::invalid_argument(result.message);
+  }
+  return py::cast(PyResult{std::move(result), py::object(), history});
 }
 
 const char* const kResultDoc = R"(The result of one run of :func:`shipopt.optimize`.
@@ -512,6 +394,11 @@ end : str
     The end's name: "converged", "stalled", "pass-limit", "stopped", "gave-up", ...
 converged : bool
     The convergence test held.
+history : list of dict or None
+    With ``optimize(..., history=True)``, every accepted pass from the first, each the dict
+    ``on_pass`` is given (``pass``, ``design``, ``objective``, ``max_violation``,
+    ``descent_function``, ``penalty``, ``step_size``, ``direction_length``, ``elastic``);
+    None otherwise. ``pandas.DataFrame(result.history)`` makes a table of it.
 
 Every key of the run's JSON document (``design``, ``building_cost``, ``constraints``,
 ``derived``, ``verdict``, ...) is an attribute too, and ``result["key"]`` reads it as from
@@ -535,6 +422,15 @@ void bindResult(py::module_& m) {
       .def_property_readonly("maxcv", [](const PyResult& r) { return r.result.maxViolation; })
       .def_property_readonly("end", [](const PyResult& r) { return shipopt::name(r.result.end); })
       .def_property_readonly("converged", [](const PyResult& r) { return r.result.converged; })
+      .def_property_readonly("history",
+                             [](const PyResult& r) -> py::object {
+                               if (!r.history) return py::none();
+                               py::list passes;
+                               for (const shipopt::PassInfo& pass : r.result.history) {
+                                 passes.append(passDict(pass));
+                               }
+                               return std::move(passes);
+                             })
       .def("to_dict", [](const PyResult& r) { return PyResult::made(r.result); },
            "The run's JSON document as a dict: what json.loads makes of ``shipopt --format=json``'s "
            "output for the same run. A new dict each call.")
@@ -666,13 +562,7 @@ shipopt::StudyOptions studyFrom(std::optional<std::string> shipPath,
   options.start = startFrom(options.ship, design, constraintCount, penalty, gamma,
                             violationTolerance, directionTolerance);
   options.shipStart = design.empty();
-  const Methods m = methodsFrom(qp, metric, objective, gradients);
-  options.method = m.method;
-  options.metric = m.metric;
-  options.objective = m.objective;
-  options.gradients = m.gradients;
-  options.sensitivities = sensitivities;
-  options.maxPasses = maxPasses;
+  setMethods(options, methodsFrom(qp, metric, objective, gradients), sensitivities, maxPasses);
   options.threads = jobs;
   return options;
 }
@@ -733,20 +623,6 @@ std::string runRows(Study&& study, Take&& take) {
   return rows.header;
 }
 
-// runRows of a study's rows as text, each read by `read` on the study's thread that made it.
-template <class Row, class Read, class Take>
-std::string runSweep(const std::string& table, const std::string& name,
-                     const shipopt::StudyOptions& options, shipopt::RowFormat format, Read&& read,
-                     Take&& take) {
-  return runRows<Row>(
-      [&](const auto& put) {
-        return shipopt::runStudyTableAsReady(
-            table, name, options, format,
-            [&](std::size_t row, std::string&& text) { return put(row, read(std::move(text))); });
-      },
-      take);
-}
-
 // A case's JSON line as a dict, made from its typed result: "row", "case", the run's document
 // (its message the row's) or a refused case's status, ends and message, then "inputs".
 py::dict lineDict(const shipopt::CaseResult& c, DictWriter::Texts& texts) {
@@ -782,31 +658,23 @@ py::dict lineDict(const shipopt::CaseResult& c, DictWriter::Texts& texts) {
   return line;
 }
 
-// A sweep's JSON lines, handed to `take` (a Python function of a list of dicts) as they come.
-// Each line is read into tokens on the study's side, and only the dicts are made with the GIL.
-// With `csvRows` its CSV rows instead, as str without their line breaks; returns the CSV
-// header, or nothing for JSON lines. Only the shard's rows are run (shardIndex of shardCount).
-std::string sweep(const std::string& table, const std::string& name,
-                  std::optional<std::string> shipPath, std::optional<py::list> shipEntries,
-                  const std::string& shipName, const std::vector<double>& design,
-                  const std::string& qp, const std::optional<std::string>& metric,
-                  const std::string& objective, const std::optional<std::string>& gradients,
-                  bool sensitivities,
-                  int maxPasses, int constraintCount, double penalty, double gamma,
-                  double violationTolerance, double directionTolerance, int jobs,
-                  const py::function& take, bool csvRows, std::size_t shardIndex,
-                  std::size_t shardCount) {
+// A sweep's JSON lines, handed to `take` (a Python function of a list of dicts) as they come,
+// each made from its case's typed result; only the dicts are made with the GIL. Only the
+// shard's rows are run (shardIndex of shardCount).
+void sweep(const std::string& table, const std::string& name,
+           std::optional<std::string> shipPath, std::optional<py::list> shipEntries,
+           const std::string& shipName, const std::vector<double>& design, const std::string& qp,
+           const std::optional<std::string>& metric, const std::string& objective,
+           const std::optional<std::string>& gradients, bool sensitivities, int maxPasses,
+           int constraintCount, double penalty, double gamma, double violationTolerance,
+           double directionTolerance, int jobs, const py::function& take,
+           std::size_t shardIndex, std::size_t shardCount) {
   shipopt::StudyOptions options =
       studyFrom(std::move(shipPath), std::move(shipEntries), shipName, design, qp, metric, objective,
                 gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
                 violationTolerance, directionTolerance, jobs);
   options.shardIndex = shardIndex;
   options.shardCount = shardCount;
-  if (csvRows) {
-    return runSweep<std::string>(
-        table, name, options, shipopt::RowFormat::kCsv, [](std::string&& text) { return text; },
-        [&](const std::vector<std::string>& batch) { take(py::cast(batch)); });
-  }
   DictWriter::Texts texts;
   runRows<shipopt::CaseResult>(
       [&](const auto& put) {
@@ -819,7 +687,6 @@ std::string sweep(const std::string& table, const std::string& name,
         for (std::size_t i = 0; i < batch.size(); ++i) items[i] = lineDict(batch[i], texts);
         take(items);
       });
-  return std::string();
 }
 
 // A sweep written to `output` with its journal, resumed from it when `resume`, on a thread of
@@ -882,6 +749,7 @@ struct TypedRow {
     std::uint32_t at, size;  // a text's bytes in `texts`
   };
   std::size_t row = 0;
+  bool serviceYear = false;  // the study prices a year in service: its result columns say so
   std::vector<Cell> cells;
   std::string texts;
 };
@@ -1032,7 +900,9 @@ class FrameColumns {
 // A sweep's DataFrame as its columns, made from each case's typed result: the rows' numbers,
 // the result columns' names and the columns (as FrameColumns takes them); the package reads
 // the input columns from the cases table it wrote. Only the shard's rows are run (shardIndex
-// of shardCount).
+// of shardCount). With `onChunk`, every `chunkSize` rows are handed to it so as they come,
+// each chunk's columns typed by its own rows, and the rows after the last full chunk are
+// returned.
 py::tuple sweepColumns(const std::string& table, const std::string& name,
                        std::optional<std::string> shipPath, std::optional<py::list> shipEntries,
                        const std::string& shipName, const std::vector<double>& design,
@@ -1041,7 +911,8 @@ py::tuple sweepColumns(const std::string& table, const std::string& name,
                        bool sensitivities, int maxPasses, int constraintCount, double penalty,
                        double gamma, double violationTolerance, double directionTolerance,
                        int jobs, const std::optional<py::function>& onRows,
-                       std::size_t shardIndex, std::size_t shardCount) {
+                       std::size_t shardIndex, std::size_t shardCount, std::size_t chunkSize,
+                       const std::optional<py::function>& onChunk) {
   shipopt::StudyOptions options =
       studyFrom(std::move(shipPath), std::move(shipEntries), shipName, design, qp, metric,
                 objective, gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
@@ -1050,12 +921,22 @@ py::tuple sweepColumns(const std::string& table, const std::string& name,
   options.shardCount = shardCount;
   std::vector<std::int64_t> rowNumbers;
   FrameColumns columns;
+  bool serviceYear = false;
+  const auto parts = [&] {
+    py::tuple made = py::make_tuple(py::cast(rowNumbers),
+                                    py::cast(shipopt::resultColumns(sensitivities, serviceYear)),
+                                    columns.take());
+    rowNumbers.clear();
+    columns = FrameColumns();
+    return made;
+  };
   const std::string header = runRows<TypedRow>(
       [&](const auto& put) {
         return shipopt::runStudyTableResults(
             table, name, options, [&](std::size_t row, shipopt::CaseResult&& result) {
               TypedRow made;
               made.row = result.row;
+              made.serviceYear = result.serviceYear;
               RowMaker cells(made);
               shipopt::writeResultCells(result.result, sensitivities, result.serviceYear, cells);
               return put(row, std::move(made));
@@ -1064,116 +945,14 @@ py::tuple sweepColumns(const std::string& table, const std::string& name,
       [&](const std::vector<TypedRow>& batch) {
         for (const TypedRow& row : batch) {
           rowNumbers.push_back(static_cast<std::int64_t>(row.row));
+          serviceYear = row.serviceYear;
           columns.add(row);
+          if (onChunk && rowNumbers.size() == chunkSize) (*onChunk)(parts());
         }
         if (onRows) (*onRows)(batch.size());
       });
-  const bool serviceYear = header.find(",derived.power,") != std::string::npos;
-  return py::make_tuple(py::cast(rowNumbers), py::cast(shipopt::resultColumns(sensitivities, serviceYear)),
-                        columns.take());
-}
-
-// The text between the quotes of a header cell.
-std::string unquoted(std::string_view cell) {
-  if (cell.empty() || cell.front() != '"') return std::string(cell);
-  std::string name;
-  for (std::size_t i = 1; i + 1 < cell.size(); ++i) {
-    name += cell[i];
-    if (cell[i] == '"') ++i;  // the second of a doubled quote
-  }
-  return name;
-}
-
-// A sweep's CSV rows as the parts of a DataFrame, for the package to put together: a column
-// of numbers alone (every cell empty or a number, one at least) is made here, as int64 when
-// every cell is an integer and as float64 otherwise, which is what pandas' reader makes of it;
-// the other columns go to pandas' reader as a table of their own, which decides their types
-// as it would in the whole table. Returns (names, [(column, dtype, bytes)], the other columns'
-// table, their columns).
-py::tuple sweepFrame(const std::string& table, const std::string& name,
-                     std::optional<std::string> shipPath, std::optional<py::list> shipEntries,
-                     const std::string& shipName, const std::vector<double>& design,
-                     const std::string& qp, const std::optional<std::string>& metric,
-                     const std::string& objective, const std::optional<std::string>& gradients,
-                     bool sensitivities,
-                     int maxPasses, int constraintCount, double penalty, double gamma,
-                     double violationTolerance, double directionTolerance, int jobs,
-                     const std::optional<py::function>& onRows, std::size_t shardIndex,
-                     std::size_t shardCount) {
-  shipopt::StudyOptions options =
-      studyFrom(std::move(shipPath), std::move(shipEntries), shipName, design, qp, metric, objective,
-                gradients, sensitivities, maxPasses, constraintCount, penalty, gamma,
-                violationTolerance, directionTolerance, jobs);
-  options.shardIndex = shardIndex;
-  options.shardCount = shardCount;
-  std::vector<RowCells> rows;
-  const std::string header = runSweep<RowCells>(
-      table, name, options, shipopt::RowFormat::kCsv,
-      [](std::string&& text) { return RowCells::read(std::move(text)); },
-      [&](std::vector<RowCells>& batch) {
-        for (RowCells& row : batch) rows.push_back(std::move(row));
-        if (onRows) (*onRows)(batch.size());
-      });
-
-  const RowCells head = RowCells::read(std::string(header));
-  const std::size_t m = head.cells.size();
-  // The study refuses a cases table whose columns are unnamed or named twice, and its writer
-  // quotes every cell that needs it: a row that does not split as the header does is a fault.
-  for (const RowCells& row : rows) {
-    if (row.cells.size() != m)
-      throw std::logic_error("a sweep's CSV row does not split as its header");
-  }
-  std::vector<std::string> names(m);
-  for (std::size_t j = 0; j < m; ++j) names[j] = unquoted(head.cell(j));
-
-  // The kinds each column holds, then the columns made, each pass along the rows as they lie.
-  std::vector<unsigned> kinds(m, 0);
-  for (const RowCells& row : rows) {
-    for (std::size_t j = 0; j < m; ++j) kinds[j] |= 1u << static_cast<unsigned>(row.cells[j].kind);
-  }
-  const auto has = [&](std::size_t j, RowCells::Kind kind) {
-    return (kinds[j] & (1u << static_cast<unsigned>(kind))) != 0;
-  };
-  py::list numbers;
-  std::vector<std::size_t> others;
-  std::vector<std::pair<std::size_t, char*>> made;  // a column of numbers and its bytes
-  std::vector<bool> integers(m, false);
-  std::string otherTable;
-  for (std::size_t j = 0; j < m; ++j) {
-    const bool any = has(j, RowCells::Kind::kInt) || has(j, RowCells::Kind::kFloat);
-    if (has(j, RowCells::Kind::kOther) || !any) {
-      otherTable += (others.empty() ? "" : ",") + std::string(head.cell(j));
-      others.push_back(j);
-      continue;
-    }
-    integers[j] = !has(j, RowCells::Kind::kEmpty) && !has(j, RowCells::Kind::kFloat);
-    py::object data = py::reinterpret_steal<py::object>(
-        PyByteArray_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(rows.size() * 8)));
-    if (!data) throw py::error_already_set();
-    made.emplace_back(j, PyByteArray_AS_STRING(data.ptr()));
-    numbers.append(py::make_tuple(j, integers[j] ? "int64" : "float64", data));
-  }
-  otherTable += "\n";
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const RowCells& row = rows[r];
-    for (const auto& [j, out] : made) {
-      if (integers[j]) {
-        std::memcpy(out + 8 * r, &row.cells[j].integer, 8);
-      } else {
-        const double value = row.cells[j].kind == RowCells::Kind::kEmpty
-                                 ? std::numeric_limits<double>::quiet_NaN()
-                                 : row.numberAt(j);
-        std::memcpy(out + 8 * r, &value, 8);
-      }
-    }
-    if (others.empty()) continue;
-    for (std::size_t k = 0; k < others.size(); ++k) {
-      if (k > 0) otherTable += ',';
-      otherTable += row.cell(others[k]);
-    }
-    otherTable += '\n';
-  }
-  return py::make_tuple(names, numbers, otherTable, py::cast(others));
+  serviceYear = header.find(",derived.power,") != std::string::npos;
+  return parts();
 }
 
 // A study's function of the package's, called by position, with the names a reader of the
@@ -1200,15 +979,12 @@ PYBIND11_MODULE(_shipopt, m) {
   bindResult(m);
   m.def("optimize", &optimize, py::arg("start"), py::arg("ship_path"), py::arg("ship_entries"),
         py::arg("ship_name"), py::arg("qp"), py::arg("metric"), py::arg("objective"),
-        py::arg("gradients"), py::arg("sensitivities"), py::arg("max_passes"),
+        py::arg("gradients"), py::arg("sensitivities"), py::arg("history"), py::arg("max_passes"),
         py::arg("constraint_count"), py::arg("penalty"), py::arg("gamma"),
         py::arg("violation_tolerance"), py::arg("direction_tolerance"), py::arg("on_pass"));
-  defStudy(m, "sweep", &sweep, py::arg("take"), py::arg("csv_rows"), py::arg("shard_index"),
-           py::arg("shard_count"));
-  defStudy(m, "sweep_frame", &sweepFrame, py::arg("on_rows"), py::arg("shard_index"),
-           py::arg("shard_count"));
+  defStudy(m, "sweep", &sweep, py::arg("take"), py::arg("shard_index"), py::arg("shard_count"));
   defStudy(m, "sweep_columns", &sweepColumns, py::arg("on_rows"), py::arg("shard_index"),
-           py::arg("shard_count"));
+           py::arg("shard_count"), py::arg("chunk_size") = 0, py::arg("on_chunk") = py::none());
   defStudy(m, "sweep_file", &sweepFile, py::arg("csv_rows"), py::arg("output"),
            py::arg("resume"));
 }

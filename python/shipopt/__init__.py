@@ -336,7 +336,7 @@ def _call(function, *arguments):
 def optimize(start=None, ship=None, *, qp=_QP, metric=None,
              objective=_OBJECTIVE, penalty=1.0, gamma=0.5, violation_tolerance=1e-3,
              direction_tolerance=1e-3, max_passes=None, on_pass=None, gradients=None,
-             sensitivities=False, constraint_count=14):
+             sensitivities=False, constraint_count=14, history=False):
     """Optimise the ship's principal dimensions from one start.
 
     The defaults are those of ``shipopt optimize``: the exact method with the quasi-Newton
@@ -374,6 +374,11 @@ def optimize(start=None, ship=None, *, qp=_QP, metric=None,
         Also give the optimum's derivatives in every figure of the ship data.
     constraint_count : int
         How many of the fourteen constraints the problem holds (the first ones).
+    history : bool
+        Keep every accepted pass in ``result.history``: a list of dicts, one a pass from the
+        first, each what ``on_pass`` is given (the rows of ``shipopt --history=FILE`` after
+        its pass 0); ``pandas.DataFrame(result.history)`` makes a table of it. Without it
+        ``result.history`` is None.
 
     Returns
     -------
@@ -405,7 +410,7 @@ def optimize(start=None, ship=None, *, qp=_QP, metric=None,
                        + _type_name(on_pass))
     return _call(_shipopt.optimize, _start(start), path, entries, name, _choice("qp", qp),
                  _optional_choice("metric", metric), _choice("objective", objective),
-                 _optional_choice("gradients", gradients), bool(sensitivities),
+                 _optional_choice("gradients", gradients), bool(sensitivities), bool(history),
                  *_settings(max_passes, constraint_count, penalty, gamma, violation_tolerance,
                             direction_tolerance), on_pass)
 
@@ -654,8 +659,9 @@ def _sweep_table(table, frame, shard, options, bar=None):
         raise BadInput("sweep takes no option " + repr(unknown[0]))
     arguments = _sweep_arguments(table, **{**_SWEEP_DEFAULTS, **options})
     if frame:
-        return _frame_of_columns(table, _call(_shipopt.sweep_columns, *arguments,
-                                              bar.update if bar is not None else None, *shard))
+        return _frame_of_columns(_read_inputs(table),
+                                 _call(_shipopt.sweep_columns, *arguments,
+                                       bar.update if bar is not None else None, *shard))
     rows = []
 
     def take(batch):
@@ -668,7 +674,7 @@ def _sweep_table(table, frame, shard, options, bar=None):
     collecting = gc.isenabled()
     gc.disable()
     try:
-        _call(_shipopt.sweep, *arguments, take, False, *shard)
+        _call(_shipopt.sweep, *arguments, take, *shard)
     finally:
         if collecting:
             gc.enable()
@@ -700,9 +706,12 @@ def iter_sweep(cases, *, chunk_size=None, progress=False, jobs=None, ship=None,
     cases : iterable of dict, or pandas.DataFrame
         As for :func:`sweep`.
     chunk_size : int, optional
-        None yields one dict a row (its JSON line); N yields DataFrames of N CSV rows each
-        (the last may hold fewer), indexed by row number, whose columns' types are pandas'
-        reading of the chunk.
+        None yields one dict a row (its JSON line); N yields DataFrames of N rows each (the
+        last may hold fewer), indexed by row number, with the columns of ``sweep(cases)``'s
+        DataFrame. The input columns have its types; a result column is typed by the chunk's
+        own rows as sweep() types it by all of them (int64 where the chunk's cells are all
+        whole numbers, float64 where one is empty), so that ``pandas.concat`` of the chunks
+        equals ``sweep(cases)``.
     progress : bool
         Show a progress bar (tqdm's).
     jobs, ship, start, qp, metric, objective, gradients, sensitivities, max_passes, penalty,
@@ -724,15 +733,8 @@ def iter_sweep(cases, *, chunk_size=None, progress=False, jobs=None, ship=None,
         gradients=gradients, sensitivities=sensitivities, max_passes=max_passes, penalty=penalty,
         gamma=gamma, violation_tolerance=violation_tolerance,
         direction_tolerance=direction_tolerance, constraint_count=constraint_count, jobs=jobs)
-    csv_rows = chunk_size is not None
-    header = None
-    if chunk_size is not None:
-        # A table of the header alone has no cases and gives the rows' header at once.
-        first = next(csv.reader(io.StringIO(table)))
-        only = io.StringIO()
-        csv.writer(only, lineterminator="\n").writerow(first)
-        header = _call(_shipopt.sweep, only.getvalue(), *arguments[1:], lambda batch: None, True,
-                       0, 1)
+    # The input columns as sweep() makes them, read once from the whole table.
+    inputs = _read_inputs(table) if chunk_size is not None else None
 
     batches = queue.Queue(maxsize=_BATCHES_AHEAD)
     gone = threading.Event()
@@ -749,7 +751,14 @@ def iter_sweep(cases, *, chunk_size=None, progress=False, jobs=None, ship=None,
 
     def run():
         try:
-            _call(_shipopt.sweep, *arguments, take, csv_rows, 0, 1)
+            if chunk_size is None:
+                _call(_shipopt.sweep, *arguments, take, 0, 1)
+            else:
+                # Each chunk's columns come whole from the native half, a chunk a batch.
+                last = _call(_shipopt.sweep_columns, *arguments, None, 0, 1, chunk_size,
+                             lambda parts: take([parts]))
+                if len(last[0]):
+                    take([last])
             outcome = ("end", None)
         except _Stopped:
             outcome = ("end", None)
@@ -765,8 +774,9 @@ def iter_sweep(cases, *, chunk_size=None, progress=False, jobs=None, ship=None,
     bar = _progress_bar(progress, cases)
     study = threading.Thread(target=run, name="shipopt sweep", daemon=True)
     study.start()
-    pending = []
     made = 0
+    if chunk_size is not None:
+        import pandas
     try:
         while True:
             kind, payload = batches.get()
@@ -774,18 +784,18 @@ def iter_sweep(cases, *, chunk_size=None, progress=False, jobs=None, ship=None,
                 raise payload
             if kind == "end":
                 break
-            if bar is not None:
-                bar.update(len(payload))
             if chunk_size is None:
+                if bar is not None:
+                    bar.update(len(payload))
                 yield from payload
                 continue
-            pending.extend(payload)
-            while len(pending) >= chunk_size:
-                yield _chunk(header, pending[:chunk_size], made)
-                del pending[:chunk_size]
-                made += chunk_size
-        if pending:
-            yield _chunk(header, pending, made)
+            for parts in payload:
+                if bar is not None:
+                    bar.update(len(parts[0]))
+                chunk = _frame_of_columns(inputs, parts)
+                chunk.index = pandas.RangeIndex(made, made + len(chunk))
+                made += len(chunk)
+                yield chunk
     finally:
         gone.set()
         study.join()
@@ -793,31 +803,25 @@ def iter_sweep(cases, *, chunk_size=None, progress=False, jobs=None, ship=None,
             bar.close()
 
 
-def _chunk(header, rows, first):
-    """A DataFrame of CSV rows numbered from ``first``, as pandas reads them."""
+def _read_inputs(table):
+    """The cases table as pandas reads it, which is how the input columns read in the sweep's
+    CSV rows."""
     import pandas
-    text = header + "\n" + "\n".join(rows) + "\n"
     # A row of one empty cell is a blank line here, and still a row.
-    frame = pandas.read_csv(io.StringIO(text), float_precision="round_trip",
-                            skip_blank_lines=False)
-    frame.index = pandas.RangeIndex(first, first + len(frame))
-    return frame
+    return pandas.read_csv(io.StringIO(table), float_precision="round_trip",
+                           skip_blank_lines=False)
 
 
-def _frame_of_columns(table, parts):
-    """The DataFrame of a sweep's rows from the columns the native half made of their typed
-    results, with the input columns as pandas reads the cases table, which is how they read in
-    the sweep's CSV rows."""
+def _columns_of(inputs, at, parts):
+    """The columns of a sweep's rows by name, from the columns the native half made of their
+    typed results: "row", the input columns (the rows ``at`` of the frame ``inputs``), then
+    the result columns, each typed as pandas reads the rows' CSV column."""
     import numpy
-    import pandas
     rows, names, results = parts
     rows = numpy.asarray(rows, dtype="int64")
     columns = {"row": rows if len(rows) else numpy.empty(0, object)}
-    # A row of one empty cell is a blank line here, and still a row.
-    inputs = pandas.read_csv(io.StringIO(table), float_precision="round_trip",
-                             skip_blank_lines=False)
     for name in inputs.columns:
-        columns["inputs." + str(name)] = inputs[name].to_numpy()[rows]
+        columns["inputs." + str(name)] = inputs[name].to_numpy()[at]
     if not results:
         # A shard without rows: its columns as pandas reads a header alone.
         results = [("object", [])] * len(names)
@@ -826,5 +830,14 @@ def _frame_of_columns(table, parts):
             columns[name] = numpy.array(data, dtype=object) if data else numpy.empty(0, object)
         else:
             columns[name] = data.view(dtype) if dtype != "bool" else data.astype(bool)
+    return columns
+
+
+def _frame_of_columns(inputs, parts):
+    """The DataFrame of a sweep's rows (see _columns_of), ``inputs`` the whole cases table
+    as _read_inputs reads it."""
+    import numpy
+    import pandas
+    columns = _columns_of(inputs, numpy.asarray(parts[0], dtype="int64"), parts)
     # Each column a block of its own, as made: consolidating them would copy every number.
     return pandas.DataFrame(columns, copy=False)

@@ -34,12 +34,11 @@ def _shard(table, k, n, options):
 _PLACEHOLDER = "0"
 
 
-def _placed(cases, k, n, total):
-    """The table of shard k of n of a frame of numbers, given the shard's own rows alone:
-    every other shard's row is a row of placeholders, so that each case keeps its row number
-    and its line (a refused cell names it). A row of numbers is one line; the header, before
-    them, may be several."""
-    table = shipopt._cases_table(cases)
+def _placed(cases, table, k, n, total):
+    """The table of shard k of n of a frame of numbers, given the shard's own rows alone (and
+    their table): every other shard's row is a row of placeholders, so that each case keeps
+    its row number and its line (a refused cell names it). A row of numbers is one line; the
+    header, before them, may be several."""
     lines = table.split("\n")
     header = "\n".join(lines[:-1 - len(cases)])
     rows = [",".join([_PLACEHOLDER] * len(cases.columns))] * total
@@ -48,31 +47,28 @@ def _placed(cases, k, n, total):
 
 
 def _columns_shard(cases, k, n, total, placed, options):
-    """Shard k of n of a study of ``total`` rows, run on a worker: the native sweep's columns
-    and its columns of text read as pandas reads them, for the client to lay out once.
+    """Shard k of n of a study of ``total`` rows, run on a worker: the names and the compacted
+    columns of the shard's DataFrame, for the client to lay out once.
 
     ``cases`` is the whole cases table, or (``placed``) a frame of numbers holding the
-    shard's own rows.
+    shard's own rows, whose input columns are then read from those rows alone.
     """
-    import io
-    import pandas
-    table = _placed(cases, k, n, total) if placed else cases
+    import numpy
+    own = shipopt._cases_table(cases) if placed else None
+    table = _placed(cases, own, k, n, total) if placed else cases
     options = _jobs(options)
     unknown = sorted(set(options) - set(shipopt._SWEEP_DEFAULTS))
     if unknown:
         raise shipopt.BadInput("sweep takes no option " + repr(unknown[0]))
     arguments = shipopt._sweep_arguments(table, **{**shipopt._SWEEP_DEFAULTS, **options})
-    names, numbers, others_table, others = shipopt._call(shipopt._shipopt.sweep_frame,
-                                                         *arguments, None, k, n)
-    columns = {j: _compact(dtype, data) for j, dtype, data in numbers}
-    if others:
-        # A row of one empty cell is a blank line here, and still a row.
-        read = pandas.read_csv(io.StringIO(others_table), float_precision="round_trip",
-                               skip_blank_lines=False)
-        for i, j in enumerate(others):
-            values = read.iloc[:, i].to_numpy()
-            columns[j] = _compact(values.dtype, values)
-    return names, columns
+    parts = shipopt._call(shipopt._shipopt.sweep_columns, *arguments, None, k, n)
+    rows = numpy.asarray(parts[0], dtype="int64")
+    if placed:
+        columns = shipopt._columns_of(shipopt._read_inputs(own), numpy.arange(len(rows)), parts)
+    else:
+        columns = shipopt._columns_of(shipopt._read_inputs(table), rows, parts)
+    names = list(columns)
+    return names, [_compact(values.dtype, values) for values in columns.values()]
 
 
 def _compact(dtype, data):

@@ -328,6 +328,34 @@ def test_a_ship_path_with_a_zero_byte_is_refused_not_cut(tmp_path, monkeypatch, 
     assert rows[0]["status"] == 1 and "zero byte" in rows[0]["message"]
 
 
+@pytest.mark.parametrize("keywords, options", [
+    # The designer's command prices the sensitivities always.
+    ({"sensitivities": True}, ["optimize"]),
+    ({"start": REFERENCE, "objective": "ratio", "gradients": "central", "sensitivities": True},
+     ["optimize", "--start=264,45,23.2,0.8214", "--objective=ratio", "--gradients=central"]),
+    ({"start": REFERENCE, "qp": "branching", "objective": "building-cost"},
+     ["--qp=branching", "--objective=building-cost", "--no-dump", "--start=264,45,23.2,0.8214"]),
+], ids=["designer's command", "central cost ratio", "classic method"])
+def test_the_history_is_the_programs_history_file(tmp_path, keywords, options):
+    status, out = program(*options, "--format=json", "--history=passes.csv", cwd=tmp_path)
+    assert status == 0
+    with open(tmp_path / "passes.csv", encoding="utf-8") as passes:
+        rows = list(csv.DictReader(passes))
+    result = shipopt.optimize(**keywords, history=True)
+    assert result.to_dict() == json.loads(out)
+    # The file's pass 0 is the start; the history holds the accepted passes from the first.
+    assert rows[0]["pass"] == "0" and len(result.history) == len(rows) - 1 > 0
+    for row, kept in zip(rows[1:], result.history):
+        assert kept == {
+            "pass": int(row["pass"]),
+            "design": tuple(float(row[k]) for k in ("length", "breadth", "depth",
+                                                    "block_coefficient")),
+            **{k: float(row[k]) for k in ("objective", "max_violation", "descent_function",
+                                          "penalty", "step_size", "direction_length")},
+            "elastic": row["elastic"] == "1"}
+    assert shipopt.optimize(**keywords).history is None
+
+
 def test_on_pass_sees_each_pass_and_may_cancel():
     seen = []
     document = shipopt.optimize(REFERENCE, metric="identity",

@@ -64,7 +64,7 @@ def test_help_gives_numpydoc_sections(function):
         assert parameter in text, parameter
 
 
-@pytest.mark.parametrize("name", ["optimize", "sweep", "sweep_frame", "sweep_file"])
+@pytest.mark.parametrize("name", ["optimize", "sweep", "sweep_columns", "sweep_file"])
 def test_the_native_functions_name_their_parameters(name):
     text = getattr(_shipopt, name).__doc__
     assert "arg0" not in text and "ship_entries" in text

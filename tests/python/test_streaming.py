@@ -40,18 +40,24 @@ def test_iter_sweep_yields_the_programs_json_lines_in_order(tmp_path, jobs):
 
 
 @pytest.mark.parametrize("size", [1, 64, 97, 300, 1000])
-def test_iter_sweep_chunks_are_the_programs_csv_rows(tmp_path, size):
-    out = program_rows(tmp_path)
+def test_iter_sweep_chunks_are_the_programs_csv_rows_as_sweep_types_them(tmp_path, size):
+    # The program's CSV file read whole is what sweep() gives of a DataFrame.
+    expected = pandas.read_csv(io.StringIO(program_rows(tmp_path)), float_precision="round_trip")
     chunks = list(shipopt.iter_sweep(CASES, jobs=3, chunk_size=size))
     assert [len(c) for c in chunks] == [min(size, 300 - k) for k in range(0, 300, size)]
-    # Each chunk is what pandas reads of the program's header and the chunk's lines (no cell
-    # here holds a line break), indexed by row.
-    header, *lines = out.splitlines()
+    inputs = [c for c in expected.columns if c.startswith("inputs.")]
     for k, chunk in enumerate(chunks):
-        part = "\n".join([header, *lines[k * size:(k + 1) * size]]) + "\n"
-        expected = pandas.read_csv(io.StringIO(part), float_precision="round_trip")
-        expected.index = pandas.RangeIndex(k * size, k * size + len(expected))
-        pandas.testing.assert_frame_equal(chunk, expected, check_exact=True)
+        rows = expected.iloc[k * size:(k + 1) * size]
+        assert list(chunk.columns) == list(expected.columns)
+        assert list(chunk.index) == list(rows.index)
+        # A chunk of rows 1..10 alone has a deadweight in every row, and pandas would read
+        # it as int64; the whole sweep's column, with its gaps, is float64.
+        assert chunk[inputs].dtypes.equals(expected[inputs].dtypes)
+        pandas.testing.assert_frame_equal(chunk, rows, check_exact=True, check_dtype=False)
+    pandas.testing.assert_frame_equal(pandas.concat(chunks), expected, check_exact=True)
+    pandas.testing.assert_frame_equal(pandas.concat(chunks),
+                                      shipopt.sweep(pandas.DataFrame(CASES), jobs=2),
+                                      check_exact=True)
 
 
 def test_leaving_iter_sweep_early_stops_the_study():
