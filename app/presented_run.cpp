@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "descent/objective_function.h"
-#include "descent/run.h"
 #include "files/flush_error.h"
 #include "files/same_file.h"
 #include "format/formatted_stream.h"
@@ -28,17 +27,17 @@ constexpr int kJsonIndent = 2;  // a document for people as much as for scripts
 // What a run watches while it goes: the classic text (none for JSON), the history file and
 // the warnings for the user. A failed write stops the run: computing on would only fill a disk
 // that refuses the results.
-class RunListing : public RunObserver {
+class RunListing : public Observer {
  public:
   RunListing(FormattedStream& console, ClassicText* text, HistoryFile* history,
              const RunTell& tell)
       : console_(&console), text_(text), history_(history), tell_(&tell) {}
 
-  Next onPass(const PassRecord& record) override {
-    if (text_ != nullptr) text_->writePass(record);
-    if (history_ != nullptr && !history_->write(record)) outputFailed_ = true;
+  bool onPass(const PassInfo& pass) override {
+    if (text_ != nullptr) text_->writePass(pass);
+    if (history_ != nullptr && !history_->write(pass)) outputFailed_ = true;
     if (!console_->good()) outputFailed_ = true;
-    return outputFailed_ ? Next::kStop : Next::kContinue;
+    return !outputFailed_;
   }
 
   void onWarning(const std::string& text) override { (*tell_)("warning: " + text); }
@@ -92,8 +91,19 @@ std::string overwrites(const RunSettings& settings) {
   return {};
 }
 
-OptimizeOptions optionsFor(const RunSettings& settings) {
-  return optimizeOptionsFor(settings.options, {settings.dumpPath, settings.limits});
+// The run the settings ask for, from a ship that its file has already checked.
+RunRequest requestFor(const RunSettings& settings, Ship ship, const Problem& problem,
+                      const std::string& shipName) {
+  RunRequest request;
+  request.ship = std::move(ship);
+  request.start = problem;
+  request.shipStart = false;  // `problem` holds the ship's own start where one was asked for
+  request.options = settings.options;
+  request.options.shipName = shipName;
+  request.tableauDump = settings.dumpPath;
+  request.searchLimits.maxGenerations = settings.limits.maxGenerations;
+  request.searchLimits.maxMatrices = settings.limits.maxMatrices;
+  return request;
 }
 
 }  // namespace
@@ -130,27 +140,35 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   }
 
   const std::string shipName = settings.shipFile.empty() ? kBuiltInShipName : settings.shipFile;
-  auto record = std::make_shared<detail::RunRecord>();
-  record->inputs = {shipName, ship, read.problem, optionsFor(settings)};
+  ShipMade made = makeShip(ship);
+  if (!made.ship) return refused(printableText(made.error->message));
   FormattedStream console(out);
   ClassicText text(console, encodingFor(settings.encoding, terminal));
   const bool json = settings.format == OutputFormat::kJson;
   const bool designer = settings.format == OutputFormat::kDesigner;
   RunListing listing(console, json || designer ? nullptr : &text,
                      settings.historyPath.empty() ? nullptr : &history, tell);
-  OptimizeResult& result = record->result;
-  const int status = run(ship, read.problem, record->inputs.options, &listing, result);
-  if (result.end == RunEnd::kStopped && listing.outputFailed()) {
-    result.message = "an output could not be written";
+  Result run = optimize(requestFor(settings, std::move(*made.ship), read.problem, shipName),
+                        &listing);
+  if (run.status == ExitStatus::kBadInput) return refused(printableText(run.message));
+  const int status = exitCode(run.status);
+  // A run that its own outputs stopped says so, and its document ends with status 4: the
+  // record behind the result is copied to say it, which only a failed output pays for.
+  const bool stoppedByOutput = run.end == RunEnd::kStopped && listing.outputFailed();
+  if (stoppedByOutput || (json && history.error() != 0)) {
+    auto record = std::make_shared<RunRecord>(*run.record);
+    if (stoppedByOutput) record->result.message = "an output could not be written";
+    if (history.error() != 0) record->status = kExitOutputFailed;
+    run = publicResult(std::move(record));
   }
+  const OptimizeResult& result = run.record->result;
 
   int documentError = 0;  // of the document's insertion, whose failed flush sets no errno
   if (json) {
     if (console.good()) {
       // A history that has already failed makes the run's status 4, and the document says so.
-      record->status = history.error() != 0 ? kExitOutputFailed : status;
       errno = 0;
-      out << jsonDocument(detail::publicResult(record), kJsonIndent) << '\n';
+      out << jsonDocument(run, kJsonIndent) << '\n';
       if (!out.good()) documentError = errno;
     }
   } else if (designer) {

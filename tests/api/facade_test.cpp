@@ -580,6 +580,77 @@ TEST(Facade, AnObserverThatCancelsStopsTheRunAtItsPass) {
   EXPECT_EQ(result.status, ExitStatus::kFinished);
 }
 
+// Remembers what the run told it, pass by pass.
+class Listener : public Observer {
+ public:
+  bool onPass(const PassInfo& pass) override {
+    passes.push_back(pass);
+    return true;
+  }
+  void onWarning(const std::string& text) override { warnings.push_back(text); }
+  std::vector<PassInfo> passes;
+  std::vector<std::string> warnings;
+};
+
+std::size_t lineCount(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  std::size_t lines = 0;
+  for (int c; (c = std::fgetc(file)) != EOF;) lines += c == '\n';
+  std::fclose(file);
+  return lines;
+}
+
+// The command line's plumbing, as options of the request: the branching search writes its
+// tableaux where it is told and gives up at the limits it is given.
+TEST(Facade, ABranchingRequestDumpsItsTableauxAndSearchesWithinItsLimits) {
+  char folder[] = "/tmp/facade-dump-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  RunRequest request;
+  request.shipStart = false;
+  request.options.method = SubproblemMethod::kBranching;
+  request.options.objective = Objective::kCostRatio;
+  request.tableauDump = std::string(folder) + "/tableaux.txt";
+  request.searchLimits.maxMatrices = 10;
+  const Result gaveUp = optimize(request);
+  EXPECT_EQ(gaveUp.end, RunEnd::kGaveUp);
+  EXPECT_EQ(gaveUp.status, ExitStatus::kGaveUp);
+  EXPECT_GT(gaveUp.pivots, 10);
+  // The first subproblem's one tableau: a header line and its rows, as `shipopt` dumps it.
+  EXPECT_EQ(lineCount(request.tableauDump), 20u);
+
+  // Without limits the reference start converges, every pass's subproblem pivoting.
+  request.searchLimits = {};
+  request.tableauDump = std::string(folder) + "/no-such-folder/tableaux.txt";
+  Listener listener;
+  const Result converged = optimize(request, &listener);
+  EXPECT_EQ(converged.status, ExitStatus::kFinished);
+  ASSERT_EQ(listener.passes.size(), static_cast<std::size_t>(converged.passes));
+  for (const PassInfo& pass : listener.passes) EXPECT_GT(pass.subproblemWork, 0);
+  ASSERT_FALSE(listener.warnings.empty());
+  EXPECT_EQ(listener.warnings.front(),
+            "cannot write " + request.tableauDump + "; the search goes on without it");
+}
+
+// The history holds each pass as the observer saw it, its subproblem's work and restart too.
+TEST(Facade, TheHistoryHoldsEachPassAsTheObserverSawIt) {
+  RunRequest request;
+  request.options.history = true;
+  Listener listener;
+  const Result result = optimize(request, &listener);
+  ASSERT_EQ(result.history.size(), listener.passes.size());
+  ASSERT_FALSE(listener.passes.empty());
+  std::vector<int> restarts;
+  for (std::size_t i = 0; i < listener.passes.size(); ++i) {
+    const PassInfo& seen = listener.passes[i];
+    EXPECT_GT(seen.subproblemWork, 0);  // every exact subproblem iterates at least once
+    EXPECT_EQ(result.history[i].subproblemWork, seen.subproblemWork);
+    EXPECT_EQ(result.history[i].metricRestarted, seen.metricRestarted);
+    if (seen.metricRestarted) restarts.push_back(seen.pass);
+  }
+  EXPECT_EQ(restarts, result.metricRestarts);
+}
+
 TEST(Facade, ConstraintIdsAndNamesComeFromTheTable) {
   EXPECT_STREQ(constraintId(0), "weight_balance_upper");
   EXPECT_STREQ(constraintId(kConstraintCount - 1), "block_coefficient_upper");
