@@ -4,16 +4,13 @@
 #include <cstring>
 #include <memory>
 
-#include "descent/objective_function.h"
 #include "files/flush_error.h"
 #include "files/same_file.h"
 #include "format/formatted_stream.h"
 #include "format/printable_text.h"
 #include "report/classic_text.h"
-#include "report/designer_report.h"
 #include "report/history_file.h"
 #include "report/run_record.h"
-#include "report/run_report.h"
 #include "ship/default_start.h"
 #include "shipopt/shipopt.h"
 
@@ -172,8 +169,7 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
       if (!out.good()) documentError = errno;
     }
   } else if (designer) {
-    writeDesignerReport(result, ship, shipName, settings.allSensitivities, out,
-                        showsServiceYear(ship, settings.options.objective));
+    shipopt::writeDesignerReport(run, out, settings.allSensitivities);
   } else {
     text.writeEnd(result);
   }
@@ -184,10 +180,9 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
     tell(result.message);
   }
   if (settings.report && console.good()) {
-    writeRunReport(result, ship, shipName, out, showsServiceYear(ship, settings.options.objective));
+    shipopt::writeRunReport(run, out);
     out << "\n";
-    writeDesignerReport(result, ship, shipName, settings.allSensitivities, out,
-                        showsServiceYear(ship, settings.options.objective));
+    shipopt::writeDesignerReport(run, out, settings.allSensitivities);
   }
   if (const int error =
           flushError(out, console.error() != 0 ? console.error() : documentError)) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -119,6 +120,43 @@ TEST(Facade, ARequestRunsWhatTheCommandLinesRequestRuns) {
   classic.shipStart = false;
   classic.options = exactBfgs();
   EXPECT_EQ(jsonDocument(optimize(classic), 2) + "\n", runBinary(kExactBfgsJson).out);
+}
+
+// The reports the command line prints are the library's for the same run, to the byte:
+// `shipopt optimize` prints the designer's report, and the classic command with --report the
+// run report and the designer's report after its own text.
+TEST(Facade, TheReportsAreTheCommandLinesForTheSameRun) {
+  RunRequest request;
+  request.options.sensitivities = true;
+  const Result result = optimize(request);
+  std::ostringstream designer;
+  writeDesignerReport(result, designer);
+  std::ostringstream every;
+  writeDesignerReport(result, every, true);
+  ASSERT_FALSE(designer.str().empty());
+  EXPECT_NE(every.str(), designer.str());
+  EXPECT_EQ(runBinary("optimize").out, designer.str());
+  EXPECT_EQ(runBinary("optimize --all-sensitivities").out, every.str());
+
+  RunRequest classic;
+  classic.shipStart = false;
+  classic.options = exactBfgs();
+  const Result ran = optimize(classic);
+  std::ostringstream reports;
+  writeRunReport(ran, reports);
+  reports << '\n';
+  writeDesignerReport(ran, reports);
+  const std::string printed =
+      runBinary("--qp=exact --metric=bfgs --start=264,45,23.2,0.8214 --report").out;
+  ASSERT_GT(printed.size(), reports.str().size());
+  EXPECT_EQ(printed.substr(printed.size() - reports.str().size()), reports.str());
+
+  Start bad;
+  bad.constraintCount = -1;
+  std::ostringstream none;
+  writeRunReport(optimize(ShipData{}, bad), none);
+  writeDesignerReport(optimize(ShipData{}, bad), none);
+  EXPECT_EQ(none.str(), "");  // a refused run has no report
 }
 
 // The start of a request is the middle of its own ship's bounds unless it says otherwise, with
