@@ -137,7 +137,7 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   }
 
   const std::string shipName = settings.shipFile.empty() ? kBuiltInShipName : settings.shipFile;
-  ShipMade made = makeShip(ship);
+  ShipMade made = makeShip(std::move(ship));
   if (!made.ship) return refused(printableText(made.error->message));
   FormattedStream console(out);
   ClassicText text(console, encodingFor(settings.encoding, terminal));
@@ -191,7 +191,8 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   if (history.error() != 0) return cannotWrite(settings.historyPath, history.error());
   // Drawn from the result once the run's own output is complete, which it then keeps.
   if (drawn != nullptr) {
-    std::string failure = drawn->draw(ship, read.problem, settings.options.objective, result);
+    std::string failure =
+        drawn->draw(run.record->inputs.ship, read.problem, settings.options.objective, result);
     for (const std::string& note : drawn->notes()) tell(printableText(note));
     if (!failure.empty()) return {kExitOutputFailed, std::move(failure)};
   }
