@@ -39,8 +39,12 @@ class PassRelay : public RunObserver {
     pass.stepSize = record.stepSize;
     pass.directionLength = record.directionLength;
     pass.elastic = record.elastic;
+    pass.subproblemWork = record.subproblemWork;
+    pass.metricRestarted = record.metricRestarted;
     return observer_.onPass(pass) ? Next::kContinue : Next::kStop;
   }
+
+  void onWarning(const std::string& text) override { observer_.onWarning(text); }
 
  private:
   Observer& observer_;
@@ -139,13 +143,13 @@ Result refusedResult(const Error& error) {
 // Every public run, after its checks: the one internal run, kept with its inputs for the
 // result's documents.
 Result runChecked(const ShipData& ship, const Start& start, const Options& options,
-                  Observer* observer) {
+                  Observer* observer, const RunPlumbing& plumbing = {}) {
   auto record = std::make_shared<detail::RunRecord>();
   RunInputs& inputs = record->inputs;
   inputs.shipName = options.shipName;
   inputs.ship = ship;
   inputs.problem = start;
-  inputs.options = optimizeOptionsFor(options);
+  inputs.options = optimizeOptionsFor(options, plumbing);
   std::unique_ptr<PassRelay> relay;
   if (observer != nullptr) relay = std::make_unique<PassRelay>(*observer);
   record->status = run(ship, inputs.problem, inputs.options, relay.get(), record->result);
@@ -168,7 +172,13 @@ Result optimize(const RunRequest& request, Observer* observer) {
   if (const std::optional<Error> error = runProblem(start, request.options)) {
     return refusedResult(*error);
   }
-  return runChecked(request.ship.data(), start, request.options, observer);
+  RunPlumbing plumbing;
+  plumbing.dumpPath = request.tableauDump;
+  plumbing.searchLimits.maxGenerations =
+      request.searchLimits.maxGenerations.value_or(plumbing.searchLimits.maxGenerations);
+  plumbing.searchLimits.maxMatrices =
+      request.searchLimits.maxMatrices.value_or(plumbing.searchLimits.maxMatrices);
+  return runChecked(request.ship.data(), start, request.options, observer, plumbing);
 }
 
 Result optimize(const ShipData& ship, const Start& start, const Options& options,

@@ -4,17 +4,13 @@
 #include <cstring>
 #include <memory>
 
-#include "descent/objective_function.h"
-#include "descent/run.h"
 #include "files/flush_error.h"
 #include "files/same_file.h"
 #include "format/formatted_stream.h"
 #include "format/printable_text.h"
 #include "report/classic_text.h"
-#include "report/designer_report.h"
 #include "report/history_file.h"
 #include "report/run_record.h"
-#include "report/run_report.h"
 #include "ship/default_start.h"
 #include "shipopt/shipopt.h"
 
@@ -28,17 +24,17 @@ constexpr int kJsonIndent = 2;  // a document for people as much as for scripts
 // What a run watches while it goes: the classic text (none for JSON), the history file and
 // the warnings for the user. A failed write stops the run: computing on would only fill a disk
 // that refuses the results.
-class RunListing : public RunObserver {
+class RunListing : public Observer {
  public:
   RunListing(FormattedStream& console, ClassicText* text, HistoryFile* history,
              const RunTell& tell)
       : console_(&console), text_(text), history_(history), tell_(&tell) {}
 
-  Next onPass(const PassRecord& record) override {
-    if (text_ != nullptr) text_->writePass(record);
-    if (history_ != nullptr && !history_->write(record)) outputFailed_ = true;
+  bool onPass(const PassInfo& pass) override {
+    if (text_ != nullptr) text_->writePass(pass);
+    if (history_ != nullptr && !history_->write(pass)) outputFailed_ = true;
     if (!console_->good()) outputFailed_ = true;
-    return outputFailed_ ? Next::kStop : Next::kContinue;
+    return !outputFailed_;
   }
 
   void onWarning(const std::string& text) override { (*tell_)("warning: " + text); }
@@ -92,8 +88,19 @@ std::string overwrites(const RunSettings& settings) {
   return {};
 }
 
-OptimizeOptions optionsFor(const RunSettings& settings) {
-  return optimizeOptionsFor(settings.options, {settings.dumpPath, settings.limits});
+// The run the settings ask for, from a ship that its file has already checked.
+RunRequest requestFor(const RunSettings& settings, Ship ship, const Problem& problem,
+                      const std::string& shipName) {
+  RunRequest request;
+  request.ship = std::move(ship);
+  request.start = problem;
+  request.shipStart = false;  // `problem` holds the ship's own start where one was asked for
+  request.options = settings.options;
+  request.options.shipName = shipName;
+  request.tableauDump = settings.dumpPath;
+  request.searchLimits.maxGenerations = settings.limits.maxGenerations;
+  request.searchLimits.maxMatrices = settings.limits.maxMatrices;
+  return request;
 }
 
 }  // namespace
@@ -130,32 +137,39 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   }
 
   const std::string shipName = settings.shipFile.empty() ? kBuiltInShipName : settings.shipFile;
-  auto record = std::make_shared<detail::RunRecord>();
-  record->inputs = {shipName, ship, read.problem, optionsFor(settings)};
+  ShipMade made = makeShip(std::move(ship));
+  if (!made.ship) return refused(printableText(made.error->message));
   FormattedStream console(out);
   ClassicText text(console, encodingFor(settings.encoding, terminal));
   const bool json = settings.format == OutputFormat::kJson;
   const bool designer = settings.format == OutputFormat::kDesigner;
   RunListing listing(console, json || designer ? nullptr : &text,
                      settings.historyPath.empty() ? nullptr : &history, tell);
-  OptimizeResult& result = record->result;
-  const int status = run(ship, read.problem, record->inputs.options, &listing, result);
-  if (result.end == RunEnd::kStopped && listing.outputFailed()) {
-    result.message = "an output could not be written";
+  Result run = optimize(requestFor(settings, std::move(*made.ship), read.problem, shipName),
+                        &listing);
+  if (run.status == ExitStatus::kBadInput) return refused(printableText(run.message));
+  const int status = exitCode(run.status);
+  // A run that its own outputs stopped says so, and its document ends with status 4: the
+  // record behind the result is copied to say it, which only a failed output pays for.
+  const bool stoppedByOutput = run.end == RunEnd::kStopped && listing.outputFailed();
+  if (stoppedByOutput || (json && history.error() != 0)) {
+    auto record = std::make_shared<RunRecord>(*run.record);
+    if (stoppedByOutput) record->result.message = "an output could not be written";
+    if (history.error() != 0) record->status = kExitOutputFailed;
+    run = publicResult(std::move(record));
   }
+  const OptimizeResult& result = run.record->result;
 
   int documentError = 0;  // of the document's insertion, whose failed flush sets no errno
   if (json) {
     if (console.good()) {
       // A history that has already failed makes the run's status 4, and the document says so.
-      record->status = history.error() != 0 ? kExitOutputFailed : status;
       errno = 0;
-      out << jsonDocument(detail::publicResult(record), kJsonIndent) << '\n';
+      out << jsonDocument(run, kJsonIndent) << '\n';
       if (!out.good()) documentError = errno;
     }
   } else if (designer) {
-    writeDesignerReport(result, ship, shipName, settings.allSensitivities, out,
-                        showsServiceYear(ship, settings.options.objective));
+    shipopt::writeDesignerReport(run, out, settings.allSensitivities);
   } else {
     text.writeEnd(result);
   }
@@ -166,10 +180,9 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
     tell(result.message);
   }
   if (settings.report && console.good()) {
-    writeRunReport(result, ship, shipName, out, showsServiceYear(ship, settings.options.objective));
+    shipopt::writeRunReport(run, out);
     out << "\n";
-    writeDesignerReport(result, ship, shipName, settings.allSensitivities, out,
-                        showsServiceYear(ship, settings.options.objective));
+    shipopt::writeDesignerReport(run, out, settings.allSensitivities);
   }
   if (const int error =
           flushError(out, console.error() != 0 ? console.error() : documentError)) {
@@ -178,7 +191,8 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   if (history.error() != 0) return cannotWrite(settings.historyPath, history.error());
   // Drawn from the result once the run's own output is complete, which it then keeps.
   if (drawn != nullptr) {
-    std::string failure = drawn->draw(ship, read.problem, settings.options.objective, result);
+    std::string failure =
+        drawn->draw(run.record->inputs.ship, read.problem, settings.options.objective, result);
     for (const std::string& note : drawn->notes()) tell(printableText(note));
     if (!failure.empty()) return {kExitOutputFailed, std::move(failure)};
   }

@@ -179,7 +179,14 @@ std::string SweepDeclarations::finish() const {
     s.defaults.shipStart = false;
   }
   const ShardParse shard = parseShard(shard_);
-  if (!shard.ok) return shard.message;
+  switch (shard.fault) {
+    case ShardFault::kNotWholeNumbers:
+      return "--shard takes K/N with whole numbers, not '" + echoedItem(shard_) + "'";
+    case ShardFault::kIndexOutOfRange:
+      return "--shard " + echoedItem(shard_) + ": K must be from 0 to N - 1";
+    case ShardFault::kNone:
+      break;
+  }
   s.shard = shard.shard;
   return {};
 }

@@ -20,7 +20,7 @@ void ClassicText::writeDesign(const Design& design) {
   }
 }
 
-void ClassicText::writePass(const PassRecord& record) {
+void ClassicText::writePass(const PassInfo& record) {
   out_->write("\n").write(std::string(passHeaderText(encoding_))).write("\n");
   writeDesign(record.design);
   out_->write("Descent Function = ").write(record.descentFunction).endLine();

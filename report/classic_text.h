@@ -4,6 +4,7 @@
 #include "format/formatted_stream.h"
 #include "format/texts.h"
 #include "descent/library.h"
+#include "shipopt/observer.h"
 
 namespace shipopt::detail {
 
@@ -14,7 +15,7 @@ class ClassicText {
   ClassicText(FormattedStream& out, Encoding encoding) : out_(&out), encoding_(encoding) {}
 
   // An empty line, the pass header, x[i] = … and Descent Function = …, six digits.
-  void writePass(const PassRecord& record);
+  void writePass(const PassInfo& record);
   // After the run: "Number of Matix = …" and the no-solution line when a search gave up;
   // otherwise, with more than six constraints, the building cost and the design with four
   // decimals, or with six or fewer the design alone in the default format.

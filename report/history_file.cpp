@@ -36,14 +36,14 @@ bool HistoryFile::writeHeader(SubproblemMethod method) {
   return flushed();
 }
 
-bool HistoryFile::writeStart(const PassRecord& start) {
+bool HistoryFile::writeStart(const PassInfo& start) {
   errno = 0;
   writeState(start);
   file_ << ",,,,,\n";  // no step, direction, subproblem, elastic pass or restart yet
   return flushed();
 }
 
-bool HistoryFile::write(const PassRecord& record) {
+bool HistoryFile::write(const PassInfo& record) {
   errno = 0;
   writeState(record);
   for (double value : {record.stepSize, record.directionLength}) {
@@ -54,7 +54,7 @@ bool HistoryFile::write(const PassRecord& record) {
   return flushed();
 }
 
-void HistoryFile::writeState(const PassRecord& record) {
+void HistoryFile::writeState(const PassInfo& record) {
   file_ << record.pass;
   for (double value : record.design) file_ << ',' << fullPrecision(value);
   for (double value :
@@ -69,11 +69,11 @@ bool HistoryFile::flushed() {
   return static_cast<bool>(file_);
 }
 
-PassRecord historyStart(const ShipData& ship, const Problem& problem, Objective objective) {
+PassInfo historyStart(const ShipData& ship, const Problem& problem, Objective objective) {
   const ShipModel model(ship);
   ConstraintValues g{};
   model.constraints(problem.design, g);
-  PassRecord record;
+  PassInfo record;
   record.pass = 0;
   record.design = problem.design;
   record.objective = ObjectiveFunction(model, objective)(problem.design);

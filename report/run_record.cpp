@@ -104,7 +104,8 @@ Result publicResult(std::shared_ptr<const RunRecord> record, bool history) {
     for (const PassRecord& pass : ran.history) {
       result.history.push_back({pass.pass, pass.design, pass.objective, pass.maxViolation,
                                 pass.descentFunction, pass.penalty, pass.stepSize,
-                                pass.directionLength, pass.elastic});
+                                pass.directionLength, pass.elastic, pass.subproblemWork,
+                                pass.metricRestarted});
     }
   }
   result.record = std::move(record);

@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "format/printable_text.h"
-
 namespace shipopt::detail {
 
 namespace {
@@ -27,11 +25,9 @@ ShardParse parseShard(std::string_view text) {
   std::size_t count = 0;
   if (slash == std::string_view::npos || !readWhole(text.substr(0, slash), index) ||
       !readWhole(text.substr(slash + 1), count)) {
-    parse.ok = false;
-    parse.message = "--shard takes K/N with whole numbers, not '" + echoedItem(text) + "'";
+    parse.fault = ShardFault::kNotWholeNumbers;
   } else if (count == 0 || index >= count) {
-    parse.ok = false;
-    parse.message = "--shard " + echoedItem(text) + ": K must be from 0 to N - 1";
+    parse.fault = ShardFault::kIndexOutOfRange;
   } else {
     parse.shard = {index, count};
   }

@@ -2,7 +2,6 @@
 #define SHIPOPT_STUDY_SHARD_H_
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace shipopt::detail {
@@ -20,10 +19,18 @@ struct Shard {
   std::size_t row(std::size_t n) const { return index + n * count; }
 };
 
+// Why a text names no shard; its client words it in its own terms.
+enum class ShardFault {
+  kNone,
+  kNotWholeNumbers,  // not two whole numbers K/N
+  kIndexOutOfRange,  // N is 0, or K is not below N
+};
+
 struct ShardParse {
-  bool ok = true;
-  std::string message;
-  Shard shard;
+  ShardFault fault = ShardFault::kNone;
+  Shard shard;  // when there is no fault
+
+  bool ok() const { return fault == ShardFault::kNone; }
 };
 
 // "K/N", 0 ≤ K < N.

@@ -1,6 +1,8 @@
 #ifndef SHIPOPT_OBSERVER_H_
 #define SHIPOPT_OBSERVER_H_
 
+#include <string>
+
 #include "shipopt/constraints.h"
 #include "shipopt/export.h"
 
@@ -17,6 +19,8 @@ struct PassInfo {
   double stepSize = 0.0;         // t of the accepted trial
   double directionLength = 0.0;  // ‖d‖ of the pass's direction
   bool elastic = false;          // the pass's linearised constraints had no common point
+  int subproblemWork = 0;  // pivots (branching) or iterations (exact) of the pass's subproblem
+  bool metricRestarted = false;  // the quasi-Newton metric restarted before the pass's subproblem
 };
 
 // Watches a run on the thread that runs it; it never changes the run's numbers.
@@ -26,6 +30,9 @@ class SHIPOPT_API Observer {
   // After each accepted pass; false cancels the run, which then ends as "stopped" at this
   // pass's design.
   virtual bool onPass(const PassInfo&) { return true; }
+  // A condition the run survives and goes on from, in a sentence: a tableau dump that cannot
+  // be written, a branching search that ran out of tableaux.
+  virtual void onWarning(const std::string&) {}
 };
 
 }  // namespace shipopt

@@ -13,6 +13,7 @@
 // A run owns everything it changes: optimize() may be called from many threads at once.
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "shipopt/constraints.h"
@@ -61,6 +62,16 @@ SHIPOPT_API Result optimize(const Ship& ship, const Options& options = Options{}
 SHIPOPT_API std::string jsonDocument(const Result& result, int indent = -1);
 // The same document handed to `writer` value by value; nothing for a refused run.
 SHIPOPT_API void writeDocument(const Result& result, DocumentWriter& writer);
+
+// The run report that `shipopt --report` prints after a run's own output, for the same run:
+// how it ended, the ship data, passes, evaluations, design, costs and every constraint with
+// its multiplier. The designer's report that `shipopt optimize` prints: the outcome in words,
+// the design, the costs in the ship data's currency and what each requirement and binding
+// bound costs (with `allFigures`, every other figure too; the prices need
+// Options::sensitivities). Both UTF-8; nothing for a refused run.
+SHIPOPT_API void writeRunReport(const Result& result, std::ostream& out);
+SHIPOPT_API void writeDesignerReport(const Result& result, std::ostream& out,
+                                     bool allFigures = false);
 
 // A CSV header and a result's row under it: the result columns of `shipopt sweep`'s rows
 // (status, end, end_reason, message, converged, passes, …, g.<id> and u.<id> of every

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -119,6 +120,43 @@ TEST(Facade, ARequestRunsWhatTheCommandLinesRequestRuns) {
   classic.shipStart = false;
   classic.options = exactBfgs();
   EXPECT_EQ(jsonDocument(optimize(classic), 2) + "\n", runBinary(kExactBfgsJson).out);
+}
+
+// The reports the command line prints are the library's for the same run, to the byte:
+// `shipopt optimize` prints the designer's report, and the classic command with --report the
+// run report and the designer's report after its own text.
+TEST(Facade, TheReportsAreTheCommandLinesForTheSameRun) {
+  RunRequest request;
+  request.options.sensitivities = true;
+  const Result result = optimize(request);
+  std::ostringstream designer;
+  writeDesignerReport(result, designer);
+  std::ostringstream every;
+  writeDesignerReport(result, every, true);
+  ASSERT_FALSE(designer.str().empty());
+  EXPECT_NE(every.str(), designer.str());
+  EXPECT_EQ(runBinary("optimize").out, designer.str());
+  EXPECT_EQ(runBinary("optimize --all-sensitivities").out, every.str());
+
+  RunRequest classic;
+  classic.shipStart = false;
+  classic.options = exactBfgs();
+  const Result ran = optimize(classic);
+  std::ostringstream reports;
+  writeRunReport(ran, reports);
+  reports << '\n';
+  writeDesignerReport(ran, reports);
+  const std::string printed =
+      runBinary("--qp=exact --metric=bfgs --start=264,45,23.2,0.8214 --report").out;
+  ASSERT_GT(printed.size(), reports.str().size());
+  EXPECT_EQ(printed.substr(printed.size() - reports.str().size()), reports.str());
+
+  Start bad;
+  bad.constraintCount = -1;
+  std::ostringstream none;
+  writeRunReport(optimize(ShipData{}, bad), none);
+  writeDesignerReport(optimize(ShipData{}, bad), none);
+  EXPECT_EQ(none.str(), "");  // a refused run has no report
 }
 
 // The start of a request is the middle of its own ship's bounds unless it says otherwise, with
@@ -578,6 +616,77 @@ TEST(Facade, AnObserverThatCancelsStopsTheRunAtItsPass) {
   EXPECT_EQ(result.end, RunEnd::kStopped);
   EXPECT_EQ(result.passes, 2);
   EXPECT_EQ(result.status, ExitStatus::kFinished);
+}
+
+// Remembers what the run told it, pass by pass.
+class Listener : public Observer {
+ public:
+  bool onPass(const PassInfo& pass) override {
+    passes.push_back(pass);
+    return true;
+  }
+  void onWarning(const std::string& text) override { warnings.push_back(text); }
+  std::vector<PassInfo> passes;
+  std::vector<std::string> warnings;
+};
+
+std::size_t lineCount(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  std::size_t lines = 0;
+  for (int c; (c = std::fgetc(file)) != EOF;) lines += c == '\n';
+  std::fclose(file);
+  return lines;
+}
+
+// The command line's plumbing, as options of the request: the branching search writes its
+// tableaux where it is told and gives up at the limits it is given.
+TEST(Facade, ABranchingRequestDumpsItsTableauxAndSearchesWithinItsLimits) {
+  char folder[] = "/tmp/facade-dump-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  RunRequest request;
+  request.shipStart = false;
+  request.options.method = SubproblemMethod::kBranching;
+  request.options.objective = Objective::kCostRatio;
+  request.tableauDump = std::string(folder) + "/tableaux.txt";
+  request.searchLimits.maxMatrices = 10;
+  const Result gaveUp = optimize(request);
+  EXPECT_EQ(gaveUp.end, RunEnd::kGaveUp);
+  EXPECT_EQ(gaveUp.status, ExitStatus::kGaveUp);
+  EXPECT_GT(gaveUp.pivots, 10);
+  // The first subproblem's one tableau: a header line and its rows, as `shipopt` dumps it.
+  EXPECT_EQ(lineCount(request.tableauDump), 20u);
+
+  // Without limits the reference start converges, every pass's subproblem pivoting.
+  request.searchLimits = {};
+  request.tableauDump = std::string(folder) + "/no-such-folder/tableaux.txt";
+  Listener listener;
+  const Result converged = optimize(request, &listener);
+  EXPECT_EQ(converged.status, ExitStatus::kFinished);
+  ASSERT_EQ(listener.passes.size(), static_cast<std::size_t>(converged.passes));
+  for (const PassInfo& pass : listener.passes) EXPECT_GT(pass.subproblemWork, 0);
+  ASSERT_FALSE(listener.warnings.empty());
+  EXPECT_EQ(listener.warnings.front(),
+            "cannot write " + request.tableauDump + "; the search goes on without it");
+}
+
+// The history holds each pass as the observer saw it, its subproblem's work and restart too.
+TEST(Facade, TheHistoryHoldsEachPassAsTheObserverSawIt) {
+  RunRequest request;
+  request.options.history = true;
+  Listener listener;
+  const Result result = optimize(request, &listener);
+  ASSERT_EQ(result.history.size(), listener.passes.size());
+  ASSERT_FALSE(listener.passes.empty());
+  std::vector<int> restarts;
+  for (std::size_t i = 0; i < listener.passes.size(); ++i) {
+    const PassInfo& seen = listener.passes[i];
+    EXPECT_GT(seen.subproblemWork, 0);  // every exact subproblem iterates at least once
+    EXPECT_EQ(result.history[i].subproblemWork, seen.subproblemWork);
+    EXPECT_EQ(result.history[i].metricRestarted, seen.metricRestarted);
+    if (seen.metricRestarted) restarts.push_back(seen.pass);
+  }
+  EXPECT_EQ(restarts, result.metricRestarts);
 }
 
 TEST(Facade, ConstraintIdsAndNamesComeFromTheTable) {

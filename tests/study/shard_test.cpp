@@ -11,23 +11,30 @@ namespace {
 TEST(Shard, ReadsKOverN) {
   const struct {
     std::string text;
-    bool ok;
+    ShardFault fault;
     std::size_t index;
     std::size_t count;
   } cases[] = {
-      {"0/1", true, 0, 1},  {"3/4", true, 3, 4},    {"0/1000", true, 0, 1000}, {"4/4", false, 0, 0},
-      {"0/0", false, 0, 0}, {"-1/4", false, 0, 0},  {"1", false, 0, 0},        {"1/", false, 0, 0},
-      {"/4", false, 0, 0},  {"1/4/5", false, 0, 0}, {" 1/4", false, 0, 0},
+      {"0/1", ShardFault::kNone, 0, 1},
+      {"3/4", ShardFault::kNone, 3, 4},
+      {"0/1000", ShardFault::kNone, 0, 1000},
+      {"4/4", ShardFault::kIndexOutOfRange, 0, 0},
+      {"0/0", ShardFault::kIndexOutOfRange, 0, 0},
+      {"-1/4", ShardFault::kNotWholeNumbers, 0, 0},
+      {"1", ShardFault::kNotWholeNumbers, 0, 0},
+      {"1/", ShardFault::kNotWholeNumbers, 0, 0},
+      {"/4", ShardFault::kNotWholeNumbers, 0, 0},
+      {"1/4/5", ShardFault::kNotWholeNumbers, 0, 0},
+      {" 1/4", ShardFault::kNotWholeNumbers, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const ShardParse parse = parseShard(c.text);
-    EXPECT_EQ(parse.ok, c.ok) << parse.message;
-    if (c.ok) {
+    EXPECT_EQ(parse.fault, c.fault);
+    EXPECT_EQ(parse.ok(), c.fault == ShardFault::kNone);
+    if (parse.ok()) {
       EXPECT_EQ(parse.shard.index, c.index);
       EXPECT_EQ(parse.shard.count, c.count);
-    } else {
-      EXPECT_FALSE(parse.message.empty());
     }
   }
 }
