@@ -348,7 +348,9 @@ py::object optimize(const std::vector<double>& design, std::optional<std::string
                        double directionTolerance, std::optional<py::function> onPass) {
   shipopt::ShipMade made = shipopt::makeShip(shipFrom(shipPath, shipEntries));
   if (made.error) throw std::invalid_argument(made.error->message);
-  shipopt::RunRequest request{std::move(*made.ship), {}, design.empty(), {}};
+  shipopt::RunRequest request;
+  request.ship = std::move(*made.ship);
+  request.shipStart = design.empty();
   request.start = startFrom(request.ship.data(), design, constraintCount, penalty, gamma,
                             violationTolerance, directionTolerance);
   shipopt::Options& options = request.options;
