@@ -273,7 +273,11 @@ std::optional<RunEnd> Descent::certifiedEnd(RunEnd proposed, const DirectionFoun
   if (polished) {
     x_ = summary.design;
     u_ = summary.multipliers;
-    f_ = evaluate(x_, g_);
+    // The polish ends with g at its design, in the model's own bits: only f is new there.
+    ++evaluations_.objective;
+    ++evaluations_.constraints;
+    g_ = summary.constraints;
+    f_ = objective_(x_);
   }
   result_.polish = std::move(summary);
   if (polished) return RunEnd::kConverged;
