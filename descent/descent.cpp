@@ -72,8 +72,11 @@ Descent::Descent(const ShipData& data, const Problem& problem, const OptimizeOpt
 double Descent::evaluate(const Design& x, ConstraintValues& g) {
   ++evaluations_.objective;
   ++evaluations_.constraints;
-  model_.constraints(x, g);
-  return objective_(x);
+  // f and g at one design take the same powers, and the overloads that share them give the
+  // bits of those that take their own.
+  const ShipModel::PowersOf<double> powers = model_.powersAt(x);
+  model_.constraints(x, powers, g);
+  return objective_(x, powers);
 }
 
 Design Descent::fullStep(const Design& x, const Design& d, double& f, ConstraintValues& g) {
@@ -270,7 +273,11 @@ std::optional<RunEnd> Descent::certifiedEnd(RunEnd proposed, const DirectionFoun
   if (polished) {
     x_ = summary.design;
     u_ = summary.multipliers;
-    f_ = evaluate(x_, g_);
+    // The polish ends with g at its design, in the model's own bits: only f is new there.
+    ++evaluations_.objective;
+    ++evaluations_.constraints;
+    g_ = summary.constraints;
+    f_ = objective_(x_);
   }
   result_.polish = std::move(summary);
   if (polished) return RunEnd::kConverged;

@@ -44,9 +44,10 @@ Gradients exactGradients(const ObjectiveFunction& f, const Design& x) {
   ShipModel::DesignOf<DesignDual> seeded;
   for (int i = 0; i < kDesignVariables; ++i) seeded[i] = DesignDual::variable(x[i], i);
   std::array<DesignDual, kConstraintCount> g;
-  f.model->constraints(seeded, g);
+  const ShipModel::PowersOf<DesignDual> powers = f.model->powersAt(seeded);
+  f.model->constraints(seeded, powers, g);
   Gradients result;
-  result.objective = f(seeded).d;
+  result.objective = f(seeded, powers).d;
   for (int j = 0; j < kConstraintCount; ++j) result.constraints[j] = g[j].d;
   return result;
 }

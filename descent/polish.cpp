@@ -200,11 +200,24 @@ class CurvatureFactor {
   std::array<int, kN> swaps_{};
 };
 
+// A's rows in constraint order, on the stack: a polish is part of every exact solve.
+class ActiveRows {
+ public:
+  void push_back(const ActiveRow& row) { rows_[size_++] = row; }
+  std::size_t size() const { return size_; }
+  const ActiveRow& operator[](std::size_t a) const { return rows_[a]; }
+  const ActiveRow* begin() const { return rows_.data(); }
+  const ActiveRow* end() const { return rows_.data() + size_; }
+
+ private:
+  std::array<ActiveRow, kConstraintCount> rows_{};  // at most one a constraint
+  std::size_t size_ = 0;
+};
+
 // pairOf[j]: the other half of j's equality pair, or kNoPair.
-std::vector<ActiveRow> activeRows(const std::array<int, kConstraintCount>& pairOf, int m,
-                                  const std::vector<int>& active) {
-  std::vector<ActiveRow> rows;
-  rows.reserve(static_cast<std::size_t>(m));
+ActiveRows activeRows(const std::array<int, kConstraintCount>& pairOf, int m,
+                      const std::vector<int>& active) {
+  ActiveRows rows;
   for (int j = 0; j < m; ++j) {
     const int other = pairOf[j];
     if (other == kNoPair) {
@@ -221,7 +234,7 @@ std::vector<ActiveRow> activeRows(const std::array<int, kConstraintCount>& pairO
 
 // The multipliers of all m constraints from those of A: an equality's on the half whose sign
 // it has, so that every u_j ≥ 0 and u_first − u_second is the equality's.
-std::vector<double> fullMultipliers(const std::vector<ActiveRow>& rows, const Multipliers& mu,
+std::vector<double> fullMultipliers(const ActiveRows& rows, const Multipliers& mu,
                                     const std::array<int, kConstraintCount>& pairOf, int m) {
   std::vector<double> u(static_cast<std::size_t>(m), 0.0);
   for (std::size_t a = 0; a < rows.size(); ++a) {
@@ -236,7 +249,7 @@ std::vector<double> fullMultipliers(const std::vector<ActiveRow>& rows, const Mu
   return u;
 }
 
-Design lagrangianWith(const Gradients& gradients, const std::vector<ActiveRow>& rows,
+Design lagrangianWith(const Gradients& gradients, const ActiveRows& rows,
                       const Multipliers& mu) {
   Design result = gradients.objective;
   for (std::size_t a = 0; a < rows.size(); ++a) {
@@ -267,7 +280,7 @@ PolishSummary polish(const ObjectiveFunction& f, const ShipData& data, const Des
     pairOf[pair.first] = pair.second;
     pairOf[pair.second] = pair.first;
   }
-  const std::vector<ActiveRow> rows = activeRows(pairOf, m, *start.active);
+  const ActiveRows rows = activeRows(pairOf, m, *start.active);
   const int k = static_cast<int>(rows.size());
   summary.active.reserve(rows.size());
   for (const ActiveRow& row : rows) summary.active.push_back(row.constraint);
@@ -430,6 +443,7 @@ PolishSummary polish(const ObjectiveFunction& f, const ShipData& data, const Des
   summary.polished = refusal.empty();
   if (summary.polished) {
     summary.design = x;
+    summary.constraints = g;
     summary.reason = kCertificate;
   } else {
     summary.reason = refusal;

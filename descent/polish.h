@@ -36,6 +36,7 @@ struct PolishSummary {
   double violationAfter = std::numeric_limits<double>::quiet_NaN();
   double stationarity = std::numeric_limits<double>::quiet_NaN();  // ‖∇L‖ / ‖∇f‖ there
   Design design{};                  // the polished design, when polished
+  ConstraintValues constraints{};   // g_j there, all of them, when polished
   std::vector<double> multipliers;  // m: u_j there, 0 outside A
   // A, each constraint index once, ascending; an equality pair by whichever of its halves
   // the subproblem held active (its first when neither).

@@ -118,10 +118,13 @@ void finishResult(RunEnd end, const std::string& message, int passes,
   result.passes = passes;
   result.evaluations = evaluations;
   result.design = x;
-  result.objective = f(x);
-  result.cost = f.model->cost(x);
-  result.derived = f.model->derived(x);
-  f.model->constraints(x, result.constraints);
+  // Four values at one design, each of which took L^1.6 and the rest on its own: the powers
+  // once, which the overloads that share them turn into the same bits.
+  const ShipModel::PowersOf<double> powers = f.model->powersAt(x);
+  result.objective = f(x, powers);
+  result.cost = f.model->cost(x, powers);
+  result.derived = f.model->derived(x, powers);
+  f.model->constraints(x, powers, result.constraints);
   result.constraintCount = m;
   result.multipliers = u;
   if (knownResidual != nullptr) {

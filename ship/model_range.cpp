@@ -21,7 +21,9 @@ struct Corner {
   Design x{};
   ShipModel::PowersOf<double> powers{};
   CostSplit cost;
-  DerivedQuantities hull;  // without the year in service
+  double steelWeight = 0.0;   // t
+  double outfitWeight = 0.0;  // t
+  double capacity = 0.0;      // m³
   double referenceBuilding = 0.0;  // the reference ship's building cost, the same at each
 };
 
@@ -43,8 +45,8 @@ const Quantity kQuantities[] = {
     {"the objective",
      [](const ShipModel& m, const Corner& at) { return m.objective(at.x, at.powers); }},
     {"the building cost over the reference ship's", buildingCostOverReference},
-    {"the steel weight", [](const ShipModel&, const Corner& at) { return at.hull.steelWeight; }},
-    {"the outfit weight", [](const ShipModel&, const Corner& at) { return at.hull.outfitWeight; }},
+    {"the steel weight", [](const ShipModel&, const Corner& at) { return at.steelWeight; }},
+    {"the outfit weight", [](const ShipModel&, const Corner& at) { return at.outfitWeight; }},
     {"the machinery weight coefficient",
      [](const ShipModel& m, const Corner& at) {
        return m.machineryWeightCoefficient(at.x, at.powers);
@@ -53,7 +55,7 @@ const Quantity kQuantities[] = {
      [](const ShipModel& m, const Corner& at) { return m.machineryWeight(at.x, at.powers); }},
     {"the displacement",
      [](const ShipModel& m, const Corner& at) { return m.displacement(at.x); }},
-    {"the capacity", [](const ShipModel&, const Corner& at) { return at.hull.capacity; }},
+    {"the capacity", [](const ShipModel&, const Corner& at) { return at.capacity; }},
     {"the weight balance",
      [](const ShipModel& m, const Corner& at) { return m.weightBalance(at.x, at.powers); }},
     {"the capacity constraint",
@@ -114,7 +116,9 @@ Corners cornersOf(const ShipModel& model) {
     at.powers = i < 0 ? model.powersAt(at.x)
                       : model.powersMoved(corners[k ^ (1 << i)].powers, at.x, i);
     at.cost = model.cost(at.x, at.powers);
-    at.hull = model.derived(at.x, at.powers, false);
+    at.steelWeight = model.steelWeight(at.x, at.powers);
+    at.outfitWeight = model.outfitWeight(at.x);
+    at.capacity = model.capacity(at.x);
     at.referenceBuilding = referenceBuilding;
   }
   return corners;

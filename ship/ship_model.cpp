@@ -326,6 +326,21 @@ T BasicShipModel<S>::blockCoefficientLimit(const DesignOf<T>& x) const {
 }
 
 template <>
+double BasicShipModel<double>::steelWeight(const Design& x, const PowersOf<double>& p) const {
+  return (p.length * steelWeightCoefficient) * (x[1] + x[2]);
+}
+
+template <>
+double BasicShipModel<double>::outfitWeight(const Design& x) const {
+  return (outfitWeightCoefficient * x[0]) * x[1];
+}
+
+template <>
+double BasicShipModel<double>::capacity(const Design& x) const {
+  return ((capacityCoefficient * x[0]) * x[1]) * x[2];
+}
+
+template <>
 DerivedQuantities BasicShipModel<double>::derived(const Design& x, const PowersOf<double>& p,
                                                   bool withYear) const {
   const double length = x[0];
@@ -333,12 +348,12 @@ DerivedQuantities BasicShipModel<double>::derived(const Design& x, const PowersO
   const double depth = x[2];
   DerivedQuantities d;
   d.displacement = displacement(x);
-  d.steelWeight = (p.length * steelWeightCoefficient) * (breadth + depth);
-  d.outfitWeight = (outfitWeightCoefficient * length) * breadth;
+  d.steelWeight = steelWeight(x, p);
+  d.outfitWeight = outfitWeight(x);
   d.machineryWeight = machineryWeight(x, p);
   d.lightship = d.steelWeight + d.outfitWeight + d.machineryWeight;
   d.deadweight = d.displacement - d.lightship;
-  d.capacity = ((capacityCoefficient * length) * breadth) * depth;
+  d.capacity = capacity(x);
   d.freeboard = depth - draught;
   d.power = p.power;
   d.froudeNumber = froudeNumberAt(x);

@@ -189,6 +189,11 @@ struct BasicShipModel {
   DerivedQuantities derived(const Design& x, bool withYear = true) const;
   DerivedQuantities derived(const Design& x, const PowersOf<double>& p,
                             bool withYear = true) const;
+  // Three of those figures alone, in derived()'s bits: a check of the sixteen corners of the
+  // bounds wants these and not the other ten.
+  double steelWeight(const Design& x, const PowersOf<double>& p) const;  // t
+  double outfitWeight(const Design& x) const;                            // t
+  double capacity(const Design& x) const;                                // m³
   // The year in service at the design (service_year.h), and its required freight rate.
   template <class T = double>
   ServiceYearOf<T> serviceYear(const DesignOf<T>& x) const;

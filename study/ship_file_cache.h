@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "descent/library.h"
 
@@ -31,7 +32,9 @@ class ShipFileCache {
 
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<const ShipDataLoad>> loaded_;
-  std::map<std::string, std::string> checked_;
+  // Found by a hash: a grid's sources share a long prefix (the file, the keys), over which an
+  // ordered map compared each lookup's a dozen times.
+  std::unordered_map<std::string, std::string> checked_;
 };
 
 template <class Check>

@@ -107,6 +107,11 @@ CaseSetup setUpCase(const Case& c, const SweepDefaults& defaults, ShipFileCache&
   std::string changed;
   // The file and every value set, to the bit: the same source always makes the same ship data.
   std::string source = (c.shipFile ? "file " : "default ") + setup.shipName;
+  // Grown once: appended piece by piece, a case's texts were reallocated a few times each.
+  std::size_t keys = 0;
+  for (const ShipDataSetting& setting : c.shipData) keys += setting.key.size();
+  changed.reserve(keys + 2 * c.shipData.size() + sizeof " with ");
+  source.reserve(source.size() + keys + (2 + sizeof(double)) * c.shipData.size());
   for (const ShipDataSetting& setting : c.shipData) {
     std::string why;
     if (!setShipDataValue(setup.ship, setting.key, setting.value, why)) {
