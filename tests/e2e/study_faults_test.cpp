@@ -239,8 +239,12 @@ TEST(StudyFaults, ATerminatingSignalLeavesNothingBehind) {
     std::string awaited;  // a name that appears once the signal can do harm
     std::vector<std::string> pathsAfter;
   };
-  // The gnuplot hangs, having started a child that would hang too; each writes its id.
-  const std::string hung = "echo $$ >gnuplot.pid; sleep 300 & echo $! >child.pid; exec sleep 300";
+  // The gnuplot hangs, having started a child that would hang too; each writes its id. The
+  // child's id is renamed into place whole, so a signal sent once the file is there never
+  // finds it still empty.
+  const std::string hung =
+      "echo $$ >gnuplot.pid; sleep 300 & echo $! >child.new; mv child.new child.pid; "
+      "exec sleep 300";
   // The rows' journal stays for --resume; the partial rows go. The journal is made after the
   // partial file, so that its name shows both are there.
   const std::vector<std::string> rowsStopped = {"out.csv", "out.csv.journal"};
