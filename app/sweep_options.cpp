@@ -5,7 +5,9 @@
 
 #include "descent/method_names.h"
 #include "app/option_checks.h"
+#include "study/grid.h"
 #include "study/study.h"
+#include "format/closest_name.h"
 #include "format/printable_text.h"
 
 namespace shipopt::detail {
@@ -46,6 +48,35 @@ bool readSeed(const std::string& text, std::uint64_t& seed) {
   if (error != std::errc() || end != text.data() + text.size()) return false;
   seed = value;
   return true;
+}
+
+// Why `text` is no --grid axis, in the option's words.
+std::string gridRefusal(std::string_view text, const GridAxisParse& parse) {
+  const std::string key = echoedItem(parse.key);
+  std::string why;
+  switch (parse.fault) {
+    case GridFault::kNotKeyRange:
+      why = "expected KEY=FIRST:LAST:COUNT";
+      break;
+    case GridFault::kUnknownKey:
+      why = "unknown key '" + key + "'" + didYouMean(parse.key, caseColumnNames());
+      break;
+    case GridFault::kNotNumeric:
+      why = "'" + key + "' does not take a range of numbers";
+      break;
+    case GridFault::kNotFinite:
+      why = "FIRST and LAST must be finite numbers";
+      break;
+    case GridFault::kBadCount:
+      why = "COUNT must be a whole number from 1 up";
+      break;
+    case GridFault::kUnequalSingle:
+      why = "a single value needs FIRST equal to LAST";
+      break;
+    case GridFault::kNone:
+      return {};
+  }
+  return "--grid " + echoedItem(text) + ": " + why;
 }
 
 }  // namespace
@@ -188,6 +219,14 @@ std::string SweepDeclarations::finish() const {
       break;
   }
   s.shard = shard.shard;
+  for (const std::string& text : s.grid) {
+    GridAxisParse axis = parseGridAxis(text);
+    if (!axis.ok()) {
+      s.gridRefusal = gridRefusal(text, axis);
+      break;
+    }
+    s.gridAxes.push_back(std::move(axis.axis));
+  }
   return {};
 }
 

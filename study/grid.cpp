@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "format/closest_name.h"
-#include "format/printable_text.h"
 #include "study/number_text.h"
 
 namespace shipopt::detail {
@@ -21,34 +19,32 @@ double GridAxis::value(int index) const {
 
 GridAxisParse parseGridAxis(std::string_view text, const ShipDataKeyCheck& isShipKey) {
   GridAxisParse parse;
-  const auto refuse = [&](const std::string& why) {
-    parse.ok = false;
-    parse.message = "--grid " + echoedItem(text) + ": " + why;
+  const auto refuse = [&](GridFault fault) {
+    parse.fault = fault;
     return parse;
   };
   const std::size_t equals = text.find('=');
-  if (equals == std::string_view::npos) return refuse("expected KEY=FIRST:LAST:COUNT");
+  if (equals == std::string_view::npos) return refuse(GridFault::kNotKeyRange);
   const std::string_view key = trimBlanks(text.substr(0, equals));
-  if (!caseColumnFor(key, isShipKey, parse.axis.column)) {
-    return refuse("unknown key '" + echoedItem(key) + "'" + didYouMean(key, caseColumnNames()));
-  }
+  parse.key = std::string(key);
+  if (!caseColumnFor(key, isShipKey, parse.axis.column)) return refuse(GridFault::kUnknownKey);
   if (!isNumericColumn(parse.axis.column.kind) ||
       parse.axis.column.kind == CaseColumnKind::kMaxPasses) {
-    return refuse("'" + echoedItem(key) + "' does not take a range of numbers");
+    return refuse(GridFault::kNotNumeric);
   }
   const std::string_view range = text.substr(equals + 1);
   const std::size_t colon1 = range.find(':');
   const std::size_t colon2 =
       colon1 == std::string_view::npos ? colon1 : range.find(':', colon1 + 1);
   if (colon2 == std::string_view::npos || range.find(':', colon2 + 1) != std::string_view::npos) {
-    return refuse("expected KEY=FIRST:LAST:COUNT");
+    return refuse(GridFault::kNotKeyRange);
   }
   const auto first = parseFiniteNumber(range.substr(0, colon1));
   const auto last = parseFiniteNumber(range.substr(colon1 + 1, colon2 - colon1 - 1));
   const auto count = parseCount(range.substr(colon2 + 1));
-  if (!first || !last) return refuse("FIRST and LAST must be finite numbers");
-  if (!count || *count < 1) return refuse("COUNT must be a whole number from 1 up");
-  if (*count == 1 && *first != *last) return refuse("a single value needs FIRST equal to LAST");
+  if (!first || !last) return refuse(GridFault::kNotFinite);
+  if (!count || *count < 1) return refuse(GridFault::kBadCount);
+  if (*count == 1 && *first != *last) return refuse(GridFault::kUnequalSingle);
   parse.axis.first = *first;
   parse.axis.last = *last;
   parse.axis.count = *count;

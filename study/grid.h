@@ -21,10 +21,23 @@ struct GridAxis {
   double value(int index) const;  // index from 0 to count − 1
 };
 
+// Why a text is no axis; its client words it in its own terms.
+enum class GridFault {
+  kNone,
+  kNotKeyRange,     // not KEY=FIRST:LAST:COUNT
+  kUnknownKey,      // KEY names no study column
+  kNotNumeric,      // KEY's column takes no range of numbers
+  kNotFinite,       // FIRST or LAST is no finite number
+  kBadCount,        // COUNT is no whole number from 1 up
+  kUnequalSingle,   // COUNT 1 with FIRST unlike LAST
+};
+
 struct GridAxisParse {
-  bool ok = true;
-  std::string message;  // why the text is no axis
-  GridAxis axis;
+  GridFault fault = GridFault::kNone;
+  std::string key;  // the key as given, blanks trimmed, once the text has an '='
+  GridAxis axis;    // when there is no fault
+
+  bool ok() const { return fault == GridFault::kNone; }
 };
 
 // "table.key=first:last:count"; any numeric study column may stand for table.key.

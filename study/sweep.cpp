@@ -64,18 +64,13 @@ StudyBuild buildStudy(const SweepSettings& settings) {
   if (!settings.casesName.empty()) {
     return studyFromCsvText(settings.casesText, settings.casesName, spread);
   }
-  std::vector<GridAxis> axes;
-  for (const std::string& text : settings.grid) {
-    GridAxisParse parse = parseGridAxis(text);
-    if (!parse.ok) {
-      StudyBuild build;
-      build.ok = false;
-      build.message = parse.message;
-      return build;
-    }
-    axes.push_back(std::move(parse.axis));
+  if (!settings.gridRefusal.empty()) {
+    StudyBuild build;
+    build.ok = false;
+    build.message = settings.gridRefusal;
+    return build;
   }
-  return studyFromGrid(std::move(axes), spread);
+  return studyFromGrid(settings.gridAxes, spread);
 }
 
 // The defaults of every case, or why the options cannot give them.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shipopt/study.h"
+#include "study/grid.h"
 #include "study/shard.h"
 
 namespace shipopt::detail {
@@ -28,6 +29,10 @@ struct SweepSettings {
   std::string_view casesText;
   std::string casesName;
   std::vector<std::string> grid;  // "KEY=FIRST:LAST:COUNT", first axis slowest
+  // The grid's axes as the caller read them from `grid`, or, when one is no axis, the
+  // caller's own words for why: the sweep refuses with them where it would build the study.
+  std::vector<GridAxis> gridAxes;
+  std::string gridRefusal;
   int starts = 0;                 // spread starting designs per case; 0: none
   std::uint64_t seed = 0;         // of the spread starts
   Shard shard;

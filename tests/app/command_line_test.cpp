@@ -224,6 +224,38 @@ TEST(CommandLine, HelpListsEveryOptionAndTheExitStatuses) {
   EXPECT_NE(std::string::npos, help.find("5 no feasible design"));
 }
 
+// A grid axis that is none is refused in the option's words, when the sweep builds its study.
+TEST(CommandLine, SweepWordsTheGridAxesItCannotRun) {
+  const struct {
+    std::vector<std::string> axes;
+    std::string refusal;
+  } cases[] = {
+      {{"requirements.deadweight"},
+       "--grid requirements.deadweight: expected KEY=FIRST:LAST:COUNT"},
+      {{"gamma=1:2:3:4"}, "--grid gamma=1:2:3:4: expected KEY=FIRST:LAST:COUNT"},
+      {{" gama =1:2:3"}, "--grid  gama =1:2:3: unknown key 'gama'; did you mean 'gamma'?"},
+      {{"qp=1:2:3"}, "--grid qp=1:2:3: 'qp' does not take a range of numbers"},
+      {{"gamma=1:inf:3"}, "--grid gamma=1:inf:3: FIRST and LAST must be finite numbers"},
+      {{"gamma=1:2:2.5"}, "--grid gamma=1:2:2.5: COUNT must be a whole number from 1 up"},
+      {{"gamma=1:2:1"}, "--grid gamma=1:2:1: a single value needs FIRST equal to LAST"},
+      // The first axis that is none is the one named.
+      {{"gamma=0:1:2", "penalty=1:2:0", "qp=1:2:3"},
+       "--grid penalty=1:2:0: COUNT must be a whole number from 1 up"},
+      {{"gamma=0:1:2", "penalty=1:2:2"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    std::vector<std::string> args = {"sweep"};
+    for (const std::string& axis : c.axes) args.insert(args.end(), {"--grid", axis});
+    const CommandLine line = parseCommandLine(args);
+    ASSERT_EQ(CommandLine::Action::kSweep, line.action) << line.error;
+    EXPECT_EQ(c.refusal, line.sweep.gridRefusal);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(c.axes.size(), line.sweep.gridAxes.size());
+    }
+  }
+}
+
 TEST(CommandLine, SweepDefaultsToExactSubproblemsOnEveryCoreForTheWholeStudy) {
   const CommandLine line = parseCommandLine({"sweep", "cases.csv"});
   ASSERT_EQ(CommandLine::Action::kSweep, line.action) << line.error;

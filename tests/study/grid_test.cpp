@@ -14,7 +14,7 @@ bool knownKey(std::string_view key) {
 
 GridAxis axisOf(const std::string& text) {
   const GridAxisParse parse = parseGridAxis(text, knownKey);
-  EXPECT_TRUE(parse.ok) << parse.message;
+  EXPECT_TRUE(parse.ok()) << static_cast<int>(parse.fault);
   return parse.axis;
 }
 
@@ -52,26 +52,26 @@ TEST(Grid, AxisValuesAreEvenlySpacedWithExactEnds) {
 TEST(Grid, RefusesAxesItCannotRun) {
   const struct {
     std::string text;
-    std::string message;
+    GridFault fault;
+    std::string key;
   } cases[] = {
-      {"requirements.deadweight", "--grid requirements.deadweight: expected KEY=FIRST:LAST:COUNT"},
-      {"gamma=1:2", "--grid gamma=1:2: expected KEY=FIRST:LAST:COUNT"},
-      {"gamma=1:2:3:4", "--grid gamma=1:2:3:4: expected KEY=FIRST:LAST:COUNT"},
-      {"gama=1:2:3", "--grid gama=1:2:3: unknown key 'gama'; did you mean 'gamma'?"},
-      {"qp=1:2:3", "--grid qp=1:2:3: 'qp' does not take a range of numbers"},
-      {"max_passes=1:9:3",
-       "--grid max_passes=1:9:3: 'max_passes' does not take a range of numbers"},
-      {"gamma=a:2:3", "--grid gamma=a:2:3: FIRST and LAST must be finite numbers"},
-      {"gamma=1:inf:3", "--grid gamma=1:inf:3: FIRST and LAST must be finite numbers"},
-      {"gamma=1:2:0", "--grid gamma=1:2:0: COUNT must be a whole number from 1 up"},
-      {"gamma=1:2:2.5", "--grid gamma=1:2:2.5: COUNT must be a whole number from 1 up"},
-      {"gamma=1:2:1", "--grid gamma=1:2:1: a single value needs FIRST equal to LAST"},
+      {"requirements.deadweight", GridFault::kNotKeyRange, ""},
+      {"gamma=1:2", GridFault::kNotKeyRange, "gamma"},
+      {"gamma=1:2:3:4", GridFault::kNotKeyRange, "gamma"},
+      {" gama =1:2:3", GridFault::kUnknownKey, "gama"},
+      {"qp=1:2:3", GridFault::kNotNumeric, "qp"},
+      {"max_passes=1:9:3", GridFault::kNotNumeric, "max_passes"},
+      {"gamma=a:2:3", GridFault::kNotFinite, "gamma"},
+      {"gamma=1:inf:3", GridFault::kNotFinite, "gamma"},
+      {"gamma=1:2:0", GridFault::kBadCount, "gamma"},
+      {"gamma=1:2:2.5", GridFault::kBadCount, "gamma"},
+      {"gamma=1:2:1", GridFault::kUnequalSingle, "gamma"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const GridAxisParse parse = parseGridAxis(c.text, knownKey);
-    EXPECT_FALSE(parse.ok);
-    EXPECT_EQ(parse.message, c.message);
+    EXPECT_EQ(parse.fault, c.fault);
+    EXPECT_EQ(parse.key, c.key);
   }
 }
 
