@@ -6,9 +6,9 @@
 
 #include "study/case.h"
 #include "study/case_table.h"
-#include "study/sweep.h"
 #include "study/sweep_case.h"
-#include "study/sweep_settings.h"
+#include "study/sweep_format.h"
+#include "study/sweep_row_format.h"
 
 namespace shipopt::detail {
 

@@ -10,13 +10,9 @@
 #include "shipopt/study.h"
 #include "study/grid.h"
 #include "study/shard.h"
+#include "study/sweep_format.h"
 
 namespace shipopt::detail {
-
-enum class SweepFormat {
-  kCsv,         // a header line, then one line per case
-  kJsonLines,   // one JSON document per line
-};
 
 // Everything a command line asks of one sweep. The run options are the defaults of every case;
 // a case's own columns override them.
