@@ -12,6 +12,7 @@
 #include "plot/run_picture_file.h"
 #include "plot/sweep_picture_file.h"
 #include "app/presented_run.h"
+#include "app/sweep_options.h"
 #include "report/sweep_rows.h"
 #include "study/progress_line.h"
 #include "study/sweep.h"
@@ -51,7 +52,7 @@ int sweepCommand(const SweepSettings& settings, std::ostream& out, std::ostream&
     }
     return kExitFinished;
   }
-  tell(err, status.message);
+  tell(err, sweepRefusal(status));
   return status.end == SweepEnd::kRefused ? kExitBadInput : kExitOutputFailed;
 }
 

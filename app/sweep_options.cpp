@@ -168,6 +168,18 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
   app.add_flag("--version", version_, "print the version and exit")->disable_flag_override();
 }
 
+std::string sweepRefusal(const SweepStatus& status) {
+  switch (status.fault) {
+    case StudyFault::kStartsOutOfRange:
+      return "--starts must be from 0 to " + std::to_string(kMaxStarts);
+    case StudyFault::kAxisTwice:
+      return printableText("--grid " + status.item + " given twice");
+    case StudyFault::kMessage:
+      break;
+  }
+  return status.message;
+}
+
 std::string SweepDeclarations::finish() const {
   SweepSettings& s = *settings_;
   const std::vector<std::string> extras = command_->remaining();

@@ -5,11 +5,15 @@
 
 #include <string>
 
+#include "study/sweep.h"
 #include "study/sweep_settings.h"
 
 namespace shipopt::detail {
 
 constexpr char kSweepCommand[] = "sweep";
+
+// Why a sweep was refused, in its options' words.
+std::string sweepRefusal(const SweepStatus& status);
 
 // The declarations of the sweep subcommand's options, bound to the settings they fill.
 class SweepDeclarations {

@@ -15,7 +15,7 @@ struct StudyBuilder {
     Study& study = build.study;
     if (spread.starts < 0 || spread.starts > kMaxStarts) {
       build.ok = false;
-      build.message = "--starts must be from 0 to " + std::to_string(kMaxStarts);
+      build.fault = StudyFault::kStartsOutOfRange;
       return build;
     }
     if (build.ok && spread.starts > 0) {
@@ -86,7 +86,8 @@ struct StudyBuilder {
       for (const CaseColumn& seen : study.columns_) {
         if (seen.name == axis.column.name) {
           build.ok = false;
-          build.message = "--grid " + axis.column.name + " given twice";
+          build.fault = StudyFault::kAxisTwice;
+          build.item = axis.column.name;
           return build;
         }
       }

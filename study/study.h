@@ -55,9 +55,18 @@ class Study {
   std::vector<UnitPoint> starts_;
 };
 
+// Why there is no study, where its client words the reason in its own terms.
+enum class StudyFault {
+  kMessage,           // `message` says why
+  kStartsOutOfRange,  // the spread asks fewer than 0 or more than kMaxStarts starts
+  kAxisTwice,         // two grid axes vary the column `item`
+};
+
 struct StudyBuild {
   bool ok = true;
   std::string message;
+  StudyFault fault = StudyFault::kMessage;  // when not ok
+  std::string item;                         // the column a fault names
   Study study;
 };
 

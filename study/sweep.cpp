@@ -211,6 +211,13 @@ SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format
   const std::optional<SweepDefaults> defaults = defaultsFrom(settings, why);
   if (!defaults) return refuse(why);
   const StudyBuild build = buildStudy(settings);
+  if (!build.ok && build.fault != StudyFault::kMessage) {
+    SweepStatus refused;
+    refused.end = SweepEnd::kRefused;
+    refused.fault = build.fault;
+    refused.item = build.item;
+    return refused;
+  }
   if (!build.ok) return refuse(build.message);
   const Study& study = build.study;
   if (!settings.dumpDir.empty() && !isFolder(settings.dumpDir)) {

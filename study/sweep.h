@@ -50,6 +50,10 @@ struct SweepStatus {
   // journal rather than run.
   std::size_t cases = 0;
   std::size_t reused = 0;
+  // Of a refused sweep: why, when its client words it (`message` is then empty), and the
+  // item it names.
+  StudyFault fault = StudyFault::kMessage;
+  std::string item = {};
 };
 
 // One sweep: reads the study and the defaults, runs every case of the shard and writes one

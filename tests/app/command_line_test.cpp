@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/sweep_options.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,19 @@ TEST(CommandLine, SweepWordsTheGridAxesItCannotRun) {
       EXPECT_EQ(c.axes.size(), line.sweep.gridAxes.size());
     }
   }
+}
+
+TEST(CommandLine, SweepWordsTheStudysRefusalsInItsOptions) {
+  SweepStatus status;
+  status.end = SweepEnd::kRefused;
+  status.fault = StudyFault::kStartsOutOfRange;
+  EXPECT_EQ("--starts must be from 0 to 100000", sweepRefusal(status));
+  status.fault = StudyFault::kAxisTwice;
+  status.item = "gamma";
+  EXPECT_EQ("--grid gamma given twice", sweepRefusal(status));
+  status.fault = StudyFault::kMessage;
+  status.message = "cases.csv:2: too few fields";
+  EXPECT_EQ("cases.csv:2: too few fields", sweepRefusal(status));
 }
 
 TEST(CommandLine, SweepDefaultsToExactSubproblemsOnEveryCoreForTheWholeStudy) {

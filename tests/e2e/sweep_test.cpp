@@ -289,6 +289,8 @@ TEST(Sweep, TheOutputFileAppearsOnlyWhole) {
   } cases[] = {
       {"bad usage", {"--jobs=0"}, 1, "--jobs: takes a whole number from 1"},
       {"bad grid", {"--grid", "gamma=1:2:0"}, 1, "--grid gamma=1:2:0"},
+      {"grid axis twice", {"--grid", "gamma=0:1:2", "--grid", "gamma=1:2:2"}, 1,
+       "shipopt: --grid gamma given twice\n"},
       {"bad problem file", {"--problem=none.txt"}, 1, "cannot open none.txt"},
       {"bad ship file", {"--ship=none.toml"}, 1, "none.toml"},
       {"bad dump folder", {"--dump-dir=none"}, 1, "--dump-dir=none is not a folder"},

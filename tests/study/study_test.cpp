@@ -84,9 +84,16 @@ TEST(Study, RefusesWhatCannotBeAStudy) {
   std::vector<GridAxis> twice(2);
   caseColumnFor("gamma", knownKey, twice[0].column);
   caseColumnFor("gamma", knownKey, twice[1].column);
-  EXPECT_EQ(studyFromGrid(twice).message, "--grid gamma given twice");
-  EXPECT_EQ(studyFromGrid({}, {-1, 0}).message, "--starts must be from 0 to 100000");
-  EXPECT_EQ(studyFromGrid({}, {kMaxStarts + 1, 0}).message, "--starts must be from 0 to 100000");
+  const StudyBuild axisTwice = studyFromGrid(twice);
+  EXPECT_FALSE(axisTwice.ok);
+  EXPECT_EQ(axisTwice.fault, StudyFault::kAxisTwice);
+  EXPECT_EQ(axisTwice.item, "gamma");
+  for (const int starts : {-1, kMaxStarts + 1}) {
+    const StudyBuild spread = studyFromGrid({}, {starts, 0});
+    EXPECT_FALSE(spread.ok) << starts;
+    EXPECT_EQ(spread.fault, StudyFault::kStartsOutOfRange) << starts;
+  }
+  EXPECT_TRUE(studyFromGrid({}, {kMaxStarts, 0}).ok);
   std::vector<GridAxis> huge(5);
   for (GridAxis& axis : huge) axis.count = 1 << 20;  // 2¹⁰⁰ points
   for (int i = 0; i < 5; ++i) huge[i].column.name = "axis" + std::to_string(i);
