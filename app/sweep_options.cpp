@@ -169,15 +169,37 @@ SweepDeclarations::SweepDeclarations(CLI::App& parent, SweepSettings& settings)
 }
 
 std::string sweepRefusal(const SweepStatus& status) {
+  const std::string overwrites = "=" + status.item + " would overwrite " + status.overwritten;
+  std::string why;
   switch (status.fault) {
-    case StudyFault::kStartsOutOfRange:
-      return "--starts must be from 0 to " + std::to_string(kMaxStarts);
-    case StudyFault::kAxisTwice:
-      return printableText("--grid " + status.item + " given twice");
-    case StudyFault::kMessage:
+    case SweepFault::kStartsOutOfRange:
+      why = "--starts must be from 0 to " + std::to_string(kMaxStarts);
       break;
+    case SweepFault::kAxisTwice:
+      why = "--grid " + status.item + " given twice";
+      break;
+    case SweepFault::kRowsOverwrite:
+      why = "--output" + overwrites;
+      break;
+    case SweepFault::kPictureOverwrites:
+      why = "--plot" + overwrites;
+      break;
+    case SweepFault::kRowsArePicture:
+      why = "--output and --plot name the same file";
+      break;
+    case SweepFault::kJournalOverwrites:
+      why = "the journal of --output" + overwrites;
+      break;
+    case SweepFault::kResumeWithPicture:
+      why = "--plot draws a whole study, not a resumed one";
+      break;
+    case SweepFault::kDumpDirNotFolder:
+      why = "--dump-dir=" + status.item + " is not a folder";
+      break;
+    case SweepFault::kMessage:
+      return status.message;
   }
-  return status.message;
+  return printableText(why);
 }
 
 std::string SweepDeclarations::finish() const {

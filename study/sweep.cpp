@@ -103,9 +103,8 @@ std::optional<SweepDefaults> defaultsFrom(const SweepSettings& settings, std::st
   return defaults;
 }
 
-// Why writing the rows to `path` would destroy one of the sweep's inputs, or empty.
-std::string overwrites(const std::string& option, const std::string& path,
-                       const SweepSettings& settings) {
+// The input that writing to `path` would destroy ("the cases file …"), or empty.
+std::string overwrittenInput(const std::string& path, const SweepSettings& settings) {
   const struct {
     const std::string& path;
     const char* role;
@@ -114,33 +113,51 @@ std::string overwrites(const std::string& option, const std::string& path,
                 {settings.shipFile, "the ship data file"}};
   for (const auto& input : inputs) {
     if (!input.path.empty() && namesSameFile(path, input.path)) {
-      return option + "=" + path + " would overwrite " + input.role + " " + input.path;
+      return input.role + (" " + input.path);
     }
   }
   return {};
 }
 
-// Why the outputs cannot be written as asked, or empty.
-std::string outputsProblem(const SweepSettings& settings) {
+SweepStatus refusedFor(SweepFault fault, const std::string& item = {},
+                       const std::string& overwritten = {}) {
+  SweepStatus status;
+  status.end = SweepEnd::kRefused;
+  status.fault = fault;
+  status.item = item;
+  status.overwritten = overwritten;
+  return status;
+}
+
+// Why the outputs cannot be written as asked, if they cannot.
+std::optional<SweepStatus> outputsProblem(const SweepSettings& settings) {
   const bool output = !settings.outputPath.empty();
   const bool plot = !settings.plotPath.empty();
-  std::string why;
-  if (output) why = overwrites("--output", settings.outputPath, settings);
-  if (why.empty() && plot) why = overwrites("--plot", settings.plotPath, settings);
-  if (why.empty() && output && plot && namesSameFile(settings.outputPath, settings.plotPath)) {
-    why = "--output and --plot name the same file";
+  const std::string& rows = settings.outputPath;
+  std::string input;
+  if (output && !(input = overwrittenInput(rows, settings)).empty()) {
+    return refusedFor(SweepFault::kRowsOverwrite, rows, input);
   }
-  if (why.empty() && output) {
-    why = overwrites("the journal of --output", sweepJournalPath(settings.outputPath), settings);
+  if (plot && !(input = overwrittenInput(settings.plotPath, settings)).empty()) {
+    return refusedFor(SweepFault::kPictureOverwrites, settings.plotPath, input);
   }
-  if (why.empty() && settings.resume && !output) why = "--resume goes on with an --output=FILE";
-  if (why.empty() && settings.resume && !journals(settings.outputPath)) {
-    why = "--resume: --output=" + settings.outputPath +
-          " is no regular file, which keeps no journal";
+  if (output && plot && namesSameFile(rows, settings.plotPath)) {
+    return refusedFor(SweepFault::kRowsArePicture);
+  }
+  if (output) {
+    const std::string journal = sweepJournalPath(rows);
+    if (!(input = overwrittenInput(journal, settings)).empty()) {
+      return refusedFor(SweepFault::kJournalOverwrites, journal, input);
+    }
+  }
+  // The public study reaches these two and gives their message as it stands.
+  if (settings.resume && !output) return refuse("--resume goes on with an --output=FILE");
+  if (settings.resume && !journals(rows)) {
+    return refuse("--resume: --output=" + rows + " is no regular file, which keeps no journal");
   }
   // A resumed sweep runs only some of the cases, and a picture shows them all.
-  if (why.empty() && settings.resume && plot) why = "--plot draws a whole study, not a resumed one";
-  return why;
+  if (settings.resume && plot) return refusedFor(SweepFault::kResumeWithPicture);
+  return std::nullopt;
 }
 
 // Why a case's files would destroy another file of the sweep, or empty: the rows or the
@@ -206,22 +223,21 @@ std::string caseFilesProblem(const Study& study, const std::vector<CaseColumn>& 
 SweepStatus runSweep(const SweepSettings& settings, const SweepRowFormat& format,
                      SweepPicture* picture, std::ostream& out, std::ostream* progress) {
   // Everything that can refuse the sweep comes first, so that a refused sweep writes nothing.
-  std::string why = outputsProblem(settings);
-  if (!why.empty()) return refuse(why);
+  if (const std::optional<SweepStatus> refused = outputsProblem(settings)) return *refused;
+  std::string why;
   const std::optional<SweepDefaults> defaults = defaultsFrom(settings, why);
   if (!defaults) return refuse(why);
   const StudyBuild build = buildStudy(settings);
-  if (!build.ok && build.fault != StudyFault::kMessage) {
-    SweepStatus refused;
-    refused.end = SweepEnd::kRefused;
-    refused.fault = build.fault;
-    refused.item = build.item;
-    return refused;
+  if (!build.ok && build.fault == StudyFault::kStartsOutOfRange) {
+    return refusedFor(SweepFault::kStartsOutOfRange);
+  }
+  if (!build.ok && build.fault == StudyFault::kAxisTwice) {
+    return refusedFor(SweepFault::kAxisTwice, build.item);
   }
   if (!build.ok) return refuse(build.message);
   const Study& study = build.study;
   if (!settings.dumpDir.empty() && !isFolder(settings.dumpDir)) {
-    return refuse("--dump-dir=" + settings.dumpDir + " is not a folder");
+    return refusedFor(SweepFault::kDumpDirNotFolder, settings.dumpDir);
   }
   const std::vector<CaseColumn> columns = sweepInputColumns(study);
   why = caseFilesProblem(study, columns, settings, *defaults);

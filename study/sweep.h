@@ -40,6 +40,19 @@ enum class SweepEnd {
 
 // How a sweep ended, and for a refused or failed one the sentence that says why, naming the
 // file, the row or the option (file names made printable), ready to be told to the user.
+// Why a sweep is refused, where its client words the reason in its own terms.
+enum class SweepFault {
+  kMessage,               // `message` says why
+  kStartsOutOfRange,      // the spread asks fewer than 0 or more than kMaxStarts starts
+  kAxisTwice,             // two grid axes vary the column `item`
+  kRowsOverwrite,         // the rows file `item` is an input
+  kPictureOverwrites,     // the picture `item` is an input
+  kRowsArePicture,        // the rows file and the picture are one file
+  kJournalOverwrites,     // the journal `item` of the rows file is an input
+  kResumeWithPicture,     // a resumed sweep runs only some cases; a picture shows them all
+  kDumpDirNotFolder,      // the tableau dump folder `item` is none
+};
+
 struct SweepStatus {
   SweepEnd end = SweepEnd::kFinished;
   std::string message;
@@ -50,10 +63,11 @@ struct SweepStatus {
   // journal rather than run.
   std::size_t cases = 0;
   std::size_t reused = 0;
-  // Of a refused sweep: why, when its client words it (`message` is then empty), and the
-  // item it names.
-  StudyFault fault = StudyFault::kMessage;
+  // Of a refused sweep: why, when its client words it (`message` is then empty), the item it
+  // names and, of an output that would overwrite an input, that input ("the cases file …").
+  SweepFault fault = SweepFault::kMessage;
   std::string item = {};
+  std::string overwritten = {};
 };
 
 // One sweep: reads the study and the defaults, runs every case of the shard and writes one

@@ -260,12 +260,12 @@ TEST(CommandLine, SweepWordsTheGridAxesItCannotRun) {
 TEST(CommandLine, SweepWordsTheStudysRefusalsInItsOptions) {
   SweepStatus status;
   status.end = SweepEnd::kRefused;
-  status.fault = StudyFault::kStartsOutOfRange;
+  status.fault = SweepFault::kStartsOutOfRange;
   EXPECT_EQ("--starts must be from 0 to 100000", sweepRefusal(status));
-  status.fault = StudyFault::kAxisTwice;
+  status.fault = SweepFault::kAxisTwice;
   status.item = "gamma";
   EXPECT_EQ("--grid gamma given twice", sweepRefusal(status));
-  status.fault = StudyFault::kMessage;
+  status.fault = SweepFault::kMessage;
   status.message = "cases.csv:2: too few fields";
   EXPECT_EQ("cases.csv:2: too few fields", sweepRefusal(status));
 }

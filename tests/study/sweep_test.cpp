@@ -69,12 +69,15 @@ TEST(Sweep, ARefusalIsAStatusAndWritesNothing) {
     std::string casesFile;
     std::string dumpDir;
     std::string pictureRefusal;
-    std::string message;
+    SweepFault fault;
+    std::string message;  // or, of a fault its client words, the item it names
   } cases[] = {
-      {"no cases file", folder.path + "/none.csv", "", "", folder.path + "/none.csv"},
+      {"no cases file", folder.path + "/none.csv", "", "", SweepFault::kMessage,
+       folder.path + "/none.csv"},
       {"dump folder missing", folder.cases, folder.path + "/none", "",
-       "--dump-dir=" + folder.path + "/none is not a folder"},
-      {"picture refused", folder.cases, "", "--plot: no\x01picture", "--plot: no\\x01picture"},
+       SweepFault::kDumpDirNotFolder, folder.path + "/none"},
+      {"picture refused", folder.cases, "", "--plot: no\x01picture", SweepFault::kMessage,
+       "--plot: no\\x01picture"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,7 +91,12 @@ TEST(Sweep, ARefusalIsAStatusAndWritesNothing) {
     const SweepStatus status =
         runSweep(settings, SweepRows(SweepFormat::kCsv, false), &picture, out, nullptr);
     EXPECT_EQ(SweepEnd::kRefused, status.end);
-    EXPECT_NE(std::string::npos, status.message.find(c.message)) << status.message;
+    EXPECT_EQ(c.fault, status.fault);
+    if (c.fault == SweepFault::kMessage) {
+      EXPECT_NE(std::string::npos, status.message.find(c.message)) << status.message;
+    } else {
+      EXPECT_EQ(c.message, status.item);
+    }
     EXPECT_EQ("", out.str());
     EXPECT_FALSE(fileExists(settings.outputPath));
     EXPECT_EQ(0, picture.drawn);
