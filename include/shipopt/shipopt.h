@@ -16,6 +16,7 @@
 #include <ostream>
 #include <string>
 
+#include "shipopt/classic_text.h"
 #include "shipopt/constraints.h"
 #include "shipopt/export.h"
 #include "shipopt/observer.h"

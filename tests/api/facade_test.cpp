@@ -106,6 +106,58 @@ TEST(Facade, JsonDocumentIsTheCommandLinesForTheSameRun) {
   EXPECT_EQ(result.buildingCost, result.steelCost + (result.outfitCost + result.machineryCost));
 }
 
+// Writes the classic text of each pass as the run goes.
+class PassText : public Observer {
+ public:
+  explicit PassText(ClassicText& text) : text_(&text) {}
+  bool onPass(const PassInfo& pass) override {
+    text_->writePass(pass);
+    return text_->good();
+  }
+
+ private:
+  ClassicText* text_;
+};
+
+// The classic text is the program's own, to the byte, in both encodings (its Korean pass
+// header tells them apart); a refused run writes none, and a stream gone bad says so.
+TEST(Facade, TheClassicTextIsTheCommandLinesForTheSameRun) {
+  const struct {
+    TextEncoding encoding;
+    const char* option;
+  } cases[] = {{TextEncoding::kCp949, "--encoding=cp949"},
+               {TextEncoding::kUtf8, "--encoding=utf-8"}};
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    ClassicText text(out, c.encoding);
+    PassText passes(text);
+    const Result result = optimize(ShipData{}, Start{}, exactBfgs(), &passes);
+    text.writeEnd(result);
+    const RunOutcome run =
+        runBinary(std::string("--qp=exact --metric=bfgs --start=264,45,23.2,0.8214 ") + c.option);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(out.str(), run.out) << c.option;
+    EXPECT_TRUE(text.good());
+    EXPECT_EQ(text.error(), 0);
+  }
+
+  Start bad;
+  bad.constraintCount = -1;
+  std::ostringstream none;
+  ClassicText refused(none, TextEncoding::kUtf8);
+  refused.writeEnd(optimize(ShipData{}, bad));
+  EXPECT_EQ(none.str(), "");
+
+  std::ostringstream broken;
+  broken.setstate(std::ios::badbit);
+  ClassicText failing(broken, TextEncoding::kUtf8);
+  PassText stops(failing);
+  const Result stopped = optimize(ShipData{}, Start{}, exactBfgs(), &stops);
+  EXPECT_FALSE(failing.good());
+  EXPECT_EQ(stopped.end, RunEnd::kStopped);
+  EXPECT_EQ(stopped.passes, 1);
+}
+
 // A request left as it is runs what `shipopt optimize` runs, which builds one of its own; the
 // command's report prices the requirements, so it asks for the sensitivities.
 TEST(Facade, ARequestRunsWhatTheCommandLinesRequestRuns) {
