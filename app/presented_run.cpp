@@ -7,7 +7,6 @@
 #include "files/flush_error.h"
 #include "files/same_file.h"
 #include "format/printable_text.h"
-#include "report/history_file.h"
 #include "report/run_record.h"
 #include "ship/default_start.h"
 #include "shipopt/shipopt.h"
@@ -25,7 +24,7 @@ constexpr int kJsonIndent = 2;  // a document for people as much as for scripts
 class RunListing : public Observer {
  public:
   RunListing(const shipopt::ClassicText& console, shipopt::ClassicText* text,
-             HistoryFile* history, const RunTell& tell)
+             shipopt::HistoryFile* history, const RunTell& tell)
       : console_(&console), text_(text), history_(history), tell_(&tell) {}
 
   bool onPass(const PassInfo& pass) override {
@@ -42,7 +41,7 @@ class RunListing : public Observer {
  private:
   const shipopt::ClassicText* console_;
   shipopt::ClassicText* text_;
-  HistoryFile* history_;
+  shipopt::HistoryFile* history_;
   const RunTell* tell_;
   bool outputFailed_ = false;
 };
@@ -122,14 +121,14 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
     const std::string why = drawn->plan(settings.plotPath);
     if (!why.empty()) return refused(printableText(why));
   }
-  HistoryFile history;
+  shipopt::HistoryFile history;
   if (!settings.historyPath.empty()) {
     if (!history.open(settings.historyPath)) {
       return refused("cannot write " + printableText(settings.historyPath) + ": " +
                      std::strerror(history.error()));
     }
     if (!history.writeHeader(settings.options.method) ||
-        !history.writeStart(historyStart(ship, read.problem, settings.options.objective))) {
+        !history.writeStart(ship, read.problem, settings.options.objective)) {
       return cannotWrite(settings.historyPath, history.error());
     }
   }
