@@ -8,7 +8,6 @@
 #include "files/same_file.h"
 #include "format/printable_text.h"
 #include "report/run_record.h"
-#include "ship/default_start.h"
 #include "shipopt/shipopt.h"
 
 namespace shipopt::detail {
@@ -115,7 +114,9 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   ProblemRead read = settings.problem ? ProblemRead{true, *settings.problem, {}}
                                       : readProblemFile(settings.problemFile);
   if (!read.ok) return refused(printableText(read.message));
-  if (settings.problem && settings.shipStart) read.problem.design = defaultDesign(ship.bounds);
+  if (settings.problem && settings.shipStart) {
+    read.problem.design = shipopt::defaultStart(ship).design;
+  }
   RunPicture* const drawn = settings.plotPath.empty() ? nullptr : picture;
   if (drawn != nullptr) {
     const std::string why = drawn->plan(settings.plotPath);
