@@ -6,12 +6,8 @@
 
 #include "files/flush_error.h"
 #include "files/same_file.h"
-#include "format/formatted_stream.h"
 #include "format/printable_text.h"
-#include "report/classic_text.h"
-#include "report/history_file.h"
 #include "report/run_record.h"
-#include "ship/default_start.h"
 #include "shipopt/shipopt.h"
 
 namespace shipopt::detail {
@@ -26,8 +22,8 @@ constexpr int kJsonIndent = 2;  // a document for people as much as for scripts
 // that refuses the results.
 class RunListing : public Observer {
  public:
-  RunListing(FormattedStream& console, ClassicText* text, HistoryFile* history,
-             const RunTell& tell)
+  RunListing(const shipopt::ClassicText& console, shipopt::ClassicText* text,
+             shipopt::HistoryFile* history, const RunTell& tell)
       : console_(&console), text_(text), history_(history), tell_(&tell) {}
 
   bool onPass(const PassInfo& pass) override {
@@ -42,9 +38,9 @@ class RunListing : public Observer {
   bool outputFailed() const { return outputFailed_; }
 
  private:
-  FormattedStream* console_;
-  ClassicText* text_;
-  HistoryFile* history_;
+  const shipopt::ClassicText* console_;
+  shipopt::ClassicText* text_;
+  shipopt::HistoryFile* history_;
   const RunTell* tell_;
   bool outputFailed_ = false;
 };
@@ -118,20 +114,22 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   ProblemRead read = settings.problem ? ProblemRead{true, *settings.problem, {}}
                                       : readProblemFile(settings.problemFile);
   if (!read.ok) return refused(printableText(read.message));
-  if (settings.problem && settings.shipStart) read.problem.design = defaultDesign(ship.bounds);
+  if (settings.problem && settings.shipStart) {
+    read.problem.design = shipopt::defaultStart(ship).design;
+  }
   RunPicture* const drawn = settings.plotPath.empty() ? nullptr : picture;
   if (drawn != nullptr) {
     const std::string why = drawn->plan(settings.plotPath);
     if (!why.empty()) return refused(printableText(why));
   }
-  HistoryFile history;
+  shipopt::HistoryFile history;
   if (!settings.historyPath.empty()) {
     if (!history.open(settings.historyPath)) {
       return refused("cannot write " + printableText(settings.historyPath) + ": " +
                      std::strerror(history.error()));
     }
     if (!history.writeHeader(settings.options.method) ||
-        !history.writeStart(historyStart(ship, read.problem, settings.options.objective))) {
+        !history.writeStart(ship, read.problem, settings.options.objective)) {
       return cannotWrite(settings.historyPath, history.error());
     }
   }
@@ -139,8 +137,10 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   const std::string shipName = settings.shipFile.empty() ? kBuiltInShipName : settings.shipFile;
   ShipMade made = makeShip(std::move(ship));
   if (!made.ship) return refused(printableText(made.error->message));
-  FormattedStream console(out);
-  ClassicText text(console, encodingFor(settings.encoding, terminal));
+  // Standard output's failures are told by the classic text's stream, which the JSON document
+  // and the designer's report leave unwritten.
+  shipopt::ClassicText text(out, encodingFor(settings.encoding, terminal));
+  const shipopt::ClassicText& console = text;
   const bool json = settings.format == OutputFormat::kJson;
   const bool designer = settings.format == OutputFormat::kDesigner;
   RunListing listing(console, json || designer ? nullptr : &text,
@@ -171,7 +171,7 @@ RunStatus presentRun(const RunSettings& settings, RunPicture* picture, std::ostr
   } else if (designer) {
     shipopt::writeDesignerReport(run, out, settings.allSensitivities);
   } else {
-    text.writeEnd(result);
+    text.writeEnd(run);
   }
   // A branching run that stopped moving keeps the classic output and status, and says here
   // that it did not converge.

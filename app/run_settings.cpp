@@ -11,17 +11,18 @@ Options classicOptions() {
   return options;
 }
 
-Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal) {
+shipopt::TextEncoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal) {
   switch (choice) {
     case EncodingChoice::kCp949:
-      return Encoding::kCp949;
+      return TextEncoding::kCp949;
     case EncodingChoice::kUtf8:
-      return Encoding::kUtf8;
+      return TextEncoding::kUtf8;
     case EncodingChoice::kAuto:
       break;
   }
   // A file or a pipe is read by a program that expects the classic bytes.
-  return terminal.isTerminal && isUtf8Locale(terminal.locale) ? Encoding::kUtf8 : Encoding::kCp949;
+  return terminal.isTerminal && isUtf8Locale(terminal.locale) ? TextEncoding::kUtf8
+                                                                    : TextEncoding::kCp949;
 }
 
 }  // namespace shipopt::detail

@@ -6,6 +6,7 @@
 
 #include "format/texts.h"
 #include "descent/library.h"
+#include "shipopt/classic_text.h"
 
 namespace shipopt::detail {
 
@@ -61,7 +62,7 @@ struct RunSettings {
 };
 
 // The encoding of the Korean texts that `choice` gives on standard output going to `terminal`.
-Encoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal);
+shipopt::TextEncoding encodingFor(EncodingChoice choice, const OutputTerminal& terminal);
 
 }  // namespace shipopt::detail
 

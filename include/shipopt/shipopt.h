@@ -16,8 +16,10 @@
 #include <ostream>
 #include <string>
 
+#include "shipopt/classic_text.h"
 #include "shipopt/constraints.h"
 #include "shipopt/export.h"
+#include "shipopt/history_file.h"
 #include "shipopt/observer.h"
 #include "shipopt/options.h"
 #include "shipopt/result.h"

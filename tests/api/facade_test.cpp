@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -104,6 +107,116 @@ TEST(Facade, JsonDocumentIsTheCommandLinesForTheSameRun) {
   EXPECT_TRUE(result.converged);
   EXPECT_EQ(result.constraints.size(), static_cast<std::size_t>(kConstraintCount));
   EXPECT_EQ(result.buildingCost, result.steelCost + (result.outfitCost + result.machineryCost));
+}
+
+// Writes the classic text of each pass as the run goes.
+class PassText : public Observer {
+ public:
+  explicit PassText(ClassicText& text) : text_(&text) {}
+  bool onPass(const PassInfo& pass) override {
+    text_->writePass(pass);
+    return text_->good();
+  }
+
+ private:
+  ClassicText* text_;
+};
+
+// The classic text is the program's own, to the byte, in both encodings (its Korean pass
+// header tells them apart); a refused run writes none, and a stream gone bad says so.
+TEST(Facade, TheClassicTextIsTheCommandLinesForTheSameRun) {
+  const struct {
+    TextEncoding encoding;
+    const char* option;
+  } cases[] = {{TextEncoding::kCp949, "--encoding=cp949"},
+               {TextEncoding::kUtf8, "--encoding=utf-8"}};
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    ClassicText text(out, c.encoding);
+    PassText passes(text);
+    const Result result = optimize(ShipData{}, Start{}, exactBfgs(), &passes);
+    text.writeEnd(result);
+    const RunOutcome run =
+        runBinary(std::string("--qp=exact --metric=bfgs --start=264,45,23.2,0.8214 ") + c.option);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(out.str(), run.out) << c.option;
+    EXPECT_TRUE(text.good());
+    EXPECT_EQ(text.error(), 0);
+  }
+
+  Start bad;
+  bad.constraintCount = -1;
+  std::ostringstream none;
+  ClassicText refused(none, TextEncoding::kUtf8);
+  refused.writeEnd(optimize(ShipData{}, bad));
+  EXPECT_EQ(none.str(), "");
+
+  std::ostringstream broken;
+  broken.setstate(std::ios::badbit);
+  ClassicText failing(broken, TextEncoding::kUtf8);
+  PassText stops(failing);
+  const Result stopped = optimize(ShipData{}, Start{}, exactBfgs(), &stops);
+  EXPECT_FALSE(failing.good());
+  EXPECT_EQ(stopped.end, RunEnd::kStopped);
+  EXPECT_EQ(stopped.passes, 1);
+}
+
+// Writes each pass to the history file as the run goes.
+class PassRows : public Observer {
+ public:
+  explicit PassRows(HistoryFile& file) : file_(&file) {}
+  bool onPass(const PassInfo& pass) override { return file_->write(pass); }
+
+ private:
+  HistoryFile* file_;
+};
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The history file is the program's --history for the same run, to the byte, for both
+// subproblem methods (their headers name the subproblem's work differently); a file that
+// cannot be made says why.
+TEST(Facade, TheHistoryFileIsTheCommandLinesForTheSameRun) {
+  char folder[] = "/tmp/shipopt-history-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const struct {
+    SubproblemMethod method;
+    Metric metric;
+    const char* options;
+  } cases[] = {{SubproblemMethod::kExact, Metric::kBfgs, "--qp=exact --metric=bfgs"},
+               {SubproblemMethod::kBranching, Metric::kIdentity, "--qp=branching"}};
+  for (const auto& c : cases) {
+    Options options = exactBfgs();
+    options.method = c.method;
+    options.metric = c.metric;
+    const std::string ours = std::string(folder) + "/ours.csv";
+    const std::string theirs = std::string(folder) + "/theirs.csv";
+    HistoryFile file;
+    ASSERT_TRUE(file.open(ours));
+    ASSERT_TRUE(file.writeHeader(c.method));
+    ASSERT_TRUE(file.writeStart(ShipData{}, Start{}, options.objective));
+    PassRows rows(file);
+    optimize(ShipData{}, Start{}, options, &rows);
+    EXPECT_EQ(file.error(), 0);
+    const RunOutcome run =
+        runBinary(std::string(c.options) + " --start=264,45,23.2,0.8214 --history=" + theirs);
+    ASSERT_EQ(run.status, 0);
+    const std::string expected = fileText(theirs);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(fileText(ours), expected) << c.options;
+    std::remove(ours.c_str());
+    std::remove(theirs.c_str());
+  }
+
+  HistoryFile nowhere;
+  EXPECT_FALSE(nowhere.open(std::string(folder) + "/no/such/folder.csv"));
+  EXPECT_EQ(nowhere.error(), ENOENT);
+  rmdir(folder);
 }
 
 // A request left as it is runs what `shipopt optimize` runs, which builds one of its own; the
