@@ -31,16 +31,12 @@ void timeSolves(benchmark::State& state, const ShipData& ship, const Problem& pr
   state.counters["gradient_points"] = static_cast<double>(last.evaluations.gradients);
 }
 
-// One library solve of the built-in ship with the quasi-Newton metric, the problem file's
-// settings (tolerances 1e-3), from start range(0), with central (range(1) = 0) or exact
+// One library solve of the built-in ship with the quasi-Newton metric, a start's default
+// settings (the problem file's: tolerances 1e-3), from start range(0), with central (range(1) = 0) or exact
 // derivatives.
 void BM_BfgsSolve(benchmark::State& state) {
   Problem problem;
   problem.design = kStarts[state.range(0)];
-  problem.penalty = 1.0;
-  problem.gamma = 0.5;
-  problem.violationTolerance = 0.001;
-  problem.directionTolerance = 0.001;
   OptimizeOptions options;
   options.method = SubproblemMethod::kExact;
   options.metric = Metric::kBfgs;
@@ -58,10 +54,6 @@ BENCHMARK(BM_BfgsSolve)
 void BM_IdentitySolve(benchmark::State& state) {
   Problem problem;
   problem.design = kStarts[state.range(0)];
-  problem.penalty = 1.0;
-  problem.gamma = 0.5;
-  problem.violationTolerance = 0.001;
-  problem.directionTolerance = 0.001;
   OptimizeOptions options;
   options.method = SubproblemMethod::kExact;
   options.maxPasses = 10000;
