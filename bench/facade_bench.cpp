@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <random>
+#include <cstddef>
+#include <fstream>
 #include <vector>
 
 #include "descent/optimizer.h"
@@ -11,25 +11,16 @@
 namespace shipopt::detail {
 namespace {
 
-// The README's four starts, then 20 drawn uniformly within the built-in ship's bounds (the
-// breadth is fixed) by a 32-bit Mersenne twister seeded 1, whose sequence the standard fixes.
-std::vector<Design> starts() {
-  std::vector<Design> all = {{264, 45, 23.2, 0.8214},
-                             {250, 45, 20, 0.5},
-                             {284, 45, 26, 0.9},
-                             {270, 45, 22, 0.75}};
-  std::mt19937 draw(1);
-  const auto within = [&draw](Bound b) {
-    return b.lower + (b.upper - b.lower) * (static_cast<double>(draw()) / 4294967296.0);
-  };
-  const DesignBounds bounds;
-  for (int k = 0; k < 20; ++k) {
-    const double length = within(bounds.length);
-    const double depth = within(bounds.depth);
-    const double block = within(bounds.blockCoefficient);
-    all.push_back({length, bounds.breadth.lower, depth, block});
-  }
-  return all;
+// The README's four starts and twenty random ones, as the Python module's benchmark of the same
+// calls reads them (bench/problems/optimize_starts.py writes them).
+const std::vector<Design>& starts() {
+  static const std::vector<Design> read = [] {
+    std::vector<Design> all;
+    std::ifstream in(SHIPOPT_PROBLEMS "/optimize_starts.txt");
+    for (Design x; in >> x[0] >> x[1] >> x[2] >> x[3];) all.push_back(x);
+    return all;
+  }();
+  return read;
 }
 
 // The public options of the benchmark: the designer's defaults (the exact method, bfgs, the
@@ -42,7 +33,7 @@ Options publicOptions(const benchmark::State& state) {
 
 Start publicStart(const benchmark::State& state) {
   Start start;
-  start.design = starts()[state.range(0)];
+  start.design = starts().at(static_cast<std::size_t>(state.range(0)));
   return start;
 }
 
@@ -77,7 +68,9 @@ void timeLibraryCalls(benchmark::State& state) {
 }
 
 void BM_LibrarySolve(benchmark::State& state) { timeLibraryCalls<Ship>(state); }
-void BM_LibrarySolveCheckingShip(benchmark::State& state) { timeLibraryCalls<ShipData>(state); }
+// As a C++ caller makes it, and as the Python module's optimize is timed against
+// (bench/python_optimize_bench.py).
+void BM_LibraryOptimize(benchmark::State& state) { timeLibraryCalls<ShipData>(state); }
 
 void startsAndDerivatives(benchmark::internal::Benchmark* b) {
   b->ArgNames({"start", "exact"})->Unit(benchmark::kMicrosecond);
@@ -87,7 +80,7 @@ void startsAndDerivatives(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_InternalSolve)->Apply(startsAndDerivatives);
 BENCHMARK(BM_LibrarySolve)->Apply(startsAndDerivatives);
-BENCHMARK(BM_LibrarySolveCheckingShip)->Apply(startsAndDerivatives);
+BENCHMARK(BM_LibraryOptimize)->Apply(startsAndDerivatives);
 
 }  // namespace
 }  // namespace shipopt::detail

@@ -6,7 +6,7 @@
 Runs FACADE_BENCH (build/bench/shipopt_facade_bench) once, each benchmark REPETITIONS times
 (default 9) in random interleaving, so that the internal solve (BM_InternalSolve), the library
 call on a Ship made once (BM_LibrarySolve) and on ship data it checks again
-(BM_LibrarySolveCheckingShip) see the same machine state; prints for each start and derivative
+(BM_LibraryOptimize) see the same machine state; prints for each start and derivative
 the median real time of each and the ratios to the internal solve, then the median and the
 largest ratio of each.
 """
@@ -15,7 +15,7 @@ import statistics
 import subprocess
 import sys
 
-INTERNAL, SHIP, CHECKING = "BM_InternalSolve", "BM_LibrarySolve", "BM_LibrarySolveCheckingShip"
+INTERNAL, SHIP, CHECKING = "BM_InternalSolve", "BM_LibrarySolve", "BM_LibraryOptimize"
 
 
 def main():

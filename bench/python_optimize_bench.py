@@ -4,9 +4,9 @@ designer's options (the exact method, the bfgs metric, the building cost), with 
 with exact derivatives, from each of the 24 starts of bench/problems/optimize_starts.txt (the
 README's four and twenty random ones).
 
-    PYTHONPATH=build/bench/python bench/python_optimize_bench.py build/bench/shipopt_library_bench [ROUNDS]
+    PYTHONPATH=build/bench/python bench/python_optimize_bench.py build/bench/shipopt_facade_bench [ROUNDS]
 
-The C++ side is BM_LibraryOptimize (bench/library_bench.cpp), a program linking the installed
+The C++ side is BM_LibraryOptimize (bench/facade_bench.cpp), a program linking the installed
 library; the Python side is shipopt.optimize(start, gradients=...) returning its
 OptimizeResult, with nothing of it read. Each round runs the C++ benchmarks and then the
 Python calls; the medians of ROUNDS (default 7) are printed for each gradient method, summed
